@@ -1,0 +1,43 @@
+// Serial library: opens COM ports, frames VELK commands and Modbus RTU requests, and waits for
+// the replies. Every function returns 0 for success or a result code (see ResultCode).
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+namespace ResultCode {
+constexpr int16_t Ok = 0;
+constexpr int16_t FunctionError = 1;
+constexpr int16_t ComPortError = 2;     // the port cannot be opened
+constexpr int16_t BaudRateError = 3;
+constexpr int16_t ChecksumError = 7;    // VELK checksum or Modbus CRC mismatch
+constexpr int16_t PortNotOpen = 8;
+constexpr int16_t SendError = 10;       // the device failed while sending
+constexpr int16_t ReadError = 11;       // the device failed while reading
+constexpr int16_t CmdError = 13;        // malformed request handed to the library
+constexpr int16_t TimeOut = 15;
+constexpr int16_t ModuleIdError = 17;
+constexpr int16_t ChannelError = 18;
+constexpr int16_t UnderRange = 19;
+constexpr int16_t OverRange = 20;
+} // namespace ResultCode
+
+// Opens COM `port`; baud 0 opens it without setting a rate (set one with Change_Baudrate).
+int16_t Open_Com(int16_t port, int32_t baud, int16_t dataBits, int16_t parity, int16_t stopBits);
+int16_t Close_Com(int16_t port);
+int16_t Change_Baudrate(int16_t port, int32_t baud);
+
+// Sends a bare VELK command (checksum characters added when `checksum` is 1, then CR) and
+// waits at most timeoutMs for the answer. On 0 the reply buffer holds the answer from its first
+// character (checksum characters included), one NUL, then what the buffer held before. The
+// buffer's size is its capacity: an overlong answer is cut, never written past the buffer.
+int16_t Send_Receive_Cmd(int16_t port, const QByteArray &command, QByteArray &reply, int16_t timeoutMs,
+                         uint8_t checksum, int32_t &waitTime);
+
+// Sends a Modbus RTU request (address, function, data; CRC added here) and reads the reply.
+// On 0 `reply` holds the reply frame without its CRC from index 0, at most expectedLength
+// bytes (grown to expectedLength when shorter). An exception reply comes back with 0.
+int16_t Send_Receive_Binary(int16_t port, const QByteArray &request, int16_t requestLength, QByteArray &reply,
+                            int16_t expectedLength, int16_t timeoutMs);
+
+uint16_t Get_Pord_Version();

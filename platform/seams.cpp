@@ -1,0 +1,128 @@
+#include "platform/seams.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+
+class RealClock : public Clock {
+public:
+    RealClock() { timer_.start(); }
+    int64_t nowMs() override { return timer_.elapsed(); }
+    void sleepMs(int ms) override
+    {
+        if (ms > 0)
+            QThread::msleep(static_cast<unsigned long>(ms));
+    }
+
+private:
+    QElapsedTimer timer_;
+};
+
+class RealMessageBoxes : public MessageBoxes {
+public:
+    BoxAnswer show(const QString &title, const QString &prompt, BoxIcon icon, BoxButtons buttons) override
+    {
+        QMessageBox box;
+        box.setWindowTitle(title);
+        QString text = prompt;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        box.setText(text);
+        switch (icon) {
+        case BoxIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case BoxIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case BoxIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
+        }
+        switch (buttons) {
+        case BoxButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case BoxButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case BoxButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case BoxButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Yes: return BoxAnswer::Yes;
+        case QMessageBox::No: return BoxAnswer::No;
+        case QMessageBox::Cancel: return BoxAnswer::Cancel;
+        default: return BoxAnswer::Ok;
+        }
+    }
+    void beep() override
+    {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            QApplication::beep();
+    }
+};
+
+// Holds the text when no main window has installed its own panel yet.
+class TextStatusPanel : public StatusPanel {
+public:
+    void setText(const QString &text) override { text_ = text; }
+    QString text() const override { return text_; }
+
+private:
+    QString text_;
+};
+
+class RealEventPump : public EventPump {
+public:
+    void processEvents() override { QCoreApplication::processEvents(); }
+};
+
+Clock *g_clock = nullptr;
+MessageBoxes *g_boxes = nullptr;
+StatusPanel *g_status = nullptr;
+EventPump *g_pump = nullptr;
+QString g_programFolder;
+
+template <typename Real, typename Interface>
+Interface &realInstance()
+{
+    static Real instance;
+    return instance;
+}
+
+} // namespace
+
+Clock &systemClock() { return g_clock ? *g_clock : realInstance<RealClock, Clock>(); }
+void setClock(Clock *replacement) { g_clock = replacement; }
+void SleepMs(int ms) { systemClock().sleepMs(ms); }
+int64_t TickCountMs() { return systemClock().nowMs(); }
+
+MessageBoxes &messageBoxes() { return g_boxes ? *g_boxes : realInstance<RealMessageBoxes, MessageBoxes>(); }
+void setMessageBoxes(MessageBoxes *replacement) { g_boxes = replacement; }
+
+QString AppTitle() { return QStringLiteral("VELK Utility"); }
+
+QString ProgramFileName()
+{
+    const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    const QString name = QFileInfo(path).completeBaseName();
+    return name.isEmpty() ? QStringLiteral("velk-utility") : name;
+}
+
+StatusPanel &statusPanel() { return g_status ? *g_status : realInstance<TextStatusPanel, StatusPanel>(); }
+void setStatusPanel(StatusPanel *replacement) { g_status = replacement; }
+
+QString ProgramFolder()
+{
+    if (!g_programFolder.isEmpty())
+        return g_programFolder;
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QDir::currentPath();
+}
+void setProgramFolder(const QString &folder) { g_programFolder = folder; }
+QString ProgramFilePath(const QString &fileName) { return QDir(ProgramFolder()).filePath(fileName); }
+
+EventPump &eventPump() { return g_pump ? *g_pump : realInstance<RealEventPump, EventPump>(); }
+void setEventPump(EventPump *replacement) { g_pump = replacement; }
+void DoEvents() { eventPump().processEvents(); }

@@ -1,0 +1,34 @@
+// The serial line seam: one COM port as the serial library sees it. The real line is a
+// QSerialPort on the device that the COM number names; tests plug in lines that reach
+// simulated modules in-process.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+    virtual bool open() = 0;                       // false when the device cannot be opened
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual bool setBaudRate(int32_t baud) = 0;    // false for a rate the device refuses
+    virtual void discardInput() = 0;               // drops stale input
+    virtual bool write(const QByteArray &bytes) = 0;
+    // Waits at most timeoutMs (as the clock seam measures time) for input and appends what
+    // arrived to `into`. Returns false when the device failed or disappeared.
+    virtual bool read(QByteArray &into, int timeoutMs) = 0;
+};
+
+using SerialLineFactory = std::function<std::unique_ptr<SerialLine>(int port)>;
+
+// Replaces the way COM n becomes a line; an empty factory restores the real serial ports.
+void setSerialLineFactory(SerialLineFactory factory);
+std::unique_ptr<SerialLine> createSerialLine(int port);
+
+// The device of COM n: the environment variable VELK_COMn when set, else /dev/ttyS<n-1>
+// (COMn on Windows).
+QString comDeviceName(int port);

@@ -1,0 +1,106 @@
+// Simulated modules: our test equipment. A Bus holds modules; each answers only frames sent at
+// its own baud rate with its own checksum setting, in the protocols it speaks, and can be told
+// to misbehave. Command handlers are registered per area (identification, configuration,
+// analog, digital, ...) and see the command without framing; the bus does the framing.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <typeindex>
+#include <vector>
+
+namespace sim {
+
+enum class Fault {
+    None,
+    Silence,      // no answer at all
+    Refuse,       // "?" and the address (VELK); exception 0x01 (Modbus)
+    BadChecksum,  // a wrong VELK checksum or Modbus CRC
+    Truncate,     // the reply cut short
+    Overlong,     // the reply followed by extra characters (200 bytes)
+    Delay,        // the reply held back past any time-out
+};
+
+struct Module {
+    int address = 1;
+    QString model = QStringLiteral("QL17");   // the name the module reports, version letters included
+    int32_t baud = 9600;
+    bool checksum = false;                    // VELK checksum setting
+    bool velk = true;                         // answers the VELK protocol
+    bool modbus = false;                      // answers Modbus RTU
+    bool initSwitch = false;                  // INIT* connected to GND
+    Fault fault = Fault::None;
+    int faultCount = -1;                      // how many replies the fault hits; -1 for all
+
+    // Per-area state, created on first use: m.state<AnalogState>().
+    template <typename T>
+    T &state()
+    {
+        auto it = states_.find(std::type_index(typeid(T)));
+        if (it == states_.end())
+            it = states_.emplace(std::type_index(typeid(T)), std::make_shared<T>()).first;
+        return *static_cast<T *>(it->second.get());
+    }
+
+private:
+    std::map<std::type_index, std::shared_ptr<void>> states_;
+};
+
+// A VELK handler gets the command text without checksum and CR (e.g. "$01M") and returns the
+// reply text without checksum and CR, or nothing when the command is not its own.
+using VelkHandler = std::function<std::optional<QByteArray>(Module &, const QByteArray &command)>;
+// A Modbus handler gets the request without CRC (address, function, data) and returns the
+// reply without CRC, or nothing when the request is not its own.
+using ModbusHandler = std::function<std::optional<QByteArray>(Module &, const QByteArray &request)>;
+
+// Registers handlers; lower priority values are asked first. Call from a static registrar in
+// the handler's own file (see SIM_REGISTER).
+void registerVelkHandler(VelkHandler handler, int priority = 100);
+void registerModbusHandler(ModbusHandler handler, int priority = 100);
+
+// Answers one unframed command/request the way the module would (no faults applied).
+std::optional<QByteArray> answerVelk(Module &module, const QByteArray &command);
+std::optional<QByteArray> answerModbus(Module &module, const QByteArray &request);
+
+// What the line carries back for one frame.
+struct WireReply {
+    QByteArray bytes;       // framed reply (checksum/CR or CRC included), possibly faulty
+    bool delayed = false;   // held back past any time-out
+};
+
+class Bus {
+public:
+    Module &add(const Module &module);
+    std::vector<std::unique_ptr<Module>> &modules() { return modules_; }
+    Module *find(int address);
+    // Handles the bytes of one frame as sent at `lineBaud` and returns what comes back (empty
+    // bytes for silence). Frames are told apart by their content: a VELK frame ends in CR.
+    WireReply receive(const QByteArray &frame, int32_t lineBaud);
+    // Every frame the bus has seen, for tests that check exact bytes on the wire.
+    std::vector<QByteArray> &sent() { return sent_; }
+
+private:
+    std::vector<std::unique_ptr<Module>> modules_;
+    std::vector<QByteArray> sent_;
+};
+
+// Framing helpers shared with tests.
+QByteArray velkChecksum(const QByteArray &text);           // two uppercase hex digits
+uint16_t modbusCrc(const QByteArray &frame);
+QByteArray withCrc(const QByteArray &frame);                 // low byte first
+
+// Reads a bench file: one module per line, "address model baud [checksum] [velk|modbus|both]
+// [init]"; '#' starts a comment. Returns false and a message on a bad line.
+bool loadBench(Bus &bus, const QString &path, QString *error);
+
+} // namespace sim
+
+#define SIM_CONCAT2(a, b) a##b
+#define SIM_CONCAT(a, b) SIM_CONCAT2(a, b)
+// Runs the given statement block once when the simulator library loads.
+#define SIM_REGISTER static const bool SIM_CONCAT(simRegistered_, __LINE__) = []()
