@@ -1,0 +1,6 @@
+#include "search/frmstartsearch.h"
+
+frmStartSearch::frmStartSearch(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmStartSearch"));
+}
