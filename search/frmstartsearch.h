@@ -1,10 +1,112 @@
-// The search window: toolbar, module list, search status and the search loop.
+// The search window: toolbar, module list, search status and the search loop that fills the
+// found-module table (FoundModules, ModuleCount, MapLines) and the list.
 #pragma once
 
 #include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+
+// Toolbar keys whose work comes from other parts of the program (the map files and the Telnet
+// link to an embedded controller). A key nobody has plugged in does nothing.
+enum class SearchKey {
+    OpenMap,      // "OpenMap": the map viewer
+    SaveMap,      // "SaveMap": saves the module list as a map file
+    PrintMap,     // "PrintMap": prints the module list
+    Connect,      // "VELK_CE": connects to the controller and starts its server program
+    ExitTavrel,   // "ExitTavrel": stops the controller's server program
+};
+void setSearchKeyAction(SearchKey key, std::function<void()> action);
+
+// The click on a row of the module list, with the row's 1-based index (the panel dispatch).
+void setSearchListClick(std::function<void(int row)> handler);
+
+// `value` in decimal with a leading blank when it is not negative (" 9600", "-1").
+QString StrNumber(int value);
+// The address column text: decimal with a leading blank, then the hexadecimal in brackets
+// (" 31[1F]").
+QString AddressColumnText(int address);
+
+// The module list as the description readers use it. The current row is the row added last;
+// the readers write its columns 3 to 5 (Alarm, Checksum, Description) and add the rows of slot
+// entries, each of which becomes the current row. Control characters in a text are shown as
+// blanks. Without a search window these do nothing (and the text read is empty).
+void AddSearchListRow(const QString &text);
+void SetSearchListText(int column, const QString &text);
+QString SearchListText(int column);
 
 class frmStartSearch : public QWidget {
     Q_OBJECT
 public:
     explicit frmStartSearch(QWidget *parent = nullptr);
+    ~frmStartSearch() override;
+
+    // The search over every address 0 to 255 at every chosen baud rate; returns when the search
+    // has ended (finished, stopped, or ended by a failure). Events run inside it.
+    void StartSearch();
+    // One tick of the 1-second idle counter of controller mode.
+    void Timer1_Timer();
+    // True while a search loop is on the stack (also after a stop request, until it unwound).
+    static bool searchRunning();
+
+    // Controls other windows address directly. The caption is the windowTitle.
+    QToolBar *Toolbar1 = nullptr;          // its actions are named by their keys
+    QTreeWidget *ListView1 = nullptr;
+    QLabel *comLabel = nullptr;
+    QLabel *decaddressLabel = nullptr;
+    QLabel *hexaddressLabel = nullptr;
+    QLabel *baudrateLabel = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;  // 0 to 255
+    QTimer *Timer1 = nullptr;              // 1000 ms, stopped at load
+
+    // True while the program itself closes the window (its close is not asked about).
+    bool programClose = false;
+
+    // The baud rates of BaudSelected(0..10): 921600 down to 1200.
+    static const std::array<int32_t, 11> kSearchBaudRates;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class RateEnd { Next, NextAddress, EndSearch };
+    struct LoopState;
+
+    void buildToolbar();
+    QAction *key(const char *name) const;
+    void load();
+    void activated();
+    void toolbarClick(const QString &keyName);
+    void exitSearchKey();
+    // Closes the window as the program does (no question); inside the main window its frame
+    // closes, which hides the window.
+    void closeAsProgram();
+    void setValueLabelsColour(const QColor &colour);
+    RateEnd searchRate(LoopState &state, int address, int32_t rate);
+    // The fast-mode probe of a QL73 found by Modbus RTU; sets the fast-version flag.
+    void probeFastMode(const QString &name, const QString &address);
+    // Row, record, description and map line of a found module, then the end rules of the rate.
+    RateEnd addFoundModule(LoopState &state, int address, int32_t rate);
+    void addRow(const QString &text);
+    void setRowText(int column, const QString &text);
+    QString rowText(int column) const;
+
+    bool closeAfterStop_ = false;
+    int16_t fastVersion_ = 0;
+    int currentRow_ = -1;
+    bool needsLoad_ = false;
+    bool columnsSized_ = false;
+
+    friend void AddSearchListRow(const QString &);
+    friend void SetSearchListText(int, const QString &);
+    friend QString SearchListText(int);
 };

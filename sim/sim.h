@@ -2,6 +2,11 @@
 // its own baud rate with its own checksum setting, in the protocols it speaks, and can be told
 // to misbehave. Command handlers are registered per area (identification, configuration,
 // analog, digital, ...) and see the command without framing; the bus does the framing.
+//
+// A command addressed to a module that no handler claims is refused: "?" and the address
+// (VELK), exception 0x01 (Modbus). Garbled frames (bad checksum or CRC, no CR, unknown lead
+// character) get no answer, and so does a frame with checksum at a module without: an
+// unclaimed command whose last two characters are the checksum of the rest.
 #pragma once
 
 #include <QByteArray>
@@ -20,11 +25,15 @@ enum class Fault {
     None,
     Silence,      // no answer at all
     Refuse,       // "?" and the address (VELK); exception 0x01 (Modbus)
-    BadChecksum,  // a wrong VELK checksum or Modbus CRC
+    BadChecksum,  // a wrong VELK checksum (a module without checksum answers as usual) or Modbus CRC
     Truncate,     // the reply cut short
-    Overlong,     // the reply followed by extra characters (200 bytes)
-    Delay,        // the reply held back past any time-out
+    Overlong,     // the reply followed by 200 extra characters: a VELK answer carries them before
+                  // its checksum and CR, a Modbus reply as extra data under a valid CRC
+    Delay,        // the reply held back past any time-out (kDelayedReplyMs)
 };
+
+// How long a delayed reply is held back: longer than any time-out a caller can hand over.
+constexpr int kDelayedReplyMs = 40000;
 
 struct Module {
     int address = 1;
@@ -94,8 +103,23 @@ QByteArray velkChecksum(const QByteArray &text);           // two uppercase hex 
 uint16_t modbusCrc(const QByteArray &frame);
 QByteArray withCrc(const QByteArray &frame);                 // low byte first
 
-// Reads a bench file: one module per line, "address model baud [checksum] [velk|modbus|both]
-// [init]"; '#' starts a comment. Returns false and a message on a bad line.
+// Takes the first whole frame off a byte stream: a VELK frame (lead character, printable text)
+// up to and including its CR, or a buffer that is a whole Modbus frame by its CRC. Returns
+// nothing while the frame is incomplete; what never completes is the caller's to drop after a
+// silence on the line.
+std::optional<QByteArray> takeFrame(QByteArray &pending);
+
+// Microseconds the bytes take on the line at `baud`, ten bits a byte (8N1).
+int64_t wireTimeUs(int bytes, int32_t baud);
+
+// Reads a bench file: one module per line,
+//   address model baud [checksum] [velk|modbus|both] [init] [fault=NAME[:COUNT]]
+// address two hexadecimal digits (00..FF); model the name the module reports (version letters
+// included); baud decimal; "checksum" turns the VELK checksum on; the protocols default to
+// velk; "init" means INIT* is connected to GND; NAME is one of silence, refuse, badchecksum,
+// truncate, overlong, delay, and COUNT how many replies it hits (all when left out).
+// '#' starts a comment; blank lines are skipped. Returns false and a message naming the line
+// on a bad line (the bus then holds the modules of the lines before it).
 bool loadBench(Bus &bus, const QString &path, QString *error);
 
 } // namespace sim

@@ -1,1 +1,229 @@
-int main() { return 0; }
+// velk-sim: serves a bench of simulated modules on a pseudo-terminal.
+//
+//   velk-sim [--wire-time] BENCH_FILE
+//
+// Prints the terminal's device path as its first line, then answers every frame the program
+// sends there, at the baud rate the program has set on the line (read from the terminal for
+// each frame). With --wire-time each reply is held back, from the moment the request has been
+// read, by the time the request and the reply take on a real line at that rate (ten bits a
+// byte). The bench file format is described in sim/sim.h. Runs until it is terminated;
+// the program may close and reopen the port any number of times.
+#include "sim/sim.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+int64_t nowUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+int32_t lineBaud(int slaveFd)
+{
+    static const std::map<speed_t, int32_t> rates{
+        {B300, 300},       {B600, 600},       {B1200, 1200},     {B2400, 2400},     {B4800, 4800},
+        {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},   {B115200, 115200},
+        {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+    };
+    termios tio{};
+    if (tcgetattr(slaveFd, &tio) != 0)
+        return 0;
+    const auto it = rates.find(cfgetospeed(&tio));
+    return it == rates.end() ? 0 : it->second;
+}
+
+struct Outgoing {
+    int64_t dueUs;
+    QByteArray bytes;
+};
+
+class Server {
+public:
+    Server(sim::Bus &bus, bool wireTime) : bus_(bus), wireTime_(wireTime) {}
+
+    bool openTerminal(QString *error)
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+            *error = QStringLiteral("no pseudo-terminal: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+            return false;
+        }
+        path_ = QString::fromLocal8Bit(ptsname(master_));
+        // Our own hold on the terminal keeps it alive while the program has it closed.
+        slave_ = ::open(path_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        if (slave_ < 0) {
+            *error = QStringLiteral("%1: %2").arg(path_, QString::fromLocal8Bit(strerror(errno)));
+            return false;
+        }
+        termios tio{};
+        tcgetattr(slave_, &tio);
+        cfmakeraw(&tio);
+        cfsetispeed(&tio, B9600);
+        cfsetospeed(&tio, B9600);
+        tcsetattr(slave_, TCSANOW, &tio);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        return true;
+    }
+
+    const QString &path() const { return path_; }
+
+    [[noreturn]] void run()
+    {
+        for (;;) {
+            waitForInput();
+            readInput();
+            dropUnfinishedFrame();
+            sendDueReplies();
+        }
+    }
+
+private:
+    static constexpr int64_t kSpinUs = 300;   // replies this close to due are waited for by spinning
+
+    int64_t frameGapUs() const
+    {
+        const int32_t baud = lineBaud(slave_);
+        return std::max<int64_t>(2000, baud > 0 ? sim::wireTimeUs(1, baud) * 7 / 2 : 0);
+    }
+
+    // Sleeps until input comes, the next reply is due or an unfinished frame has gone stale.
+    void waitForInput()
+    {
+        int64_t wakeUs = -1;
+        if (!outgoing_.empty())
+            wakeUs = outgoing_.front().dueUs;
+        if (!pending_.isEmpty() && (wakeUs < 0 || lastInputUs_ + frameGapUs() < wakeUs))
+            wakeUs = lastInputUs_ + frameGapUs();
+        pollfd pfd{master_, POLLIN, 0};
+        if (wakeUs < 0) {
+            ppoll(&pfd, 1, nullptr, nullptr);
+            return;
+        }
+        const int64_t waitUs = wakeUs - nowUs() - kSpinUs;
+        const timespec ts{static_cast<time_t>(std::max<int64_t>(waitUs, 0) / 1000000),
+                          static_cast<long>(std::max<int64_t>(waitUs, 0) % 1000000 * 1000)};
+        ppoll(&pfd, 1, &ts, nullptr);
+        if (!(pfd.revents & POLLIN)) {
+            while (nowUs() < wakeUs) {
+            }
+        }
+    }
+
+    void readInput()
+    {
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            lastInputUs_ = nowUs();
+            pending_.append(buf, static_cast<int>(n));
+        }
+        while (auto frame = sim::takeFrame(pending_))
+            answer(*frame);
+    }
+
+    // Bytes that never made a frame are noise once the line has been quiet for a while.
+    void dropUnfinishedFrame()
+    {
+        if (!pending_.isEmpty() && nowUs() - lastInputUs_ >= frameGapUs()) {
+            bus_.receive(pending_, lineBaud(slave_));
+            pending_.clear();
+        }
+    }
+
+    void answer(const QByteArray &frame)
+    {
+        const int32_t baud = lineBaud(slave_);
+        sim::WireReply reply = bus_.receive(frame, baud);
+        bus_.sent().clear();
+        if (reply.bytes.isEmpty())
+            return;
+        int64_t due = lastInputUs_;
+        if (wireTime_)
+            due += sim::wireTimeUs(static_cast<int>(frame.size() + reply.bytes.size()), baud);
+        if (reply.delayed)
+            due += static_cast<int64_t>(sim::kDelayedReplyMs) * 1000;
+        auto it = outgoing_.begin();
+        while (it != outgoing_.end() && it->dueUs <= due)
+            ++it;
+        outgoing_.insert(it, Outgoing{due, std::move(reply.bytes)});
+    }
+
+    void sendDueReplies()
+    {
+        const int64_t now = nowUs();
+        while (!outgoing_.empty() && outgoing_.front().dueUs <= now) {
+            const QByteArray &bytes = outgoing_.front().bytes;
+            // Nobody reading and the terminal full: the reply is lost, as on a real line.
+            if (::write(master_, bytes.constData(), static_cast<size_t>(bytes.size())) < 0 && errno != EAGAIN)
+                std::fprintf(stderr, "velk-sim: write: %s\n", strerror(errno));
+            outgoing_.erase(outgoing_.begin());
+        }
+    }
+
+    sim::Bus &bus_;
+    bool wireTime_;
+    int master_ = -1;
+    int slave_ = -1;
+    QString path_;
+    QByteArray pending_;
+    int64_t lastInputUs_ = 0;
+    std::vector<Outgoing> outgoing_;
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: velk-sim [--wire-time] BENCH_FILE\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bool wireTime = false;
+    QString benchFile;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--wire-time"))
+            wireTime = true;
+        else if (arg.startsWith(QLatin1Char('-')) || !benchFile.isEmpty())
+            return usage();
+        else
+            benchFile = arg;
+    }
+    if (benchFile.isEmpty())
+        return usage();
+
+    sim::Bus bus;
+    QString error;
+    if (!sim::loadBench(bus, benchFile, &error)) {
+        std::fprintf(stderr, "velk-sim: %s\n", qPrintable(error));
+        return 1;
+    }
+    Server server(bus, wireTime);
+    if (!server.openTerminal(&error)) {
+        std::fprintf(stderr, "velk-sim: %s\n", qPrintable(error));
+        return 1;
+    }
+    prctl(PR_SET_TIMERSLACK, 1UL);
+    std::printf("%s\n", qPrintable(server.path()));
+    std::fflush(stdout);
+    server.run();
+}

@@ -1,0 +1,32 @@
+// Result reporting kit: turns result codes into status-bar lines (for polling loops, which must
+// not stop) and into message boxes (after single settings and reads).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// A result code in decimal with one leading sign position: " 15", " 0", "-1".
+QString ResultNumberText(int code);
+// The text of library failure codes 1..22 (with its leading blanks); empty for any other code.
+QString ResultCodeText(int code);
+
+// Status-bar panel 1: each replaces the whole text, never sounds or waits.
+void ShowModuleError(const QString &modelName, int16_t code);
+void ShowModuleWarning(const QString &modelName, int16_t code);
+// As ShowModuleError, followed by the caller's operation text unchanged.
+void ShowModuleErrorEx(const QString &modelName, int16_t code, const QString &operationText);
+// Range warning of codes 19 and 20; the model name is trimmed and the channel is not shown.
+void ShowRangeWarning(const QString &modelName, int16_t channel, int16_t code);
+
+// Message boxes: each beeps, then shows a modal box with one OK button.
+// Critical box titled with the failure text and the model name; prompt "Error Code:" and the code.
+void ShowErrorCode(const QString &modelName, int16_t code, const QString &failureText);
+// Success box titled "Setting " and the trimmed model name. Kind 0 configuration OK, 1 OK with the
+// power-cycle steps, 2 wrong operation, 3 OK, 4 the subject text alone.
+void ShowSettingOK(const QString &modelName, int16_t kind, const QString &subject);
+// As ShowSettingOK without a subject (kinds 0 to 3).
+void ShowSettingOKSimple(const QString &modelName, int16_t kind);
+// Critical box asking to connect INIT* to GND (kind 0).
+void ShowInitNeeded(const QString &modelName, int16_t kind);
+// Box without icon of the counter/frequency panel: the caller's prompt, a title by kind 0..5.
+void ShowConfigResult(const QString &modelName, int16_t kind, const QString &prompt, int16_t code);

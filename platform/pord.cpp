@@ -1,0 +1,247 @@
+// The serial library over the serial line seam. Each open COM port has one line in the port
+// table; every exchange drops stale input, sends one frame and reads until the reply is
+// complete by its content (a VELK answer at its CR, a Modbus reply at its length), or until the
+// time-out measured on the clock seam has passed.
+#include "platform/pord.h"
+
+#include "platform/seams.h"
+#include "platform/serial_line.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr uint16_t kPordVersion = 0x0100;   // 1.0.0
+constexpr int kMaxPort = 256;
+constexpr char kCr = '\r';
+constexpr int kMaxModbusFrame = 256;         // address to CRC
+constexpr int kModbusExceptionFrame = 5;     // address, function | 0x80, code, CRC
+
+constexpr std::array<int32_t, 13> kBaudRates{300,   600,    1200,   2400,   4800,   9600,  19200,
+                                             38400, 57600, 115200, 230400, 460800, 921600};
+
+struct OpenPort {
+    std::unique_ptr<SerialLine> line;
+};
+
+std::map<int, OpenPort> &portTable()
+{
+    static std::map<int, OpenPort> table;
+    return table;
+}
+
+SerialLine *openLine(int16_t port)
+{
+    auto it = portTable().find(port);
+    if (it == portTable().end() || !it->second.line || !it->second.line->isOpen())
+        return nullptr;
+    return it->second.line.get();
+}
+
+bool validBaud(int32_t baud) { return std::find(kBaudRates.begin(), kBaudRates.end(), baud) != kBaudRates.end(); }
+
+QByteArray hexByte(unsigned value)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QByteArray out(2, '0');
+    out[0] = digits[(value >> 4) & 0xF];
+    out[1] = digits[value & 0xF];
+    return out;
+}
+
+QByteArray velkChecksumOf(const QByteArray &text)
+{
+    unsigned sum = 0;
+    for (const char c : text)
+        sum += static_cast<unsigned char>(c);
+    return hexByte(sum & 0xFF);
+}
+
+uint16_t crc16Modbus(const char *data, int length)
+{
+    uint16_t crc = 0xFFFF;
+    for (int i = 0; i < length; ++i) {
+        crc ^= static_cast<unsigned char>(data[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+// How many bytes the Modbus reply collected so far must have in all (CRC included).
+int modbusFrameLength(const QByteArray &received, int expectedLength)
+{
+    if (received.size() >= 2 && (static_cast<unsigned char>(received.at(1)) & 0x80))
+        return kModbusExceptionFrame;
+    return expectedLength + 2;
+}
+
+// Sends `frame` on a fresh input and reads until `complete` says how long the reply is, or the
+// time-out has passed. Returns the library result; on 0 `received` holds at least that length.
+template <typename Complete>
+int16_t exchange(SerialLine &line, const QByteArray &frame, int timeoutMs, QByteArray &received, int32_t *waited,
+                 Complete complete)
+{
+    line.discardInput();
+    if (!line.write(frame))
+        return ResultCode::SendError;
+    const int64_t start = TickCountMs();
+    const int64_t deadline = start + std::max(timeoutMs, 0);
+    // Backstop for a clock that does not follow the line's real waits (a replaced clock with a
+    // real device): the exchange never outlasts its time-out in real time either.
+    QElapsedTimer realTime;
+    realTime.start();
+    int16_t result = ResultCode::Ok;
+    for (;;) {
+        if (complete(received))
+            break;
+        const int64_t remaining = deadline - TickCountMs();
+        if (remaining <= 0) {
+            result = ResultCode::TimeOut;
+            break;
+        }
+        const qsizetype before = received.size();
+        if (!line.read(received, static_cast<int>(remaining))) {
+            result = ResultCode::ReadError;
+            break;
+        }
+        if (received.size() == before && realTime.elapsed() >= timeoutMs) {
+            result = ResultCode::TimeOut;
+            break;
+        }
+    }
+    if (waited)
+        *waited = static_cast<int32_t>(TickCountMs() - start);
+    return result;
+}
+
+} // namespace
+
+int16_t Open_Com(int16_t port, int32_t baud, int16_t dataBits, int16_t parity, int16_t stopBits)
+{
+    if (port < 1 || port > kMaxPort)
+        return ResultCode::ComPortError;
+    if (dataBits != 8)
+        return ResultCode::DataBitError;
+    if (parity != 0)
+        return ResultCode::ParityError;
+    if (stopBits != 0)
+        return ResultCode::StopBitError;
+    if (baud != 0 && !validBaud(baud))
+        return ResultCode::BaudRateError;
+
+    Close_Com(port);
+    std::unique_ptr<SerialLine> line = createSerialLine(port);
+    if (!line || !line->open())
+        return ResultCode::ComPortError;
+    if (baud != 0 && !line->setBaudRate(baud)) {
+        line->close();
+        return ResultCode::BaudRateError;
+    }
+    portTable()[port].line = std::move(line);
+    return ResultCode::Ok;
+}
+
+int16_t Close_Com(int16_t port)
+{
+    auto it = portTable().find(port);
+    if (it == portTable().end())
+        return ResultCode::PortNotOpen;
+    if (it->second.line)
+        it->second.line->close();
+    portTable().erase(it);
+    return ResultCode::Ok;
+}
+
+int16_t Change_Baudrate(int16_t port, int32_t baud)
+{
+    SerialLine *line = openLine(port);
+    if (!line)
+        return ResultCode::PortNotOpen;
+    if (!validBaud(baud) || !line->setBaudRate(baud))
+        return ResultCode::BaudRateError;
+    return ResultCode::Ok;
+}
+
+int16_t Send_Receive_Cmd(int16_t port, const QByteArray &command, QByteArray &reply, int16_t timeoutMs,
+                         uint8_t checksum, int32_t &waitTime)
+{
+    waitTime = 0;
+    SerialLine *line = openLine(port);
+    if (!line)
+        return ResultCode::PortNotOpen;
+    // The command is 8-bit text: it ends at a NUL like any C string.
+    const QByteArray text = command.left(command.indexOf('\0') < 0 ? command.size() : command.indexOf('\0'));
+    if (text.isEmpty())
+        return ResultCode::CmdError;
+
+    QByteArray frame = text;
+    if (checksum)
+        frame += velkChecksumOf(text);
+    frame += kCr;
+
+    QByteArray received;
+    const int16_t result = exchange(*line, frame, timeoutMs, received, &waitTime,
+                                    [](const QByteArray &in) { return in.contains(kCr); });
+    if (result != ResultCode::Ok)
+        return result;
+
+    const QByteArray answer = received.left(received.indexOf(kCr));
+    if (checksum) {
+        if (answer.size() < 2)
+            return ResultCode::ChecksumError;
+        const QByteArray body = answer.left(answer.size() - 2);
+        if (answer.right(2).toUpper() != velkChecksumOf(body))
+            return ResultCode::ChecksumError;
+    }
+
+    // The answer, then its NUL, inside the caller's buffer; what does not fit is cut.
+    const int capacity = static_cast<int>(reply.size());
+    if (capacity > 0) {
+        const int copied = std::min(static_cast<int>(answer.size()), capacity - 1);
+        std::copy(answer.constBegin(), answer.constBegin() + copied, reply.begin());
+        reply[copied] = '\0';
+    }
+    return ResultCode::Ok;
+}
+
+int16_t Send_Receive_Binary(int16_t port, const QByteArray &request, int16_t requestLength, QByteArray &reply,
+                            int16_t expectedLength, int16_t timeoutMs)
+{
+    SerialLine *line = openLine(port);
+    if (!line)
+        return ResultCode::PortNotOpen;
+    if (requestLength < 2 || requestLength > request.size() || requestLength > kMaxModbusFrame - 2
+        || expectedLength < 3 || expectedLength > kMaxModbusFrame - 2)
+        return ResultCode::CmdError;
+
+    QByteArray frame = request.left(requestLength);
+    const uint16_t crc = crc16Modbus(frame.constData(), static_cast<int>(frame.size()));
+    frame += static_cast<char>(crc & 0xFF);
+    frame += static_cast<char>(crc >> 8);
+
+    QByteArray received;
+    const int16_t result = exchange(*line, frame, timeoutMs, received, nullptr, [expectedLength](const QByteArray &in) {
+        return in.size() >= 2 && in.size() >= modbusFrameLength(in, expectedLength);
+    });
+    if (result != ResultCode::Ok)
+        return result;
+
+    const int length = modbusFrameLength(received, expectedLength);
+    const uint16_t got = static_cast<uint16_t>(static_cast<unsigned char>(received.at(length - 2))
+                                               | (static_cast<unsigned char>(received.at(length - 1)) << 8));
+    if (crc16Modbus(received.constData(), length - 2) != got)
+        return ResultCode::ChecksumError;
+
+    if (reply.size() < expectedLength)
+        reply.resize(expectedLength, '\0');
+    std::copy(received.constBegin(), received.constBegin() + (length - 2), reply.begin());
+    return ResultCode::Ok;
+}
+
+uint16_t Get_Pord_Version() { return kPordVersion; }

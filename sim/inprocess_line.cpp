@@ -1,0 +1,169 @@
+#include "sim/inprocess_line.h"
+
+#include "platform/seams.h"
+
+#include <deque>
+#include <map>
+#include <set>
+
+namespace sim {
+
+namespace {
+
+struct Route {
+    Bus *bus = nullptr;   // nullptr once the device is gone
+};
+
+std::map<int, std::shared_ptr<Route>> &routes()
+{
+    static std::map<int, std::shared_ptr<Route>> table;
+    return table;
+}
+
+std::set<int> &unpluggedPorts()
+{
+    static std::set<int> ports;
+    return ports;
+}
+
+// Bytes on their way back, readable from a moment on the clock seam.
+struct Arrival {
+    int64_t atMs;
+    QByteArray bytes;
+};
+
+class InProcessLine : public SerialLine {
+public:
+    InProcessLine(int port, std::shared_ptr<Route> route) : port_(port), route_(std::move(route)) {}
+
+    bool open() override
+    {
+        open_ = present();
+        return open_;
+    }
+    void close() override
+    {
+        open_ = false;
+        pending_.clear();
+    }
+    bool isOpen() const override { return open_; }
+
+    bool setBaudRate(int32_t baud) override
+    {
+        if (!usable() || baud <= 0)
+            return false;
+        baud_ = baud;
+        return true;
+    }
+
+    void discardInput() override
+    {
+        const int64_t now = TickCountMs();
+        while (!pending_.empty() && pending_.front().atMs <= now)
+            pending_.pop_front();
+    }
+
+    bool write(const QByteArray &bytes) override
+    {
+        if (!usable())
+            return false;
+        WireReply reply = route_->bus->receive(bytes, baud_);
+        if (!reply.bytes.isEmpty()) {
+            const int64_t at = TickCountMs() + (reply.delayed ? kDelayedReplyMs : 0);
+            // Arrivals stay in time order; a held-back reply may be overtaken.
+            auto it = pending_.begin();
+            while (it != pending_.end() && it->atMs <= at)
+                ++it;
+            pending_.insert(it, Arrival{at, std::move(reply.bytes)});
+        }
+        return true;
+    }
+
+    bool read(QByteArray &into, int timeoutMs) override
+    {
+        if (!usable())
+            return false;
+        int64_t now = TickCountMs();
+        if (pending_.empty() || pending_.front().atMs > now) {
+            const int64_t wait = pending_.empty() ? timeoutMs : std::min<int64_t>(timeoutMs, pending_.front().atMs - now);
+            SleepMs(static_cast<int>(wait));
+            now = TickCountMs();
+        }
+        while (!pending_.empty() && pending_.front().atMs <= now) {
+            into.append(pending_.front().bytes);
+            pending_.pop_front();
+        }
+        return true;
+    }
+
+private:
+    bool present() const { return route_->bus && !unpluggedPorts().count(port_); }
+    bool usable() const { return open_ && present(); }
+
+    int port_;
+    std::shared_ptr<Route> route_;
+    bool open_ = false;
+    int32_t baud_ = 9600;   // a fresh port's rate
+    std::deque<Arrival> pending_;
+};
+
+class AbsentLine : public SerialLine {
+public:
+    bool open() override { return false; }
+    void close() override {}
+    bool isOpen() const override { return false; }
+    bool setBaudRate(int32_t) override { return false; }
+    void discardInput() override {}
+    bool write(const QByteArray &) override { return false; }
+    bool read(QByteArray &, int) override { return false; }
+};
+
+std::unique_ptr<SerialLine> routedLine(int port)
+{
+    auto it = routes().find(port);
+    if (it == routes().end())
+        it = routes().find(0);
+    if (it == routes().end() || !it->second->bus || unpluggedPorts().count(port))
+        return std::make_unique<AbsentLine>();
+    return std::make_unique<InProcessLine>(port, it->second);
+}
+
+} // namespace
+
+void attachBus(Bus &bus, int port)
+{
+    auto &route = routes()[port];
+    if (route)
+        route->bus = nullptr;   // lines of an earlier attachment are gone with it
+    route = std::make_shared<Route>();
+    route->bus = &bus;
+    if (port == 0)
+        unpluggedPorts().clear();
+    else
+        unpluggedPorts().erase(port);
+    setSerialLineFactory(routedLine);
+}
+
+void detachBus(int port)
+{
+    auto it = routes().find(port);
+    if (it == routes().end())
+        return;
+    it->second->bus = nullptr;
+    routes().erase(it);
+    if (routes().empty())
+        detachBuses();
+}
+
+void detachBuses()
+{
+    for (auto &[port, route] : routes())
+        route->bus = nullptr;
+    routes().clear();
+    unpluggedPorts().clear();
+    setSerialLineFactory({});
+}
+
+void unplugPort(int port) { unpluggedPorts().insert(port); }
+
+} // namespace sim

@@ -1,0 +1,391 @@
+#include "sim/sim.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <algorithm>
+#include <array>
+
+namespace sim {
+
+namespace {
+
+template <typename Handler>
+struct Registered {
+    int priority;
+    Handler handler;
+};
+
+template <typename Handler>
+std::vector<Registered<Handler>> &handlers()
+{
+    static std::vector<Registered<Handler>> list;
+    return list;
+}
+
+// Keeps the list ordered by priority, equal priorities in the order they came.
+template <typename Handler>
+void insertHandler(Handler handler, int priority)
+{
+    auto &list = handlers<Handler>();
+    const auto at = std::upper_bound(list.begin(), list.end(), priority,
+                                     [](int p, const Registered<Handler> &r) { return p < r.priority; });
+    list.insert(at, Registered<Handler>{priority, std::move(handler)});
+}
+
+template <typename Handler>
+std::optional<QByteArray> ask(Module &module, const QByteArray &message)
+{
+    for (const auto &entry : handlers<Handler>()) {
+        if (auto reply = entry.handler(module, message))
+            return reply;
+    }
+    return std::nullopt;
+}
+
+constexpr int kOverlongExtra = 200;
+constexpr uint8_t kIllegalFunction = 0x01;
+
+bool isLeadCharacter(char c) { return c == '$' || c == '#' || c == '%' || c == '~' || c == '@'; }
+bool isPrintable(char c) { return c >= 0x20 && c <= 0x7E; }
+
+// A VELK frame: lead character, printable text, one CR at its end.
+bool isVelkFrame(const QByteArray &frame)
+{
+    if (frame.size() < 2 || !isLeadCharacter(frame.front()) || frame.back() != '\r')
+        return false;
+    return std::all_of(frame.constBegin(), frame.constEnd() - 1, isPrintable);
+}
+
+bool crcHolds(const QByteArray &frame)
+{
+    if (frame.size() < 4)
+        return false;
+    const QByteArray body = frame.left(frame.size() - 2);
+    return withCrc(body) == frame;
+}
+
+QByteArray addressText(int address) { return QByteArray::number(address, 16).toUpper().rightJustified(2, '0'); }
+
+int addressOf(const QByteArray &command)
+{
+    bool ok = false;
+    const int address = command.mid(1, 2).toInt(&ok, 16);
+    return (ok && command.size() >= 3) ? address : -1;
+}
+
+QByteArray overlongPadding()
+{
+    QByteArray pad;
+    for (int i = 0; i < kOverlongExtra; ++i)
+        pad += static_cast<char>('0' + i % 10);
+    return pad;
+}
+
+// The fault the module applies to this reply; a counted fault wears off.
+Fault takeFault(Module &module)
+{
+    const Fault fault = module.fault;
+    if (fault != Fault::None && module.faultCount > 0 && --module.faultCount == 0)
+        module.fault = Fault::None;
+    return fault;
+}
+
+QByteArray framedVelk(const Module &module, const QByteArray &text, bool spoilChecksum)
+{
+    QByteArray framed = text;
+    if (module.checksum) {
+        QByteArray sum = velkChecksum(text);
+        if (spoilChecksum)
+            sum = velkChecksum(text + '\x01');
+        framed += sum;
+    }
+    return framed + '\r';
+}
+
+WireReply velkWire(Module &module, const QByteArray &answer)
+{
+    WireReply wire;
+    switch (takeFault(module)) {
+    case Fault::None: wire.bytes = framedVelk(module, answer, false); break;
+    case Fault::Silence: break;
+    case Fault::Refuse: wire.bytes = framedVelk(module, "?" + addressText(module.address), false); break;
+    case Fault::BadChecksum: wire.bytes = framedVelk(module, answer, true); break;
+    case Fault::Truncate: {
+        const QByteArray full = framedVelk(module, answer, false);
+        wire.bytes = full.left(std::max<qsizetype>(1, full.size() / 2));
+        break;
+    }
+    case Fault::Overlong: wire.bytes = framedVelk(module, answer + overlongPadding(), false); break;
+    case Fault::Delay:
+        wire.bytes = framedVelk(module, answer, false);
+        wire.delayed = true;
+        break;
+    }
+    return wire;
+}
+
+QByteArray exceptionReply(const QByteArray &request, uint8_t code)
+{
+    QByteArray reply;
+    reply += request.at(0);
+    reply += static_cast<char>(static_cast<uint8_t>(request.at(1)) | 0x80);
+    reply += static_cast<char>(code);
+    return reply;
+}
+
+WireReply modbusWire(Module &module, const QByteArray &request, const QByteArray &answer)
+{
+    WireReply wire;
+    switch (takeFault(module)) {
+    case Fault::None: wire.bytes = withCrc(answer); break;
+    case Fault::Silence: break;
+    case Fault::Refuse: wire.bytes = withCrc(exceptionReply(request, kIllegalFunction)); break;
+    case Fault::BadChecksum:
+        wire.bytes = withCrc(answer);
+        wire.bytes[wire.bytes.size() - 1] = static_cast<char>(wire.bytes.back() ^ 0x5A);
+        break;
+    case Fault::Truncate: {
+        const QByteArray full = withCrc(answer);
+        wire.bytes = full.left(std::max<qsizetype>(1, full.size() / 2));
+        break;
+    }
+    case Fault::Overlong: wire.bytes = withCrc(answer + QByteArray(kOverlongExtra, '\0')); break;
+    case Fault::Delay:
+        wire.bytes = withCrc(answer);
+        wire.delayed = true;
+        break;
+    }
+    return wire;
+}
+
+// A module without checksum that gets a frame whose last two characters are the checksum of
+// the rest takes it for a checksum frame it does not speak.
+bool looksChecksummed(const QByteArray &command)
+{
+    return command.size() >= 5 && command.right(2).toUpper() == velkChecksum(command.left(command.size() - 2));
+}
+
+} // namespace
+
+void registerVelkHandler(VelkHandler handler, int priority) { insertHandler(std::move(handler), priority); }
+void registerModbusHandler(ModbusHandler handler, int priority) { insertHandler(std::move(handler), priority); }
+
+std::optional<QByteArray> answerVelk(Module &module, const QByteArray &command)
+{
+    return ask<VelkHandler>(module, command);
+}
+
+std::optional<QByteArray> answerModbus(Module &module, const QByteArray &request)
+{
+    return ask<ModbusHandler>(module, request);
+}
+
+Module &Bus::add(const Module &module)
+{
+    modules_.push_back(std::make_unique<Module>(module));
+    return *modules_.back();
+}
+
+Module *Bus::find(int address)
+{
+    for (auto &m : modules_)
+        if (m->address == address)
+            return m.get();
+    return nullptr;
+}
+
+WireReply Bus::receive(const QByteArray &frame, int32_t lineBaud)
+{
+    sent_.push_back(frame);
+    if (isVelkFrame(frame)) {
+        const QByteArray text = frame.left(frame.size() - 1);
+        for (auto &m : modules_) {
+            if (!m->velk || m->baud != lineBaud)
+                continue;
+            QByteArray command = text;
+            if (m->checksum) {
+                if (text.size() < 5 || text.right(2).toUpper() != velkChecksum(text.left(text.size() - 2)))
+                    continue;
+                command.chop(2);
+            }
+            if (addressOf(command) != m->address)
+                continue;
+            if (auto answer = answerVelk(*m, command))
+                return velkWire(*m, *answer);
+            if (!m->checksum && looksChecksummed(command))
+                return {};
+            return velkWire(*m, "?" + addressText(m->address));
+        }
+        return {};
+    }
+    if (crcHolds(frame)) {
+        const QByteArray request = frame.left(frame.size() - 2);
+        for (auto &m : modules_) {
+            if (!m->modbus || m->baud != lineBaud || static_cast<uint8_t>(request.at(0)) != m->address)
+                continue;
+            const auto answer = answerModbus(*m, request);
+            return modbusWire(*m, request, answer ? *answer : exceptionReply(request, kIllegalFunction));
+        }
+    }
+    return {};
+}
+
+QByteArray velkChecksum(const QByteArray &text)
+{
+    int sum = 0;
+    for (const char c : text)
+        sum = (sum + static_cast<uint8_t>(c)) % 256;
+    return QByteArray::number(sum, 16).toUpper().rightJustified(2, '0');
+}
+
+uint16_t modbusCrc(const QByteArray &frame)
+{
+    // Table-driven CRC-16 of Modbus (reflected polynomial 0xA001, start 0xFFFF).
+    static const std::array<uint16_t, 256> table = [] {
+        std::array<uint16_t, 256> t{};
+        for (unsigned n = 0; n < 256; ++n) {
+            unsigned v = n;
+            for (int k = 0; k < 8; ++k)
+                v = (v & 1u) ? (v >> 1) ^ 0xA001u : v >> 1;
+            t[n] = static_cast<uint16_t>(v);
+        }
+        return t;
+    }();
+    uint16_t crc = 0xFFFF;
+    for (const char c : frame)
+        crc = static_cast<uint16_t>((crc >> 8) ^ table[(crc ^ static_cast<uint8_t>(c)) & 0xFF]);
+    return crc;
+}
+
+QByteArray withCrc(const QByteArray &frame)
+{
+    const uint16_t crc = modbusCrc(frame);
+    QByteArray out = frame;
+    out += static_cast<char>(crc & 0xFF);
+    out += static_cast<char>(crc >> 8);
+    return out;
+}
+
+std::optional<QByteArray> takeFrame(QByteArray &pending)
+{
+    if (pending.isEmpty())
+        return std::nullopt;
+    if (isLeadCharacter(pending.front())) {
+        const qsizetype cr = pending.indexOf('\r');
+        const auto textEnd = cr < 0 ? pending.constEnd() : pending.constBegin() + cr;
+        if (std::all_of(pending.constBegin(), textEnd, isPrintable)) {
+            if (cr < 0)
+                return std::nullopt;
+            QByteArray frame = pending.left(cr + 1);
+            pending.remove(0, cr + 1);
+            return frame;
+        }
+    }
+    if (crcHolds(pending)) {
+        QByteArray frame = pending;
+        pending.clear();
+        return frame;
+    }
+    return std::nullopt;
+}
+
+int64_t wireTimeUs(int bytes, int32_t baud)
+{
+    return baud > 0 ? static_cast<int64_t>(bytes) * 10 * 1000000 / baud : 0;
+}
+
+namespace {
+
+std::optional<Fault> faultNamed(const QString &name)
+{
+    static const std::array<std::pair<const char *, Fault>, 6> names{{
+        {"silence", Fault::Silence},
+        {"refuse", Fault::Refuse},
+        {"badchecksum", Fault::BadChecksum},
+        {"truncate", Fault::Truncate},
+        {"overlong", Fault::Overlong},
+        {"delay", Fault::Delay},
+    }};
+    for (const auto &[text, fault] : names)
+        if (name == QLatin1String(text))
+            return fault;
+    return std::nullopt;
+}
+
+// One bench line into a module; an empty text on success, else what is wrong.
+QString parseBenchLine(const QStringList &words, Module &m)
+{
+    if (words.size() < 3)
+        return QStringLiteral("expected: address model baud [options]");
+    bool ok = false;
+    m.address = words[0].toInt(&ok, 16);
+    if (!ok || words[0].size() > 2 || m.address < 0)
+        return QStringLiteral("bad address '%1' (two hexadecimal digits)").arg(words[0]);
+    m.model = words[1];
+    m.baud = words[2].toInt(&ok);
+    if (!ok || m.baud <= 0)
+        return QStringLiteral("bad baud rate '%1'").arg(words[2]);
+    for (const QString &word : words.mid(3)) {
+        const QString w = word.toLower();
+        if (w == QLatin1String("checksum")) {
+            m.checksum = true;
+        } else if (w == QLatin1String("velk")) {
+            m.velk = true;
+            m.modbus = false;
+        } else if (w == QLatin1String("modbus")) {
+            m.velk = false;
+            m.modbus = true;
+        } else if (w == QLatin1String("both")) {
+            m.velk = m.modbus = true;
+        } else if (w == QLatin1String("init")) {
+            m.initSwitch = true;
+        } else if (w.startsWith(QLatin1String("fault="))) {
+            const QStringList parts = w.mid(6).split(QLatin1Char(':'));
+            const auto fault = faultNamed(parts[0]);
+            if (!fault || parts.size() > 2)
+                return QStringLiteral("bad fault '%1'").arg(word);
+            m.fault = *fault;
+            if (parts.size() == 2) {
+                m.faultCount = parts[1].toInt(&ok);
+                if (!ok || m.faultCount <= 0)
+                    return QStringLiteral("bad fault count '%1'").arg(word);
+            }
+        } else {
+            return QStringLiteral("unknown word '%1'").arg(word);
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+bool loadBench(Bus &bus, const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (error)
+            *error = QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
+        return false;
+    }
+    QTextStream in(&file);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (int lineNo = 1; !in.atEnd(); ++lineNo) {
+        QString line = in.readLine();
+        line = line.left(line.indexOf(QLatin1Char('#')) < 0 ? line.size() : line.indexOf(QLatin1Char('#'))).trimmed();
+        if (line.isEmpty())
+            continue;
+        Module m;
+        const QString problem = parseBenchLine(line.split(blanks), m);
+        if (!problem.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("%1:%2: %3").arg(path).arg(lineNo).arg(problem);
+            return false;
+        }
+        bus.add(m);
+    }
+    return true;
+}
+
+} // namespace sim

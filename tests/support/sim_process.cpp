@@ -1,0 +1,32 @@
+#include "support/sim_process.h"
+
+namespace {
+constexpr int kStartWaitMs = 5000;
+constexpr int kStopWaitMs = 3000;
+} // namespace
+
+QString SimProcess::start(const QString &benchFile)
+{
+    process_.setProgram(qEnvironmentVariable("VELK_SIM_BIN"));
+    process_.setArguments({benchFile});
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start();
+    if (!process_.waitForStarted(kStartWaitMs))
+        return QString();
+    while (!process_.canReadLine()) {
+        if (!process_.waitForReadyRead(kStartWaitMs))
+            return QString();
+    }
+    return QString::fromLocal8Bit(process_.readLine()).trimmed();
+}
+
+void SimProcess::stop()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(kStopWaitMs)) {
+        process_.kill();
+        process_.waitForFinished(kStopWaitMs);
+    }
+}

@@ -1,0 +1,22 @@
+// One velk-sim process serving a bench file on a pseudo-terminal, for end-to-end tests; stopped
+// (by its own handle) when it goes out of scope.
+//
+//   SimProcess sim;
+//   const QString device = sim.start(benchFile);   // empty when velk-sim did not start
+//   qputenv("VELK_COM5", device.toLocal8Bit());     // COM 5 is now that terminal
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+class SimProcess {
+public:
+    ~SimProcess() { stop(); }
+
+    // Starts the velk-sim named by VELK_SIM_BIN on `benchFile`; returns the device path it serves.
+    QString start(const QString &benchFile);
+    void stop();
+
+private:
+    QProcess process_;
+};

@@ -1,0 +1,161 @@
+// The serial library over a real serial device: velk-sim serves the demo bench on a
+// pseudo-terminal and the layer reaches it through QSerialPort.
+#include "platform/pord.h"
+#include "sim/sim.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int16_t kTimeout = 1000;
+constexpr int16_t kShortTimeout = 100;
+
+// One velk-sim process; stopped (by its own handle) when it goes out of scope.
+class SimProcess {
+public:
+    ~SimProcess() { stop(); }
+
+    // Starts velk-sim on `benchFile`; returns the device path it serves, or an empty text.
+    QString start(const QString &benchFile)
+    {
+        process_.setProgram(qEnvironmentVariable("VELK_SIM_BIN"));
+        process_.setArguments({benchFile});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        if (!process_.waitForStarted(5000))
+            return QString();
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(5000))
+                return QString();
+        }
+        return QString::fromLocal8Bit(process_.readLine()).trimmed();
+    }
+
+    void stop()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate();
+        if (!process_.waitForFinished(3000)) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+
+private:
+    QProcess process_;
+};
+
+struct VelkResult {
+    int16_t result;
+    QByteArray answer;   // up to the NUL
+};
+
+VelkResult askVelk(int16_t port, const QByteArray &command, uint8_t checksum, int16_t timeout = kTimeout)
+{
+    QByteArray buffer(80, ' ');
+    int32_t waited = 0;
+    const int16_t r = Send_Receive_Cmd(port, command, buffer, timeout, checksum, waited);
+    return {r, r == ResultCode::Ok ? buffer.left(buffer.indexOf('\0')) : QByteArray()};
+}
+
+constexpr int16_t kDemoPort = 7;
+constexpr int16_t kVanishingPort = 8;
+
+} // namespace
+
+class TestVelkSimE2E : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void namesInBothProtocols();
+    void baudRateMismatchGoesUnanswered();
+    void keepsServingAfterReopen();
+    void vanishedTerminalGivesAFailureCode();
+
+private:
+    SimProcess demo_;
+};
+
+void TestVelkSimE2E::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN") || qEnvironmentVariableIsEmpty("VELK_SOURCE_DIR"))
+        QSKIP("VELK_SIM_BIN and VELK_SOURCE_DIR name the simulator and the sources");
+    const QString path = demo_.start(QDir(qEnvironmentVariable("VELK_SOURCE_DIR")).filePath("sim/demo_bench.txt"));
+    QVERIFY2(path.startsWith('/'), qPrintable(path));
+    qputenv("VELK_COM7", path.toLocal8Bit());
+}
+
+void TestVelkSimE2E::cleanupTestCase()
+{
+    Close_Com(kDemoPort);
+    Close_Com(kVanishingPort);
+    demo_.stop();
+}
+
+void TestVelkSimE2E::namesInBothProtocols()
+{
+    QCOMPARE(Open_Com(kDemoPort, 9600, 8, 0, 0), ResultCode::Ok);
+    const VelkResult plain = askVelk(kDemoPort, "$01M", 0);
+    QCOMPARE(plain.result, ResultCode::Ok);
+    QCOMPARE(plain.answer, QByteArray("!01QL17"));
+
+    QByteArray reply;
+    const QByteArray request("\x02\x46\x00", 3);
+    QCOMPARE(Send_Receive_Binary(kDemoPort, request, 3, reply, 7, kTimeout), ResultCode::Ok);
+    QCOMPARE(reply, QByteArray("\x02\x46\x00\x11\x00\x73\x00", 7));
+
+    QCOMPARE(Change_Baudrate(kDemoPort, 19200), ResultCode::Ok);
+    const VelkResult withChecksum = askVelk(kDemoPort, "$03M", 1);
+    QCOMPARE(withChecksum.result, ResultCode::Ok);
+    QCOMPARE(withChecksum.answer, QByteArray("!03QL60") + sim::velkChecksum("!03QL60"));
+}
+
+void TestVelkSimE2E::baudRateMismatchGoesUnanswered()
+{
+    QCOMPARE(Open_Com(kDemoPort, 9600, 8, 0, 0), ResultCode::Ok);
+    QCOMPARE(askVelk(kDemoPort, "$03M", 1, kShortTimeout).result, ResultCode::TimeOut);
+    QCOMPARE(askVelk(kDemoPort, "$01M", 0).answer, QByteArray("!01QL17"));
+}
+
+void TestVelkSimE2E::keepsServingAfterReopen()
+{
+    for (int round = 0; round < 3; ++round) {
+        QCOMPARE(Open_Com(kDemoPort, 9600, 8, 0, 0), ResultCode::Ok);
+        QCOMPARE(askVelk(kDemoPort, "$02M", 0).answer, QByteArray("!02QL73"));
+        QCOMPARE(Close_Com(kDemoPort), ResultCode::Ok);
+    }
+}
+
+void TestVelkSimE2E::vanishedTerminalGivesAFailureCode()
+{
+    QTemporaryDir dir;
+    const QString bench = dir.filePath("bench.txt");
+    QFile file(bench);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("01 QL17 9600\n");
+    file.close();
+    SimProcess doomed;
+    const QString path = doomed.start(bench);
+    QVERIFY(!path.isEmpty());
+    qputenv("VELK_COM8", path.toLocal8Bit());
+    QCOMPARE(Open_Com(kVanishingPort, 9600, 8, 0, 0), ResultCode::Ok);
+    QCOMPARE(askVelk(kVanishingPort, "$01M", 0).result, ResultCode::Ok);
+
+    doomed.stop();
+    const VelkResult gone = askVelk(kVanishingPort, "$01M", 0, kShortTimeout);
+    QVERIFY(gone.result != ResultCode::Ok && gone.result != ResultCode::TimeOut);
+    QByteArray reply;
+    const int16_t binary = Send_Receive_Binary(kVanishingPort, QByteArray("\x01\x46\x00", 3), 3, reply, 7, kShortTimeout);
+    QVERIFY(binary != ResultCode::Ok && binary != ResultCode::TimeOut);
+    QCOMPARE(Close_Com(kVanishingPort), ResultCode::Ok);
+    QCOMPARE(Open_Com(kVanishingPort, 9600, 8, 0, 0), ResultCode::ComPortError);
+}
+
+QTEST_GUILESS_MAIN(TestVelkSimE2E)
+#include "test_velk_sim_e2e.moc"
