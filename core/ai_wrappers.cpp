@@ -8,9 +8,6 @@
 
 namespace {
 
-using WordOperation = int16_t (*)(WordBlock &, FloatBlock &, QByteArray &, QByteArray &);
-using DwordOperation = int16_t (*)(DwordBlock &, FloatBlock &, QByteArray &, QByteArray &);
-
 enum class Family { None, Word, Dword };
 
 Family familyOf(const QString &model)
@@ -29,23 +26,13 @@ bool isThermistorModel(const QString &model)
     return name == QLatin1String("QL79") || name == QLatin1String("DX79") || name == QLatin1String("PV079");
 }
 
-// One library call of the model's family from a cleared block: `own` sets the wrapper's elements.
+// One library call of the model's family (QL and DX plain, PV _PVK) from a cleared block: `own`
+// sets the wrapper's elements.
 template <typename Own>
 int16_t callLibrary(const QString &model, const QString &address, uint8_t checksum, WordOperation plain,
                     DwordOperation pvk, Own own)
 {
-    switch (familyOf(model)) {
-    case Family::Word:
-        StartWordCall(model, address, checksum);
-        own(WordParams);
-        return plain(WordParams, FloatParams, SendText, ReceiveText);
-    case Family::Dword:
-        StartDwordCall(model, address, checksum);
-        own(DwordParams);
-        return pvk(DwordParams, FloatParams, SendText, ReceiveText);
-    case Family::None: break;
-    }
-    return kFamilyNotServed;
+    return CallModuleApi(model, address, checksum, plain, pvk, nullptr, [&](auto &block, ApiForm) { own(block); });
 }
 
 int16_t callLibrary(const QString &model, const QString &address, uint8_t checksum, WordOperation plain,
@@ -57,8 +44,8 @@ int16_t callLibrary(const QString &model, const QString &address, uint8_t checks
 // Element `index` of the block the model's family uses; a 16-bit element taken unsigned.
 int32_t unsignedElement(const QString &model, int index)
 {
-    const auto i = static_cast<std::size_t>(index);
-    return familyOf(model) == Family::Word ? static_cast<uint16_t>(WordParams[i]) : DwordParams[i];
+    const int32_t value = ModuleApiElement(model, index);
+    return familyOf(model) == Family::Word ? static_cast<uint16_t>(value) : value;
 }
 
 uint8_t lowByte(int16_t code)

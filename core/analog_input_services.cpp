@@ -151,9 +151,6 @@ int16_t readByte(uint8_t protocol, const QString &model, const QByteArray &reque
 
 // ---- Library calls of the analog reads --------------------------------------------------------
 
-using WordOperation = int16_t (*)(WordBlock &, FloatBlock &, QByteArray &, QByteArray &);
-using DwordOperation = int16_t (*)(DwordBlock &, FloatBlock &, QByteArray &, QByteArray &);
-
 struct ChannelOperations {
     WordOperation plain;
     DwordOperation pvk;
@@ -167,16 +164,6 @@ const ChannelOperations &channelOperations(int format)
     static const ChannelOperations hex{AnalogInHex, AnalogInHex_PVK, AnalogInHex_PK};
     return format == 1 ? fsr : format == 2 ? hex : engineering;
 }
-
-// The outcome of one library read and the block it filled.
-struct LibraryRead {
-    int16_t result = kFamilyNotServed;
-    bool wordBlock = true;
-    int32_t blockValue(int index) const
-    {
-        return wordBlock ? WordParams[static_cast<std::size_t>(index)] : DwordParams[static_cast<std::size_t>(index)];
-    }
-};
 
 } // namespace
 
@@ -203,36 +190,18 @@ void ReadAIChannel(uint8_t protocol, const QString &model, uint8_t &dataFormat, 
 
     const int format = dataFormat & 0x03;
     const ChannelOperations &ops = channelOperations(format);
-    const uint8_t flag = checksum != 0 ? 1 : 0;
-    LibraryRead read;
-    switch (ApiFormOf(model)) {
-    case ApiForm::Plain:
-        StartWordCall(model, address, flag);
-        WordParams[5] = channel;
-        WordParams[8] = twoChannel;
-        read.result = ops.plain(WordParams, FloatParams, SendText, ReceiveText);
-        break;
-    case ApiForm::Pk:
-        StartDwordCall(model, address, flag);
-        DwordParams[5] = channel;
-        DwordParams[7] = slot;
-        read.wordBlock = false;
-        read.result = ops.pk(DwordParams, FloatParams, SendText, ReceiveText);
-        break;
-    case ApiForm::Pvk:
-        StartDwordCall(model, address, flag);
-        DwordParams[5] = channel;
-        read.wordBlock = false;
-        read.result = ops.pvk(DwordParams, FloatParams, SendText, ReceiveText);
-        break;
-    case ApiForm::None:
-        break;
-    }
-    result = read.result;
-    if (!carriesReading(read.result) || values.empty())
+    result = CallModuleApi(model, address, checksum != 0 ? 1 : 0, ops.plain, ops.pvk, ops.pk,
+                           [&](auto &block, ApiForm form) {
+                               block[5] = channel;
+                               if (form == ApiForm::Plain)
+                                   block[8] = twoChannel;
+                               if (form == ApiForm::Pk)
+                                   block[7] = slot;
+                           });
+    if (!carriesReading(result) || values.empty())
         return;
     if (format == 2) {
-        values[0] = HexWordText(read.blockValue(7));
+        values[0] = HexWordText(ModuleApiElement(model, 7));
         width = kHexWidth;
     } else {
         values[0] = FixedPointText(FloatParams[0], ApiFormOf(model) == ApiForm::Plain ? 4 : 3);
@@ -275,31 +244,9 @@ void ReadAIAllChannels(uint8_t protocol, const QString &model, uint8_t &dataForm
     }
 
     const int format = dataFormat & 0x03;
-    const uint8_t flag = checksum != 0 ? 1 : 0;
-    LibraryRead read;
-    switch (ApiFormOf(model)) {
-    case ApiForm::Plain:
-        StartWordCall(model, address, flag);
-        WordParams[7] = static_cast<int16_t>(format);
-        read.result = AnalogInAll(WordParams, FloatParams, SendText, ReceiveText);
-        break;
-    case ApiForm::Pk:
-        StartDwordCall(model, address, flag);
-        DwordParams[7] = slot;
-        read.wordBlock = false;
-        read.result = AnalogInAll_PK(DwordParams, FloatParams, SendText, ReceiveText);
-        break;
-    case ApiForm::Pvk:
-        StartDwordCall(model, address, flag);
-        DwordParams[7] = format;
-        read.wordBlock = false;
-        read.result = AnalogInAll_PVK(DwordParams, FloatParams, SendText, ReceiveText);
-        break;
-    case ApiForm::None:
-        break;
-    }
-    result = read.result;
-    if (!carriesReading(read.result))
+    result = CallModuleApi(model, address, checksum != 0 ? 1 : 0, AnalogInAll, AnalogInAll_PVK, AnalogInAll_PK,
+                           [&](auto &block, ApiForm form) { block[7] = form == ApiForm::Pk ? slot : format; });
+    if (!carriesReading(result))
         return;
     width = format == 2 ? kHexWidth : kLibraryWidth;
     for (int i = 0; i < shown; ++i) {
@@ -307,7 +254,7 @@ void ReadAIAllChannels(uint8_t protocol, const QString &model, uint8_t &dataForm
         if (!enabled(i))
             text = QString(7, QLatin1Char(' '));
         else if (format == 2)
-            text = HexWordText(read.blockValue(8 + i));
+            text = HexWordText(ModuleApiElement(model, 8 + i));
         else
             text = FixedPointText(FloatParams[static_cast<std::size_t>(i)], 3);
     }

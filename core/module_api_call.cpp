@@ -48,6 +48,12 @@ void StartDwordCall(const QString &model, const QString &address, uint8_t checks
     startCall(DwordParams, model, address, checksum);
 }
 
+int32_t ModuleApiElement(const QString &model, int index)
+{
+    const auto i = static_cast<std::size_t>(index);
+    return ApiFormOf(model) == ApiForm::Plain ? WordParams[i] : DwordParams[i];
+}
+
 QString FixedPointText(double value, int decimals)
 {
     QString digits = QString::number(std::fabs(value), 'f', decimals);

@@ -3,6 +3,9 @@
 // (nothing of an earlier call, for this or another module, can be read back as a value).
 #pragma once
 
+#include "core/globals.h"
+#include "platform/riz00.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -20,6 +23,33 @@ constexpr int16_t kFamilyNotServed = 17;
 // 3 the checksum flag, 4 TimeoutMs, 6 = 1.
 void StartWordCall(const QString &model, const QString &address, uint8_t checksum);
 void StartDwordCall(const QString &model, const QString &address, uint8_t checksum);
+
+using WordOperation = int16_t (*)(WordBlock &, FloatBlock &, QByteArray &, QByteArray &);
+using DwordOperation = int16_t (*)(DwordBlock &, FloatBlock &, QByteArray &, QByteArray &);
+
+// Calls the operation of the model's form (plain, _PVK or _PK) from a cleared block; `own(block,
+// form)` sets the routine's own elements first. A form the routine has no operation for (nullptr)
+// gives kFamilyNotServed without a call.
+template <typename Own>
+int16_t CallModuleApi(const QString &model, const QString &address, uint8_t checksum, WordOperation plain,
+                      DwordOperation pvk, DwordOperation pk, Own own)
+{
+    const ApiForm form = ApiFormOf(model);
+    if (form == ApiForm::Plain && plain != nullptr) {
+        StartWordCall(model, address, checksum);
+        own(WordParams, form);
+        return plain(WordParams, FloatParams, SendText, ReceiveText);
+    }
+    const DwordOperation operation = form == ApiForm::Pvk ? pvk : form == ApiForm::Pk ? pk : nullptr;
+    if (operation == nullptr)
+        return kFamilyNotServed;
+    StartDwordCall(model, address, checksum);
+    own(DwordParams, form);
+    return operation(DwordParams, FloatParams, SendText, ReceiveText);
+}
+
+// Element `index` of the block the model's form uses (WordParams for the plain form).
+int32_t ModuleApiElement(const QString &model, int index);
 
 // A value as a display text: at least two digits before the point, `decimals` after it, a minus
 // sign in front of a negative value ("00.0000" gives 01.2500 and -03.2500).
