@@ -38,6 +38,8 @@ const std::vector<VelkCommandForm> kForms = {
     {"ReadSourceValueOfLM", "@{AA}RS"},
     {"ReadTargetValueOfLM", "@{AA}RT"},
     {"SetupLinearMapping", "@{AA}SM{DATA}"},
+    {"ReadLinearMappingStatus", "@{AA}A"},
+    {"ReadLinearMappingStatus_QL78", "${AA}A"},   // the model that takes the "$" form
     // Analog output of the analog-input models (the forms of the analog-output modules).
     {"AnalogOut", "#{AA}{CH}{DATA}"},
     {"AnalogOutReadBack", "${AA}6{CH}"},

@@ -22,7 +22,9 @@ int64_t TickCountMs();
 
 // ---- Message boxes and beep ------------------------------------------------------------
 enum class BoxIcon { None, Critical, Question, Exclamation, Information };
-enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No as the default button; CancelTryContinue: Cancel, Try Again
+// and Continue (Try Again and Continue come back as Ok).
+enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo, CancelTryContinue };
 enum class BoxAnswer { Ok, Cancel, Yes, No };
 
 class MessageBoxes {

@@ -157,7 +157,10 @@ QLabel *valueLabel(QWidget *parent, const char *name)
     label->setObjectName(QString::fromLatin1(name));
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setMinimumWidth(90);
+    // Fixed in size and opaque: a new text repaints the label alone, without laying out or
+    // painting the window behind it.
+    label->setFixedSize(90, label->fontMetrics().height() + 6);
+    label->setAutoFillBackground(true);
     return label;
 }
 
@@ -237,6 +240,8 @@ frmStartSearch::frmStartSearch(QWidget *parent) : QWidget(parent)
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, kLastAddress);
     ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setAutoFillBackground(true);   // repainted alone as it moves
     auto *grid = new QGridLayout(status);
     grid->addWidget(new QLabel(QStringLiteral("COM Port:"), status), 0, 0);
     grid->addWidget(comLabel, 0, 1);

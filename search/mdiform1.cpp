@@ -3,9 +3,11 @@
 #include "core/globals.h"
 #include "core/startup.h"
 #include "platform/desktop.h"
+#include "search/dispatch.h"
 #include "search/frmabout.h"
 #include "search/frmcom.h"
 #include "search/frmstartsearch.h"
+#include "search/map_link_commands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -375,4 +377,6 @@ void ShowMainWindows()
     auto *w = new MDIForm1;
     w->show();
     w->showSearchWindow();
+    InstallMapAndLinkCommands(*w);
+    InstallPanelDispatch(*w);
 }

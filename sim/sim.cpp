@@ -314,6 +314,21 @@ std::optional<Fault> faultNamed(const QString &name)
     return std::nullopt;
 }
 
+std::vector<BenchWordHandler> &benchWordHandlers()
+{
+    static std::vector<BenchWordHandler> list;
+    return list;
+}
+
+// A word some area registered; false when none takes it.
+bool otherBenchWord(Module &m, const QString &word, QString *problem)
+{
+    for (const BenchWordHandler &handler : benchWordHandlers())
+        if (handler(m, word, problem))
+            return true;
+    return false;
+}
+
 // One bench line into a module; an empty text on success, else what is wrong.
 QString parseBenchLine(const QStringList &words, Module &m)
 {
@@ -352,6 +367,9 @@ QString parseBenchLine(const QStringList &words, Module &m)
                 if (!ok || m.faultCount <= 0)
                     return QStringLiteral("bad fault count '%1'").arg(word);
             }
+        } else if (QString problem; otherBenchWord(m, word, &problem)) {
+            if (!problem.isEmpty())
+                return problem;
         } else {
             return QStringLiteral("unknown word '%1'").arg(word);
         }
@@ -360,6 +378,8 @@ QString parseBenchLine(const QStringList &words, Module &m)
 }
 
 } // namespace
+
+void registerBenchWord(BenchWordHandler handler) { benchWordHandlers().push_back(std::move(handler)); }
 
 bool loadBench(Bus &bus, const QString &path, QString *error)
 {

@@ -118,9 +118,15 @@ int64_t wireTimeUs(int bytes, int32_t baud);
 // included); baud decimal; "checksum" turns the VELK checksum on; the protocols default to
 // velk; "init" means INIT* is connected to GND; NAME is one of silence, refuse, badchecksum,
 // truncate, overlong, delay, and COUNT how many replies it hits (all when left out).
-// '#' starts a comment; blank lines are skipped. Returns false and a message naming the line
-// on a bad line (the bus then holds the modules of the lines before it).
+// Other areas add words of their own (registerBenchWord below; "slots=" of the controller
+// units, sim/sim_units.h). '#' starts a comment; blank lines are skipped. Returns false and a
+// message naming the line on a bad line (the bus then holds the modules of the lines before it).
 bool loadBench(Bus &bus, const QString &path, QString *error);
+
+// A bench word of another area ("slots=..."): returns true when the word is its own, with
+// *problem set when it is wrong. Handlers are asked in turn before a word counts as unknown.
+using BenchWordHandler = std::function<bool(Module &, const QString &word, QString *problem)>;
+void registerBenchWord(BenchWordHandler handler);
 
 } // namespace sim
 

@@ -12,7 +12,9 @@ BoxAnswer MessageRecorder::show(const QString &title, const QString &prompt, Box
         answers.pop_front();
         return a;
     }
-    return (buttons == BoxButtons::YesNo || buttons == BoxButtons::YesNoCancel) ? BoxAnswer::Yes : BoxAnswer::Ok;
+    const bool yesNo = buttons == BoxButtons::YesNo || buttons == BoxButtons::YesNoCancel
+        || buttons == BoxButtons::YesNoDefaultNo;
+    return yesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
 }
 
 TestEnvironment::TestEnvironment()

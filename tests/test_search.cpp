@@ -101,6 +101,7 @@ struct SearchFixture {
     {
         if (inMainWindow) {
             main = std::make_unique<MDIForm1>();
+            main->show();
             window = main->showSearchWindow();
         } else {
             own = std::make_unique<frmStartSearch>();
@@ -205,7 +206,6 @@ private slots:
         QCOMPARE(captions, (QStringList{"COM Port:", "Address:", "Baud Rate:"}));
 
         w.show();
-        QTRY_VERIFY(w.ListView1->columnWidth(5) > 0);
         const int width = w.ListView1->width();
         QCOMPARE(w.ListView1->columnWidth(0), width / 10);
         QCOMPARE(w.ListView1->columnWidth(5), width / 2);
@@ -350,7 +350,7 @@ private slots:
         QVERIFY(f.boxes().isEmpty());
         QVERIFY(!f.portOpen());
         QCOMPARE(SearchIdle, int16_t(1));
-        QCOMPARE(f.env.pump.passes, 2 * (2 * 256 - 2) - 1);
+        QCOMPARE(f.env.pump.passes, 2 * (2 * 256 - 1) - 1);   // the unit's address ended after one pass
     }
 
     // One search over modules of every name rule, found by each of the three attempts; the
@@ -450,7 +450,7 @@ private slots:
 
         // The checksum module answered only the third attempt; the jump after QM43 and the
         // fieldbus controller's early end.
-        QCOMPARE(f.framesFor("$03M").size(), 3);
+        QCOMPARE(f.framesFor("$03M"), (QStringList{"$03M", "$03MD4", "$03M", "$03MD4"}));
         QVERIFY(f.framesFor("$0BM").isEmpty());
         QVERIFY(f.framesFor("$0CM").isEmpty());
         QCOMPARE(f.framesFor("$0DM").size(), 4);

@@ -1,0 +1,27 @@
+// Found-module list refresh: after a panel has changed a module's address, baud rate, checksum
+// setting or range, the module's record, its row in the module list (the row of the last list
+// click) and its map line are brought in line with the module.
+//
+// A map line is the entry's head (model text and blanks: 6, 7, 8 or 11 characters by model),
+// the address text in a 9-character field, the baud text, then the description. The head is
+// kept as it is, whatever its length; a line without an address field (a slot entry's line, an
+// entry without a line of its own) is left unchanged.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// After a change of the communication settings (digital I/O, controller-unit and watchdog-board
+// panels; they store the new baud rate and checksum in the record themselves). Record: Address.
+// Map line `row`: address, baud text and checksum word (the description's other columns stay
+// where they are). List row: columns 1 (address), 2 (baud) and 4 ("Enable"/"Disable").
+// `checksum` non-zero means on.
+void UpdateListRowComm(int16_t row, int16_t address, int16_t checksum, int32_t baud);
+
+// After a configuration change (analog-input, serial analog-output and counter panels). Record:
+// Address, Baud, Checksum. List row: column 1 (only outside controller mode), 2, and by model
+// the Alarm, Checksum and Description columns. Map line `row`: rebuilt behind its head in the
+// alarm layout (DX59, QL59, DX48, QL48, DX78, QL78, DX23, QL23) or the plain layout with the
+// range text; a QL70 line keeps its description and gets its address, baud and checksum
+// fields rewritten.
+void UpdateListRowConfig(int16_t row, int16_t address, int16_t checksum, const QString &rangeText, int32_t baud);

@@ -1,0 +1,179 @@
+#include "platform/printer.h"
+
+#include "platform/choosers.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The default printer of the system; without one, a PDF file the user names.
+class SystemPrinter : public Printer {
+public:
+    bool beginDocument(const QString &fontFamily, double pointSize) override
+    {
+        abortDocument();
+        failure_.clear();
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (!info.isNull()) {
+            device_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        } else {
+            FileRequest request;
+            request.kind = FileDialogKind::Save;
+            request.parent = QApplication::activeWindow();
+            request.title = QStringLiteral("No printer: print to a PDF file");
+            request.filters = {QStringLiteral("PDF File (*.pdf)")};
+            const QString path = ChooseFile(request);
+            if (path.isEmpty()) {
+                failure_ = QStringLiteral("No printer is available.");
+                return false;
+            }
+            device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            device_->setOutputFormat(QPrinter::PdfFormat);
+            device_->setOutputFileName(path);
+        }
+        if (!painter_.begin(device_.get())) {
+            failure_ = QStringLiteral("The printer cannot start the document.");
+            device_.reset();
+            return false;
+        }
+        QFont font(fontFamily);
+        font.setPointSizeF(pointSize);
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+        painter_.setFont(font);
+        const QFontMetrics metrics = painter_.fontMetrics();
+        lineSpacing_ = std::max(1, metrics.lineSpacing());
+        ascent_ = metrics.ascent();
+        return true;
+    }
+
+    int linesPerPage() override
+    {
+        if (!device_)
+            return 1;
+        return std::max(1, painter_.device()->height() / lineSpacing_);
+    }
+
+    bool printLine(int row, const QString &text) override
+    {
+        if (!painter_.isActive())
+            return fail(QStringLiteral("The printer stopped."));
+        painter_.drawText(0, row * lineSpacing_ + ascent_, text);
+        return device_->printerState() != QPrinter::Error || fail(QStringLiteral("The printer stopped."));
+    }
+
+    bool newPage() override
+    {
+        if (!device_ || !device_->newPage())
+            return fail(QStringLiteral("The printer cannot start a new page."));
+        return true;
+    }
+
+    bool endDocument() override
+    {
+        if (!device_)
+            return fail(QStringLiteral("No document was started."));
+        const bool ended = painter_.end() && device_->printerState() != QPrinter::Error;
+        device_.reset();
+        return ended || fail(QStringLiteral("The document could not be sent to the printer."));
+    }
+
+    void abortDocument() override
+    {
+        if (!device_)
+            return;
+        device_->abort();
+        if (painter_.isActive())
+            painter_.end();
+        device_.reset();
+    }
+
+    QString failureText() const override { return failure_; }
+
+private:
+    bool fail(const QString &text)
+    {
+        failure_ = text;
+        return false;
+    }
+
+    std::unique_ptr<QPrinter> device_;
+    QPainter painter_;
+    int lineSpacing_ = 1;
+    int ascent_ = 0;
+    QString failure_;
+};
+
+Printer *g_printer = nullptr;
+
+} // namespace
+
+Printer &printer()
+{
+    static SystemPrinter system;
+    return g_printer ? *g_printer : system;
+}
+
+void setPrinter(Printer *replacement) { g_printer = replacement; }
+
+LinePrintout::~LinePrintout()
+{
+    if (open_)
+        printer().abortDocument();
+}
+
+bool LinePrintout::begin(const QString &fontFamily, double pointSize)
+{
+    if (open_ || failed_)
+        return false;
+    if (!printer().beginDocument(fontFamily, pointSize))
+        return fail(QStringLiteral("The printer cannot start the document."), false);
+    open_ = true;
+    row_ = 0;
+    rowsPerPage_ = std::max(1, printer().linesPerPage());
+    return true;
+}
+
+bool LinePrintout::line(const QString &text)
+{
+    if (!open_)
+        return false;
+    if (row_ >= rowsPerPage_) {
+        if (!printer().newPage())
+            return fail(QStringLiteral("The printer stopped."), true);
+        row_ = 0;
+    }
+    if (!printer().printLine(row_, text))
+        return fail(QStringLiteral("The printer stopped."), true);
+    ++row_;
+    return true;
+}
+
+bool LinePrintout::end()
+{
+    if (!open_)
+        return false;
+    open_ = false;
+    if (!printer().endDocument())
+        return fail(QStringLiteral("The document could not be sent to the printer."), false);
+    return true;
+}
+
+bool LinePrintout::fail(const QString &fallback, bool abort)
+{
+    if (abort)
+        printer().abortDocument();
+    open_ = false;
+    failed_ = true;
+    failure_ = printer().failureText();
+    if (failure_.isEmpty())
+        failure_ = fallback;
+    return false;
+}

@@ -1,0 +1,211 @@
+#include "search/form11.h"
+
+#include "platform/desktop.h"
+#include "platform/printer.h"
+#include "platform/seams.h"
+#include "search/mapfiles.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListWidget>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kHeadingHeight = 18;
+
+QFont courier(double pointSize)
+{
+    QFont font(QStringLiteral("Courier"));
+    font.setPointSizeF(pointSize);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+// The two heading rows above the list: each text at its column, in characters.
+struct Heading {
+    const char *name;
+    const char *text;
+    int row;
+    int column;
+};
+const Heading kHeadings[] = {
+    {"headModule", "Module", 0, 0},      {"headAddress", "Address:", 0, 7},   {"headBaud", "Baud", 0, 16},
+    {"headAlarm", "Alarm", 0, 23},       {"headType", "Type:", 1, 0},         {"headDecHex", "Dec[Hex]", 1, 7},
+    {"headRate", "Rate", 1, 16},         {"headStatus", "Status", 1, 23},     {"headChecksum", "Checksum", 1, 32},
+    {"headRemark", "     Remark         ", 1, 41},
+};
+
+QWidget *headingPanel(QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("headings"));
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::blue);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    panel->setPalette(palette);
+    const QFont font = courier(9.75);
+    const int charWidth = QFontMetrics(font).horizontalAdvance(QLatin1Char('M'));
+    panel->setFixedHeight(2 * kHeadingHeight + 4);
+    for (const Heading &h : kHeadings) {
+        auto *label = new QLabel(QString::fromLatin1(h.text), panel);
+        label->setObjectName(QString::fromLatin1(h.name));
+        label->setFont(font);
+        label->setPalette(palette);
+        label->adjustSize();
+        label->move(4 + h.column * charWidth, 2 + h.row * kHeadingHeight);
+    }
+    return panel;
+}
+
+// The extension test: up to three characters after the last dot of the file name, in upper
+// case, must read "MAP". A name without a dot has no extension.
+bool hasMapExtension(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && name.mid(dot + 1, 3).toUpper() == QLatin1String("MAP");
+}
+
+// One line of the file as read: without its line end, one byte to one character.
+QString lineText(QByteArray raw)
+{
+    if (raw.endsWith('\n'))
+        raw.chop(1);
+    if (raw.endsWith('\r'))
+        raw.chop(1);
+    return QString::fromLatin1(raw);
+}
+
+} // namespace
+
+Form11::Form11(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form11"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Opened Map file..."));
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QAction *print = Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Print"));
+    print->setObjectName(QStringLiteral("Print"));
+    connect(print, &QAction::triggered, this, &Form11::printClick);
+    QAction *exit = Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Exit"));
+    exit->setObjectName(QStringLiteral("Exit"));
+    connect(exit, &QAction::triggered, this, &QDialog::accept);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setFont(courier(9.75));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Toolbar1);
+    layout->addWidget(headingPanel(this));
+    layout->addWidget(List1, 1);
+    setFixedSize(720, 440);
+}
+
+void Form11::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous() || activatedOnce_)
+        return;
+    activatedOnce_ = true;
+    QTimer::singleShot(0, this, &Form11::activated);
+}
+
+void Form11::activated()
+{
+    CentreOnScreen(*this);
+    const QString path = ChooseMapFile(FileDialogKind::Open, this);
+    if (path.isEmpty()) {
+        noFileSelection();
+        return;
+    }
+    if (!hasMapExtension(path)) {
+        messageBoxes().beep();
+        messageBoxes().show(path, QStringLiteral("File Extension Error !!!"), BoxIcon::Critical, BoxButtons::Ok);
+        return;
+    }
+    readFile(path);
+}
+
+void Form11::readFile(const QString &path)
+{
+    setWindowTitle(QStringLiteral("Opened Map file: ") + path);
+    store_.clear();
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        noFileSelection();
+        return;
+    }
+    List1->clear();
+    bool moreLines = false;
+    while (!file.atEnd()) {
+        const QByteArray raw = file.readLine();
+        if (file.error() != QFileDevice::NoError)
+            break;
+        if (store_.size() == kMaxStoredLines) {
+            moreLines = true;
+            break;
+        }
+        const QString text = lineText(raw);
+        List1->addItem(text);
+        store_.append(MapLineText(text));
+    }
+    const bool readFailed = file.error() != QFileDevice::NoError;
+    file.close();
+    if (readFailed) {
+        noFileSelection();
+        return;
+    }
+    if (moreLines)
+        messageBoxes().show(AppTitle(),
+                            QStringLiteral("The file holds more than %1 lines !\r\nOnly the first %1 lines are shown.")
+                                .arg(kMaxStoredLines),
+                            BoxIcon::Exclamation, BoxButtons::Ok);
+    messageBoxes().beep();
+}
+
+void Form11::noFileSelection()
+{
+    messageBoxes().beep();
+    messageBoxes().show(QStringLiteral("File Open"), QStringLiteral("No File Selection !!!"), BoxIcon::Critical,
+                        BoxButtons::CancelTryContinue);
+}
+
+void Form11::printClick()
+{
+    if (!AskToPrint(BoxButtons::YesNoDefaultNo))
+        return;
+    if (store_.isEmpty()) {
+        ReportNothingToPrint();
+        return;
+    }
+    LinePrintout printout;
+    bool printed = BeginMapPrintout(printout, windowTitle());
+    for (const QString &line : std::as_const(store_)) {
+        if (!printed)
+            break;
+        printed = printout.line(line);
+    }
+    if (!printed || !EndMapPrintout(printout)) {
+        ReportPrintFailure(printout);
+        return;
+    }
+    messageBoxes().show(AppTitle(), QStringLiteral("Print process is complete !"), BoxIcon::Information,
+                        BoxButtons::Ok);
+}
