@@ -129,13 +129,17 @@ QByteArray startSimulator(QProcess &process, const QString &benchFile)
 // The real clock, with the pauses the search asks for added up.
 class PauseCountingClock : public Clock {
 public:
-    int64_t nowMs() override { return systemClock().nowMs(); }
+    explicit PauseCountingClock(Clock &real) : real_(real) {}
+    int64_t nowMs() override { return real_.nowMs(); }
     void sleepMs(int ms) override
     {
         pausedMs += ms > 0 ? ms : 0;
-        systemClock().sleepMs(ms);
+        real_.sleepMs(ms);
     }
     double pausedMs = 0;
+
+private:
+    Clock &real_;
 };
 
 // The event passes of the search, timed.
@@ -194,7 +198,7 @@ int main(int argc, char **argv)
 
     resetGlobals();
     CountingBoxes boxes;
-    PauseCountingClock clock;
+    PauseCountingClock clock(systemClock());
     TimedPump pump;
     setMessageBoxes(&boxes);
     setClock(&clock);

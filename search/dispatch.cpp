@@ -1,6 +1,7 @@
 #include "search/dispatch.h"
 
 #include "core/exchange.h"
+#include "core/globals.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
 #include "search/frmstartsearch.h"
@@ -16,6 +17,12 @@ namespace {
 constexpr int kModelFieldLength = 10;
 constexpr int32_t kSlotSelectBaud = 115200;
 constexpr int16_t kLastSlot = 7;
+
+// A catalogue name's panel (its window name) and whether controller mode selects the slot first.
+struct PanelRoute {
+    QString panel;
+    bool slotSelect = false;
+};
 
 std::map<QString, std::function<void()>> &panels()
 {
@@ -81,10 +88,35 @@ struct PanelOpenGuard {
     PanelOpenGuard &operator=(const PanelOpenGuard &) = delete;
 };
 
-void showSlotSelectError(const ModuleRecord &record, int16_t code)
+// The catalogue entry of a catalogue name (exact, case-sensitive); an empty panel for a name
+// outside the catalogue.
+PanelRoute panelFor(const QString &catalogueName)
 {
-    messageBoxes().show(record.Model, QStringLiteral("Error code:") + StrNumber(code), BoxIcon::Critical,
-                        BoxButtons::Ok);
+    const auto it = catalogue().find(catalogueName);
+    return it == catalogue().end() ? PanelRoute{} : it->second;
+}
+
+// Has the embedded controller select the record's slot: "$01Z" and the slot in decimal, sent
+// with checksum flag 0 through ComPort opened at 115200 baud and closed again. True only for an
+// answer beginning with "!"; a slot outside 0 to 7 is refused without sending. A failure shows
+// the critical box "Error code:" and the code (-1 for a refusal or a bad slot), titled with the
+// record's model field.
+bool selectControllerSlot(const ModuleRecord &record)
+{
+    int16_t code = kRefusedResult;
+    if (record.Slot >= 0 && record.Slot <= kLastSlot) {
+        code = Open_Com(ComPort, kSlotSelectBaud, 8, 0, 0);
+        if (code == 0) {
+            code = VelkExchange(QByteArrayLiteral("$01Z") + DecimalText(record.Slot), 0);
+            Close_Com(ComPort);
+            if (code == 0 && !VelkReplyIs(code))
+                code = kRefusedResult;
+        }
+    }
+    if (code != 0)
+        messageBoxes().show(record.Model, QStringLiteral("Error code:") + StrNumber(code), BoxIcon::Critical,
+                            BoxButtons::Ok);
+    return code == 0;
 }
 
 } // namespace
@@ -119,29 +151,6 @@ QString CatalogueName(const QString &model)
     return name;
 }
 
-PanelRoute PanelForCatalogueName(const QString &catalogueName)
-{
-    const auto it = catalogue().find(catalogueName);
-    return it == catalogue().end() ? PanelRoute{} : it->second;
-}
-
-bool SelectControllerSlot(const ModuleRecord &record)
-{
-    int16_t code = kRefusedResult;
-    if (record.Slot >= 0 && record.Slot <= kLastSlot) {
-        code = Open_Com(ComPort, kSlotSelectBaud, 8, 0, 0);
-        if (code == 0) {
-            code = VelkExchange(QByteArrayLiteral("$01Z") + DecimalText(record.Slot), 0);
-            Close_Com(ComPort);
-            if (code == 0 && !VelkReplyIs(code))
-                code = kRefusedResult;
-        }
-    }
-    if (code != 0)
-        showSlotSelectError(record, code);
-    return code == 0;
-}
-
 void ListView1_ItemClick(frmStartSearch &window, int row)
 {
     // The panel is modal: a click reaching the list meanwhile must not change its selection.
@@ -161,11 +170,11 @@ void ListView1_ItemClick(frmStartSearch &window, int row)
     clickedWindow() = search;
 
     const ModuleRecord &record = FoundModules[static_cast<size_t>(row - 1)];
-    const PanelRoute route = PanelForCatalogueName(CatalogueName(record.Model));
+    const PanelRoute route = panelFor(CatalogueName(record.Model));
     const auto panel = panels().find(route.panel);
     if (route.panel.isEmpty() || panel == panels().end())
         return;
-    if (route.slotSelect && ControllerMode == 1 && !SelectControllerSlot(record))
+    if (route.slotSelect && ControllerMode == 1 && !selectControllerSlot(record))
         return;
     const std::function<void()> show = panel->second;   // a panel may register again while open
     PanelOpenGuard open;

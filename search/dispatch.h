@@ -14,8 +14,6 @@
 //   "frmPW73", "frmPW61", "frmPW73H"          slot analog-input panels
 #pragma once
 
-#include "core/globals.h"
-
 #include <QString>
 #include <functional>
 
@@ -32,21 +30,6 @@ void registerPanel(const QString &panelName, std::function<void()> showModal);
 // or 10 characters by the model's kind, "PW00" for every controller-unit family (PZ, PY, PX, PK).
 // A model shorter than its kind's length keeps the padding blanks and matches no panel.
 QString CatalogueName(const QString &model);
-
-// The catalogue entry of a catalogue name (exact, case-sensitive); an empty panel for a name
-// outside the catalogue.
-struct PanelRoute {
-    QString panel;            // the panel's window name
-    bool slotSelect = false;  // in controller mode the module's slot is selected first
-};
-PanelRoute PanelForCatalogueName(const QString &catalogueName);
-
-// Has the embedded controller select the record's slot: "$01Z" and the slot in decimal, sent
-// with checksum flag 0 through ComPort opened at 115200 baud and closed again. True only for an
-// answer beginning with "!". A slot outside 0 to 7 is refused without sending. Any failure
-// shows the critical box "Error code:" and the code (-1 for a refusal or a bad slot), titled
-// with the record's model field.
-bool SelectControllerSlot(const ModuleRecord &record);
 
 // The click on row `row` (1-based, FoundModules[row - 1]) of `window`'s module list: closes
 // ComPort, stores SelectedModule and SelectedListItem (0-based), asks a running search to stop

@@ -61,7 +61,7 @@ struct DispatchFixture {
             new QTreeWidgetItem(window->ListView1, {QStringLiteral("row")});
     }
     void click(int index) { ListView1_ItemClick(*window, index + 1); }
-    QStringList frames() const
+    QStringList frames()
     {
         QStringList list;
         for (const QByteArray &frame : bench.bus.sent())
