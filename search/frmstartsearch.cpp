@@ -11,7 +11,7 @@
 #include "search/mdiform1.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,8 +37,9 @@ constexpr int kModelFieldLength = 10;
 constexpr int32_t kIdleLimitSeconds = 1500;
 constexpr uint8_t kFastModeBit = 0x20;
 
-const QString kStopKey = QStringLiteral("ExitTavrel");
-const QString kConnectKey = QStringLiteral("VELK_CE");
+// The Telnet link's keys: the stop key stops the controller's server program.
+const char *const kStopKey = "ExitTavrel";
+const char *const kConnectKey = "VELK_CE";
 const QString kExitQuestion = QStringLiteral("Sure To Exit Searching ?");
 
 QPointer<frmStartSearch> g_searchWindow;
@@ -316,7 +317,7 @@ void frmStartSearch::load()
 
 void frmStartSearch::activated()
 {
-    key("ExitTavrel")->setEnabled(false);
+    key(kStopKey)->setEnabled(false);
     if (ControllerMode == 1) {
         Timer1->start();
         LinkIdleSeconds = 0;
@@ -407,9 +408,9 @@ void frmStartSearch::toolbarClick(const QString &keyName)
         ProgressBar1->hide();
     } else if (keyName == QLatin1String("ExitSearch")) {
         exitSearchKey();
-    } else if (keyName == kConnectKey) {
+    } else if (keyName == QLatin1String(kConnectKey)) {
         runSearchKey(SearchKey::Connect);
-    } else if (keyName == kStopKey) {
+    } else if (keyName == QLatin1String(kStopKey)) {
         runSearchKey(SearchKey::ExitTavrel);
     }
 }
@@ -438,7 +439,7 @@ void frmStartSearch::Timer1_Timer()
         ++LinkIdleSeconds;
     if (LinkIdleSeconds < kIdleLimitSeconds)
         return;
-    key("ExitTavrel")->setEnabled(false);
+    key(kStopKey)->setEnabled(false);
     // Stopped before the box so that no tick arrives while the box waits.
     Timer1->stop();
     messageBoxes().show(ProgramFileName(),
@@ -489,7 +490,7 @@ void frmStartSearch::StartSearch()
     SearchIdle = 0;
     ControllerMode = 0;
     setRunMenu(true);
-    key("ExitTavrel")->setEnabled(false);
+    key(kStopKey)->setEnabled(false);
     Timer1->stop();
     ListView1->clear();
     currentRow_ = -1;
@@ -591,7 +592,6 @@ frmStartSearch::RateEnd frmStartSearch::searchRate(LoopState &s, int address, in
     if (found())
         recordProtocol(0);
     const int16_t resultA = s.result;
-    s.checksum = 0;
     DoEvents();
     if (!s.self)
         return RateEnd::EndSearch;
@@ -680,8 +680,8 @@ frmStartSearch::RateEnd frmStartSearch::addFoundModule(LoopState &s, int address
     if (isControllerName(name)) {
         ControllerMode = 1;
         setRunMenu(false);
-        key("ExitTavrel")->setEnabled(true);
-        key("VELK_CE")->setEnabled(false);
+        key(kStopKey)->setEnabled(true);
+        key(kConnectKey)->setEnabled(false);
         Timer1->start();
         LinkIdleSeconds = 0;
     }

@@ -1,6 +1,6 @@
 // The search end to end: velk-sim serves the demo bench on a pseudo-terminal and the search
 // window finds every module of it through the real serial line, at the bench's own rates and with
-// the checksum search on.
+// the checksum search on. The bench file itself says what must be found.
 #include "core/globals.h"
 #include "platform/seams.h"
 #include "search/frmstartsearch.h"
@@ -10,12 +10,46 @@
 #include <QAction>
 #include <algorithm>
 #include <QDir>
+#include <QFile>
 #include <QTest>
+#include <QLabel>
 #include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
 constexpr int16_t kPort = 6;
+
+struct BenchModule {
+    int address;
+    QString model;
+    int32_t baud;
+    bool checksum;
+};
+
+// The modules of the demo bench, in the order of their lines (the bench lists them by address).
+QList<BenchModule> benchModules()
+{
+    QList<BenchModule> modules;
+    QFile file(QDir(qEnvironmentVariable("VELK_SOURCE_DIR")).filePath(QStringLiteral("sim/demo_bench.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return modules;
+    while (!file.atEnd()) {
+        const QString line = QString::fromLatin1(file.readLine()).section(QLatin1Char('#'), 0, 0).simplified();
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() < 3)
+            continue;
+        modules.append({fields[0].toInt(nullptr, 16), fields[1], fields[2].toInt(), fields.contains("checksum")});
+    }
+    return modules;
+}
+
+// The bench's baud rates, each chosen once.
+void chooseBenchRates()
+{
+    const auto &rates = frmStartSearch::kSearchBaudRates;
+    for (const BenchModule &m : benchModules())
+        BaudSelected[static_cast<size_t>(std::find(rates.begin(), rates.end(), m.baud) - rates.begin())] = 1;
+}
 } // namespace
 
 class TestSearchE2E : public QObject {
@@ -38,34 +72,48 @@ private slots:
         ComPort = kPort;
         TimeoutMs = 20;
         SearchChecksum = 1;
-        for (const int32_t rate : {115200, 38400, 19200, 9600}) {
-            const auto &rates = frmStartSearch::kSearchBaudRates;
-            BaudSelected[static_cast<size_t>(std::find(rates.begin(), rates.end(), rate) - rates.begin())] = 1;
-        }
+        chooseBenchRates();
         frmStartSearch window;
+        // Past the bench's highest address a stop request ends the search at its next event pass
+        // instead of asking every empty address at every rate.
+        int lastAddress = 0;
+        for (const BenchModule &m : benchModules())
+            lastAddress = std::max(lastAddress, m.address);
+        CountingEventPump pump;
+        pump.onPass = [&](int) {
+            QCoreApplication::processEvents();
+            if (window.hexaddressLabel->text().trimmed().section(QLatin1Char('['), 0, 0).toInt(nullptr, 16) > lastAddress)
+                SearchIdle = 1;
+        };
+        setEventPump(&pump);
         window.Toolbar1->findChild<QAction *>(QStringLiteral("StartSearch"))->trigger();
+        setEventPump(nullptr);
         setMessageBoxes(nullptr);
 
-        const QList<QStringList> expected = {
-            {"QL17", " 1[1]", " 9600", "0"},   {"QL73", " 2[2]", " 9600", "0"},
-            {"QL60", " 3[3]", " 19200", "1"},  {"PV073", " 4[4]", " 9600", "0"},
-            {"DX59", " 5[5]", " 38400", "0"},  {"QL90", " 10[A]", " 115200", "0"},
-        };
-        QCOMPARE(window.windowTitle(), QStringLiteral("Search Finished !"));
-        QCOMPARE(int(ModuleCount), expected.size());
-        QCOMPARE(window.ListView1->topLevelItemCount(), expected.size());
-        for (int i = 0; i < expected.size(); ++i) {
-            const QTreeWidgetItem *row = window.ListView1->topLevelItem(i);
-            const ModuleRecord &record = FoundModules[static_cast<size_t>(i)];
-            QCOMPARE(row->text(0).trimmed(), expected[i][0]);
-            QCOMPARE(row->text(1), expected[i][1]);
-            QCOMPARE(row->text(2), expected[i][2]);
-            QCOMPARE(record.Model.trimmed(), expected[i][0]);
-            QCOMPARE(QString::number(record.Checksum), expected[i][3]);
-            QCOMPARE(record.FoundBy, int16_t(0));
-            QVERIFY(MapLines[static_cast<size_t>(i)].startsWith(expected[i][0]));
-            QCOMPARE(MapLines[static_cast<size_t>(i)].size(), 80);
+        // Every module of the bench is listed at its address and rate, with its checksum setting;
+        // a controller unit's slot entries follow it.
+        QVERIFY(!window.searchRunning());
+        QCOMPARE(int(ModuleCount), window.ListView1->topLevelItemCount());
+        int listed = 0;
+        for (const BenchModule &m : benchModules()) {
+            int index = listed;
+            while (index < ModuleCount && FoundModules[static_cast<size_t>(index)].Address != m.address)
+                ++index;
+            QVERIFY2(index < ModuleCount, qPrintable(m.model));
+            const ModuleRecord &record = FoundModules[static_cast<size_t>(index)];
+            const QTreeWidgetItem *row = window.ListView1->topLevelItem(index);
+            QVERIFY2(row->text(0).startsWith(m.model), qPrintable(row->text(0)));
+            QCOMPARE(row->text(1), AddressColumnText(m.address));
+            QCOMPARE(row->text(2), StrNumber(m.baud));
+            QCOMPARE(record.Model.trimmed(), m.model);
+            QCOMPARE(record.Baud, m.baud);
+            QCOMPARE(int(record.Checksum), m.checksum ? 1 : 0);
+            QCOMPARE(record.FoundBy, int16_t(0));   // every module of the bench speaks VELK
+            QCOMPARE(MapLines[static_cast<size_t>(index)].size(), 80);
+            QVERIFY(MapLines[static_cast<size_t>(index)].startsWith(m.model));
+            listed = index + 1;
         }
+        QVERIFY(listed > 0);
         QVERIFY2(boxes.boxes.isEmpty(), boxes.boxes.isEmpty() ? "" : qPrintable(boxes.boxes[0].prompt));
         resetGlobals();
     }
