@@ -25,13 +25,8 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
             QSKIP("VELK_SIM_BIN names the simulator");
-        QVERIFY(dir_.isValid());
-        QFile bench(dir_.filePath(QStringLiteral("bench.txt")));
-        QVERIFY(bench.open(QIODevice::WriteOnly));
-        bench.write("01 PY20 9600 slots=73,3H,FF,U48\n"
-                    "02 QL59 9600\n");
-        bench.close();
-        const QString device = sim_.start(bench.fileName());
+        const QString device = sim_.startBench("01 PY20 9600 slots=73,3H,FF,U48\n"
+                                               "02 QL59 9600\n");
         QVERIFY2(device.startsWith('/'), qPrintable(device));
         qputenv("VELK_COM6", device.toLocal8Bit());
     }
@@ -45,7 +40,7 @@ private slots:
         setProgramFolder(dir_.path());
         InitTypeCodeTexts();
         ComPort = kPort;
-        TimeoutMs = 20;
+        TimeoutMs = 150;   // generous: the tests run in parallel under the sanitizers
         BaudSelected[7] = 1;         // 9600 only
         // Once the last module of the bench is listed, a stop request ends the search at its next
         // event pass instead of asking the 253 empty addresses.

@@ -25,13 +25,8 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
             QSKIP("VELK_SIM_BIN names the simulator");
-        QVERIFY(dir_.isValid());
-        QFile bench(dir_.filePath(QStringLiteral("bench.txt")));
-        QVERIFY(bench.open(QIODevice::WriteOnly));
-        bench.write("01 QL73 9600\n"
-                    "02 QL73 9600 modbus\n");
-        bench.close();
-        const QString device = sim_.start(bench.fileName());
+        const QString device = sim_.startBench("01 QL73 9600\n"
+                                                   "02 QL73 9600 modbus\n");
         QVERIFY2(device.startsWith('/'), qPrintable(device));
         qputenv("VELK_COM5", device.toLocal8Bit());
 
@@ -139,7 +134,6 @@ private slots:
     }
 
 private:
-    QTemporaryDir dir_;
     SimProcess sim_;
     MessageRecorder boxes_;
 };

@@ -70,7 +70,7 @@ private slots:
         MessageRecorder boxes;   // the real clock: the line is real
         setMessageBoxes(&boxes);
         ComPort = kPort;
-        TimeoutMs = 20;
+        TimeoutMs = 150;   // generous: the tests run in parallel under the sanitizers
         SearchChecksum = 1;
         chooseBenchRates();
         frmStartSearch window;

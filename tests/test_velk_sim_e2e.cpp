@@ -2,9 +2,9 @@
 // pseudo-terminal and the layer reaches it through QSerialPort.
 #include "platform/pord.h"
 #include "sim/sim.h"
+#include "support/sim_process.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,42 +12,6 @@ namespace {
 
 constexpr int16_t kTimeout = 1000;
 constexpr int16_t kShortTimeout = 100;
-
-// One velk-sim process; stopped (by its own handle) when it goes out of scope.
-class SimProcess {
-public:
-    ~SimProcess() { stop(); }
-
-    // Starts velk-sim on `benchFile`; returns the device path it serves, or an empty text.
-    QString start(const QString &benchFile)
-    {
-        process_.setProgram(qEnvironmentVariable("VELK_SIM_BIN"));
-        process_.setArguments({benchFile});
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-        if (!process_.waitForStarted(5000))
-            return QString();
-        while (!process_.canReadLine()) {
-            if (!process_.waitForReadyRead(5000))
-                return QString();
-        }
-        return QString::fromLocal8Bit(process_.readLine()).trimmed();
-    }
-
-    void stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) {
-            process_.kill();
-            process_.waitForFinished(3000);
-        }
-    }
-
-private:
-    QProcess process_;
-};
 
 struct VelkResult {
     int16_t result;

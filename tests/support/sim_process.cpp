@@ -1,5 +1,7 @@
 #include "support/sim_process.h"
 
+#include <QFile>
+
 namespace {
 constexpr int kStartWaitMs = 5000;
 constexpr int kStopWaitMs = 3000;
@@ -18,6 +20,15 @@ QString SimProcess::start(const QString &benchFile)
             return QString();
     }
     return QString::fromLocal8Bit(process_.readLine()).trimmed();
+}
+
+QString SimProcess::startBench(const QByteArray &benchText)
+{
+    QFile bench(dir_.filePath(QStringLiteral("bench.txt")));
+    if (!dir_.isValid() || !bench.open(QIODevice::WriteOnly) || bench.write(benchText) != benchText.size())
+        return QString();
+    bench.close();
+    return start(bench.fileName());
 }
 
 void SimProcess::stop()

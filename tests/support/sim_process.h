@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 class SimProcess {
 public:
@@ -15,8 +16,11 @@ public:
 
     // Starts the velk-sim named by VELK_SIM_BIN on `benchFile`; returns the device path it serves.
     QString start(const QString &benchFile);
+    // Writes `benchText` (bench file lines) to a file of its own and starts velk-sim on it.
+    QString startBench(const QByteArray &benchText);
     void stop();
 
 private:
     QProcess process_;
+    QTemporaryDir dir_;
 };
