@@ -126,22 +126,13 @@ WireReply velkWire(Module &module, const QByteArray &answer)
     return wire;
 }
 
-QByteArray exceptionReply(const QByteArray &request, uint8_t code)
-{
-    QByteArray reply;
-    reply += request.at(0);
-    reply += static_cast<char>(static_cast<uint8_t>(request.at(1)) | 0x80);
-    reply += static_cast<char>(code);
-    return reply;
-}
-
 WireReply modbusWire(Module &module, const QByteArray &request, const QByteArray &answer)
 {
     WireReply wire;
     switch (takeFault(module)) {
     case Fault::None: wire.bytes = withCrc(answer); break;
     case Fault::Silence: break;
-    case Fault::Refuse: wire.bytes = withCrc(exceptionReply(request, kIllegalFunction)); break;
+    case Fault::Refuse: wire.bytes = withCrc(modbusException(request, kIllegalFunction)); break;
     case Fault::BadChecksum:
         wire.bytes = withCrc(answer);
         wire.bytes[wire.bytes.size() - 1] = static_cast<char>(wire.bytes.back() ^ 0x5A);
@@ -226,7 +217,7 @@ WireReply Bus::receive(const QByteArray &frame, int32_t lineBaud)
             if (!m->modbus || m->baud != lineBaud || static_cast<uint8_t>(request.at(0)) != m->address)
                 continue;
             const auto answer = answerModbus(*m, request);
-            return modbusWire(*m, request, answer ? *answer : exceptionReply(request, kIllegalFunction));
+            return modbusWire(*m, request, answer ? *answer : modbusException(request, kIllegalFunction));
         }
     }
     return {};
@@ -406,6 +397,23 @@ bool loadBench(Bus &bus, const QString &path, QString *error)
         bus.add(m);
     }
     return true;
+}
+
+QByteArray modbusException(const QByteArray &request, uint8_t code)
+{
+    QByteArray reply;
+    reply += request.at(0);
+    reply += static_cast<char>(static_cast<uint8_t>(request.at(1)) | 0x80);
+    reply += static_cast<char>(code);
+    return reply;
+}
+
+QByteArray reply46(const QByteArray &request, std::initializer_list<int> data)
+{
+    QByteArray reply = request.left(3);
+    for (int v : data)
+        reply += static_cast<char>(v & 0xFF);
+    return reply;
 }
 
 } // namespace sim

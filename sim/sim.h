@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -102,6 +103,10 @@ private:
 QByteArray velkChecksum(const QByteArray &text);           // two uppercase hex digits
 uint16_t modbusCrc(const QByteArray &frame);
 QByteArray withCrc(const QByteArray &frame);                 // low byte first
+// Modbus replies shared by the handlers: an exception reply (function with bit 7 set, then the
+// code), and a reply to the maker's function 0x46 (address, 0x46, sub-function, then `data`).
+QByteArray modbusException(const QByteArray &request, uint8_t code);
+QByteArray reply46(const QByteArray &request, std::initializer_list<int> data);
 
 // Takes the first whole frame off a byte stream: a VELK frame (lead character, printable text)
 // up to and including its CR, or a buffer that is a whole Modbus frame by its CRC. Returns

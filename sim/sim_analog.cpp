@@ -581,14 +581,6 @@ uint16_t wordAt(const QByteArray &request, int index)
     return static_cast<uint16_t>(byteAt(request, index) << 8 | byteAt(request, index + 1));
 }
 
-QByteArray exception(const QByteArray &request, uint8_t code)
-{
-    QByteArray reply = request.left(1);
-    reply += static_cast<char>(byteAt(request, 1) | 0x80);
-    reply += static_cast<char>(code);
-    return reply;
-}
-
 QByteArray registersReply(const QByteArray &request, const QList<uint16_t> &words)
 {
     QByteArray reply = request.left(2);
@@ -597,14 +589,6 @@ QByteArray registersReply(const QByteArray &request, const QList<uint16_t> &word
         reply += static_cast<char>(w >> 8);
         reply += static_cast<char>(w & 0xFF);
     }
-    return reply;
-}
-
-QByteArray reply46(const QByteArray &request, std::initializer_list<int> data)
-{
-    QByteArray reply = request.left(3);
-    for (int v : data)
-        reply += static_cast<char>(v & 0xFF);
     return reply;
 }
 
@@ -621,7 +605,7 @@ std::optional<QByteArray> inputRequest(Module &m, const QByteArray &request)
             return registersReply(request, {static_cast<uint16_t>(static_cast<int16_t>(hundredths))});
         }
         if (count < 1 || first + count > s.inputCount)
-            return exception(request, kIllegalDataAddress);
+            return modbusException(request, kIllegalDataAddress);
         QList<uint16_t> words;
         for (int ch = first; ch < first + count; ++ch)
             words << readingWord(m, ch);
@@ -646,7 +630,7 @@ std::optional<QByteArray> inputRequest(Module &m, const QByteArray &request)
         if (which != 0) {
             const int ch = which - 0x80;
             if (ch < 0 || ch >= 8)
-                return exception(request, kIllegalDataAddress);
+                return modbusException(request, kIllegalDataAddress);
             value = s.channelCjcOffsets[static_cast<std::size_t>(ch)];
         }
         return reply46(request, {static_cast<uint16_t>(value) >> 8, static_cast<uint16_t>(value) & 0xFF});
@@ -661,7 +645,7 @@ std::optional<QByteArray> inputRequest(Module &m, const QByteArray &request)
         } else {
             const int ch = which - 0x80;
             if (ch < 0 || ch >= s.inputCount)
-                return exception(request, kIllegalDataAddress);
+                return modbusException(request, kIllegalDataAddress);
             s.channelCjcOffsets[static_cast<std::size_t>(ch)] = value;
         }
         return reply46(request, {0});
@@ -672,7 +656,7 @@ std::optional<QByteArray> inputRequest(Module &m, const QByteArray &request)
         if (size != 5 || !coldJunction)
             return std::nullopt;
         if (byteAt(request, 4) > 1)
-            return exception(request, kIllegalDataValue);
+            return modbusException(request, kIllegalDataValue);
         s.cjcStatus = byteAt(request, 4);
         return reply46(request, {0});
     default:
@@ -702,9 +686,9 @@ std::optional<QByteArray> outputRequest(Module &m, const QByteArray &request)
             return request;
         }
         if (reg >= s.outputCount)
-            return exception(request, kIllegalDataAddress);
+            return modbusException(request, kIllegalDataAddress);
         if (value > kRawFullScale)
-            return exception(request, kIllegalDataValue);
+            return modbusException(request, kIllegalDataValue);
         const RangeEnds ends = rangeEnds(s.outputRanges[static_cast<std::size_t>(reg)]);
         writeOutput(s, reg, ends.low + value * (ends.high - ends.low) / kRawFullScale);
         return request;
@@ -713,7 +697,7 @@ std::optional<QByteArray> outputRequest(Module &m, const QByteArray &request)
         const bool presentValue = reg >= kOutputRegisterOffset;
         const int ch = presentValue ? reg - kOutputRegisterOffset : reg;
         if (value != 1 || ch < 0 || ch >= s.outputCount)
-            return exception(request, kIllegalDataAddress);
+            return modbusException(request, kIllegalDataAddress);
         const auto c = static_cast<std::size_t>(ch);
         return registersReply(request, {rawOf(presentValue ? s.present[c] : s.outputs[c], s.outputRanges[c])});
     }

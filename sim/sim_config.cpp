@@ -150,26 +150,9 @@ std::optional<QByteArray> configurationCommand(Module &m, const QByteArray &comm
 
 // ---- Modbus RTU ------------------------------------------------------------------------------
 
-QByteArray exception(const QByteArray &request, uint8_t code)
-{
-    QByteArray reply = request.left(1);
-    reply += static_cast<char>(static_cast<uint8_t>(request.at(1)) | 0x80);
-    reply += static_cast<char>(code);
-    return reply;
-}
-
 uint8_t byteAt(const QByteArray &request, int index)
 {
     return static_cast<uint8_t>(request.at(index));
-}
-
-// address, 0x46, sub-function, then `data`
-QByteArray reply46(const QByteArray &request, std::initializer_list<int> data)
-{
-    QByteArray reply = request.left(3);
-    for (int v : data)
-        reply += static_cast<char>(v & 0xFF);
-    return reply;
 }
 
 std::optional<QByteArray> function46(Module &m, const QByteArray &request)
@@ -183,7 +166,7 @@ std::optional<QByteArray> function46(Module &m, const QByteArray &request)
             return std::nullopt;
         const uint8_t address = byteAt(request, 3);
         if (address == 0 || address > 247)
-            return exception(request, kIllegalDataValue);
+            return modbusException(request, kIllegalDataValue);
         m.address = address;
         return request;
     }
@@ -197,9 +180,9 @@ std::optional<QByteArray> function46(Module &m, const QByteArray &request)
         const uint8_t baudCode = byteAt(request, 4);
         const uint8_t protocol = byteAt(request, 8);
         if (!validBaudCode(baudCode) || protocol > 1)
-            return exception(request, kIllegalDataValue);
+            return modbusException(request, kIllegalDataValue);
         if (!c.protocolChoice || !mayChange(m, baudCode != c.baudCode || protocol != c.protocol))
-            return exception(request, kDeviceRefuses);
+            return modbusException(request, kDeviceRefuses);
         c.baudCode = baudCode;
         c.protocol = protocol;
         return request;
@@ -209,7 +192,7 @@ std::optional<QByteArray> function46(Module &m, const QByteArray &request)
             return std::nullopt;
         const uint8_t *code = rangeOf(c, byteAt(request, 4));
         if (!code)
-            return exception(request, kIllegalDataAddress);
+            return modbusException(request, kIllegalDataAddress);
         return reply46(request, {*code});
     }
     case 0x08: {
@@ -217,7 +200,7 @@ std::optional<QByteArray> function46(Module &m, const QByteArray &request)
             return std::nullopt;
         uint8_t *code = rangeOf(c, byteAt(request, 4));
         if (!code)
-            return exception(request, kIllegalDataAddress);
+            return modbusException(request, kIllegalDataAddress);
         *code = byteAt(request, 5);
         return reply46(request, {0});
     }
@@ -243,7 +226,7 @@ std::optional<QByteArray> function46(Module &m, const QByteArray &request)
             return std::nullopt;
         const uint8_t code = byteAt(request, 3);
         if (code > 15)
-            return exception(request, kIllegalDataValue);
+            return modbusException(request, kIllegalDataValue);
         c.configByte = static_cast<uint8_t>((c.configByte & ~kSlewBits) | (code << 2));
         return reply46(request, {0});
     }
@@ -278,7 +261,7 @@ std::optional<QByteArray> gateTimeCoil(Module &m, const QByteArray &request)
     }
     const uint16_t value = static_cast<uint16_t>(byteAt(request, 4) << 8 | byteAt(request, 5));
     if (value != 0xFF00 && value != 0x0000)
-        return exception(request, kIllegalDataValue);
+        return modbusException(request, kIllegalDataValue);
     c.configByte = static_cast<uint8_t>(value ? (c.configByte | kGateTimeBit) : (c.configByte & ~kGateTimeBit));
     return request;
 }

@@ -316,12 +316,6 @@ uint16_t word(const QByteArray &request, int index)
                                  static_cast<uint8_t>(request.at(index + 1)));
 }
 
-QByteArray exception(const QByteArray &request, uint8_t code)
-{
-    return request.left(1) + QByteArray(1, static_cast<char>(static_cast<uint8_t>(request.at(1)) | 0x80)) +
-           QByteArray(1, static_cast<char>(code));
-}
-
 QByteArray lowFirstBytes(uint32_t value, int n)
 {
     QByteArray bytes;
@@ -372,26 +366,26 @@ std::optional<QByteArray> digitalRequest(Module &m, const QByteArray &request)
     case kReadCoils: {
         const int limit = s.outputCount > 0 && start == 0 ? s.outputCount : s.inputCount;
         if (count == 0 || count > limit)
-            return exception(request, kIllegalDataValue);
+            return modbusException(request, kIllegalDataValue);
         if (start == 0 && s.outputCount > 0)
             return bitsReply(request, outputWord(s), count);
         if (start == kHighLatchCoil)
             return bitsReply(request, s.highLatch, count);
         if (start == kLowLatchCoil)
             return bitsReply(request, s.lowLatch, count);
-        return exception(request, kIllegalDataAddress);
+        return modbusException(request, kIllegalDataAddress);
     }
     case kReadInputs:
         if (start != 0)
-            return exception(request, kIllegalDataAddress);
+            return modbusException(request, kIllegalDataAddress);
         if (count == 0 || count > s.inputCount)
-            return exception(request, kIllegalDataValue);
+            return modbusException(request, kIllegalDataValue);
         return bitsReply(request, inputWord(s), count);
     case kReadInputRegisters: {
         if (start != 0)
-            return exception(request, kIllegalDataAddress);
+            return modbusException(request, kIllegalDataAddress);
         if (count == 0 || count > s.inputCount)
-            return exception(request, kIllegalDataValue);
+            return modbusException(request, kIllegalDataValue);
         QByteArray reply = request.left(2) + QByteArray(1, static_cast<char>(2 * count));
         for (int i = 0; i < count; ++i) {
             const uint32_t v = s.counters[static_cast<size_t>(i)];
@@ -402,7 +396,7 @@ std::optional<QByteArray> digitalRequest(Module &m, const QByteArray &request)
     }
     case kWriteCoil:
         if (count != kCoilOn)
-            return exception(request, kIllegalDataValue);
+            return modbusException(request, kIllegalDataValue);
         if (start == kClearLatchCoil) {
             s.highLatch = 0;
             s.lowLatch = 0;
@@ -412,14 +406,14 @@ std::optional<QByteArray> digitalRequest(Module &m, const QByteArray &request)
             s.counters[start - kClearCounterCoil] = 0;
             return request.left(6);
         }
-        return exception(request, kIllegalDataAddress);
+        return modbusException(request, kIllegalDataAddress);
     case kWriteCoils: {
         if (s.outputCount == 0)
             return std::nullopt;
         const int n = (count + 7) / 8;
         if (start != 0 || count == 0 || count > s.outputCount || request.size() != 7 + n ||
             static_cast<uint8_t>(request.at(6)) != n)
-            return exception(request, kIllegalDataValue);
+            return modbusException(request, kIllegalDataValue);
         uint32_t value = 0;
         for (int i = 0; i < n; ++i)
             value |= static_cast<uint32_t>(static_cast<uint8_t>(request.at(7 + i))) << (8 * i);
