@@ -37,9 +37,8 @@ constexpr int kModelFieldLength = 10;
 constexpr int32_t kIdleLimitSeconds = 1500;
 constexpr uint8_t kFastModeBit = 0x20;
 
-// The Telnet link's keys: the stop key stops the controller's server program.
-const char *const kStopKey = "ExitTavrel";
-const char *const kConnectKey = "VELK_CE";
+constexpr const char *kStopKey = frmStartSearch::kStopKey;
+constexpr const char *kConnectKey = frmStartSearch::kConnectKey;
 const QString kExitQuestion = QStringLiteral("Sure To Exit Searching ?");
 
 QPointer<frmStartSearch> g_searchWindow;

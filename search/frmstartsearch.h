@@ -71,6 +71,9 @@ public:
 
     // The baud rates of BaudSelected(0..10): 921600 down to 1200.
     static const std::array<int32_t, 11> kSearchBaudRates;
+    // The Telnet link's toolbar keys: connect, and stop the controller's server program.
+    static constexpr const char *kConnectKey = "VELK_CE";
+    static constexpr const char *kStopKey = "ExitTavrel";
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -33,8 +33,8 @@ constexpr int kFailPauseMs = 1000;
 constexpr int kMaxCurrentText = 4096;
 constexpr int kMaxReceivedText = 65536;
 
-const char *const kConnectKey = "VELK_CE";
-const char *const kStopKey = "ExitTavrel";
+constexpr const char *kConnectKey = frmStartSearch::kConnectKey;
+constexpr const char *kStopKey = frmStartSearch::kStopKey;
 const QString kConnectTitle = QStringLiteral("Connect to Tavrel");
 
 QByteArray optionBytes(uint8_t verb, uint8_t option)
