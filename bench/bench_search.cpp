@@ -12,7 +12,7 @@
 #include "platform/pord.h"
 #include "platform/seams.h"
 #include "platform/serial_line.h"
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

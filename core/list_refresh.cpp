@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "search/dispatch.h"
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -3,8 +3,8 @@
 #include "core/globals.h"
 #include "core/tables.h"
 #include "platform/seams.h"
-#include "search/form2.h"
-#include "search/mdiform1.h"
+#include "search/splash.h"
+#include "search/main_window.h"
 
 #include <QDir>
 #include <QFile>

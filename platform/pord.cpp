@@ -245,3 +245,8 @@ int16_t Send_Receive_Binary(int16_t port, const QByteArray &request, int16_t req
 }
 
 uint16_t Get_Pord_Version() { return kPordVersion; }
+
+QString ComPortFailureText(int16_t port)
+{
+    return QStringLiteral("COM%1 = %2").arg(port).arg(comDeviceName(port));
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 
 namespace ResultCode {
@@ -44,3 +45,8 @@ int16_t Send_Receive_Binary(int16_t port, const QByteArray &request, int16_t req
                             int16_t expectedLength, int16_t timeoutMs);
 
 uint16_t Get_Pord_Version();
+
+// Why the last operation on COM `port` failed, as the user reads it in the status bar:
+// "COM2 = /dev/ttyS1: Permission denied" (the device COM n names and the system's reason).
+// Just "COM2 = /dev/ttyS1" when no reason is known.
+QString ComPortFailureText(int16_t port);

@@ -21,6 +21,9 @@ public:
     // Waits at most timeoutMs (as the clock seam measures time) for input and appends what
     // arrived to `into`. Returns false when the device failed or disappeared.
     virtual bool read(QByteArray &into, int timeoutMs) = 0;
+    // The system's reason for the line's last failure ("No such file or directory",
+    // "Permission denied", ...); empty when none is known.
+    virtual QString errorString() const { return {}; }
 };
 
 using SerialLineFactory = std::function<std::unique_ptr<SerialLine>(int port)>;

@@ -1,7 +1,7 @@
 #include "search/describe_modbus.h"
 
 #include "core/globals.h"
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 #include "search/version_words.h"
 
 #include <QStringList>

@@ -8,7 +8,7 @@
 #include "core/startup.h"
 #include "platform/seams.h"
 #include "search/describe_call.h"
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 
 #include <QStringList>
 #include <array>

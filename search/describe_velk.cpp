@@ -7,7 +7,7 @@
 #include "platform/riz00_mapping.h"
 #include "platform/seams.h"
 #include "search/describe_call.h"
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 #include "search/version_words.h"
 
 #include <QStringList>

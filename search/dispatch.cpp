@@ -4,8 +4,8 @@
 #include "core/globals.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
-#include "search/frmstartsearch.h"
-#include "search/mdiform1.h"
+#include "search/search_window.h"
+#include "search/main_window.h"
 
 #include <QPointer>
 #include <QProgressBar>

@@ -1,8 +1,8 @@
 #include "search/map_link_commands.h"
 
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 #include "search/mapfiles.h"
-#include "search/mdiform1.h"
+#include "search/main_window.h"
 #include "search/telnet_link.h"
 
 #include <QPointer>

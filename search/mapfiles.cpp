@@ -3,9 +3,9 @@
 #include "core/globals.h"
 #include "platform/desktop.h"
 #include "platform/printer.h"
-#include "search/form11.h"
-#include "search/frmprint.h"
-#include "search/frmstartsearch.h"
+#include "search/map_viewer.h"
+#include "search/print_window.h"
+#include "search/search_window.h"
 
 #include <QFileInfo>
 #include <QProgressBar>

@@ -7,9 +7,9 @@
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/tcp_socket.h"
-#include "search/frmconnect.h"
-#include "search/frmstartsearch.h"
-#include "search/mdiform1.h"
+#include "search/controller_connect.h"
+#include "search/search_window.h"
+#include "search/main_window.h"
 
 #include <QAction>
 #include <QHostAddress>

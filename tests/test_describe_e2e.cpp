@@ -4,7 +4,7 @@
 #include "core/globals.h"
 #include "core/tables.h"
 #include "platform/seams.h"
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 #include "support/fakes.h"
 #include "support/sim_process.h"
 

@@ -5,7 +5,7 @@
 #include "core/globals.h"
 #include "platform/pord.h"
 #include "search/dispatch.h"
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 #include "support/fakes.h"
 #include "support/module_fixture.h"
 #include "support/sim_bench.h"

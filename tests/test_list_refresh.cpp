@@ -4,7 +4,7 @@
 #include "core/globals.h"
 #include "core/list_refresh.h"
 #include "search/dispatch.h"
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 #include "support/fakes.h"
 
 #include <QTreeWidget>

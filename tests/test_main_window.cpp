@@ -6,10 +6,10 @@
 #include "platform/pord.h"
 #include "platform/riz00.h"
 #include "platform/serial_line.h"
-#include "search/form2.h"
-#include "search/frmabout.h"
-#include "search/frmstartsearch.h"
-#include "search/mdiform1.h"
+#include "search/splash.h"
+#include "search/about_box.h"
+#include "search/search_window.h"
+#include "search/main_window.h"
 #include "support/fakes.h"
 
 #include <QAction>

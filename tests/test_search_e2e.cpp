@@ -3,7 +3,7 @@
 // the checksum search on. The bench file itself says what must be found.
 #include "core/globals.h"
 #include "platform/seams.h"
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 #include "support/fakes.h"
 #include "support/sim_process.h"
 

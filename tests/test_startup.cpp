@@ -1,8 +1,8 @@
 #include "core/globals.h"
 #include "core/startup.h"
-#include "search/form2.h"
-#include "search/frmstartsearch.h"
-#include "search/mdiform1.h"
+#include "search/splash.h"
+#include "search/search_window.h"
+#include "search/main_window.h"
 #include "support/fakes.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "core/globals.h"
 #include "core/tables.h"
 #include "search/describe_velk.h"
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 #include "support/fakes.h"
 #include "support/module_fixture.h"
 #include "support/sim_bench.h"

@@ -6,9 +6,9 @@
 //   InstalledCommands commands(main);
 #pragma once
 
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 #include "search/map_link_commands.h"
-#include "search/mdiform1.h"
+#include "search/main_window.h"
 
 struct InstalledCommands {
     explicit InstalledCommands(MDIForm1 &main) { InstallMapAndLinkCommands(main); }

@@ -1,4 +1,4 @@
-#include "search/frmconnect.h"
+#include "search/controller_connect.h"
 
 #include "core/globals.h"
 

@@ -2,9 +2,9 @@
 // test-open of the chosen port, and what it refuses.
 #include "core/globals.h"
 #include "platform/serial_line.h"
-#include "search/frmcom.h"
-#include "search/frmstartsearch.h"
-#include "search/mdiform1.h"
+#include "search/search_settings_dialog.h"
+#include "search/search_window.h"
+#include "search/main_window.h"
 #include "support/fakes.h"
 
 #include <QCheckBox>
@@ -306,4 +306,4 @@ private slots:
 };
 
 QTEST_MAIN(TestFrmCom)
-#include "test_frmcom.moc"
+#include "test_search_settings_dialog.moc"

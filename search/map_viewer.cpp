@@ -1,4 +1,4 @@
-#include "search/form11.h"
+#include "search/map_viewer.h"
 
 #include "platform/desktop.h"
 #include "platform/printer.h"

@@ -1,10 +1,10 @@
-#include "search/frmprint.h"
+#include "search/print_window.h"
 
 #include "core/globals.h"
 #include "platform/desktop.h"
 #include "platform/printer.h"
 #include "platform/seams.h"
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 #include "search/mapfiles.h"
 
 #include <QCloseEvent>

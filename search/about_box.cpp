@@ -1,4 +1,4 @@
-#include "search/frmabout.h"
+#include "search/about_box.h"
 
 #include "platform/desktop.h"
 #include "platform/pord.h"

@@ -1,12 +1,12 @@
-#include "search/mdiform1.h"
+#include "search/main_window.h"
 
 #include "core/globals.h"
 #include "core/startup.h"
 #include "platform/desktop.h"
 #include "search/dispatch.h"
-#include "search/frmabout.h"
-#include "search/frmcom.h"
-#include "search/frmstartsearch.h"
+#include "search/about_box.h"
+#include "search/search_settings_dialog.h"
+#include "search/search_window.h"
 #include "search/map_link_commands.h"
 
 #include <QApplication>

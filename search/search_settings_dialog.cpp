@@ -1,11 +1,11 @@
-#include "search/frmcom.h"
+#include "search/search_settings_dialog.h"
 
 #include "core/globals.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
-#include "search/frmstartsearch.h"
-#include "search/mdiform1.h"
+#include "search/search_window.h"
+#include "search/main_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "search/frmstartsearch.h"
+#include "search/search_window.h"
 
 #include "core/config_services.h"
 #include "core/globals.h"
@@ -8,7 +8,7 @@
 #include "platform/seams.h"
 #include "search/describe_modbus.h"
 #include "search/describe_velk.h"
-#include "search/mdiform1.h"
+#include "search/main_window.h"
 
 #include <QAction>
 #include <QCoreApplication>

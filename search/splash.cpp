@@ -1,7 +1,7 @@
-#include "search/form2.h"
+#include "search/splash.h"
 
 #include "platform/desktop.h"
-#include "search/frmabout.h"
+#include "search/about_box.h"
 #include "search/pictures.h"
 
 #include <QFont>
