@@ -202,7 +202,47 @@ void AppendMonitorLog(const QString &secondText, int32_t counter, QString &fileN
     appendLine(ProgramFilePath(fileName), line);
 }
 
+namespace {
+
+qint64 g_debugLogCap = kSearchDebugLogCap;
+
+// The last line of a debug log that has reached its cap.
+QByteArray debugLogFullLine()
+{
+    return QStringLiteral("Search_Debug_Log.txt has reached its size limit of %1 bytes; later lines are not written.\r\n")
+        .arg(g_debugLogCap)
+        .toUtf8();
+}
+
+// True when the file ends with the line saying it is full.
+bool endsFull(const QString &path, qint64 size)
+{
+    const QByteArray full = debugLogFullLine();
+    if (size < full.size())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(size - full.size()))
+        return false;
+    return file.read(full.size()) == full;
+}
+
+} // namespace
+
 void AppendSearchDebugLog(const QString &text)
 {
-    appendLine(ProgramFilePath(QStringLiteral("Search_Debug_Log.txt")), text + QStringLiteral("\r\n"));
+    const QString path = ProgramFilePath(QStringLiteral("Search_Debug_Log.txt"));
+    const QString line = text + QStringLiteral("\r\n");
+    const QFileInfo info(path);
+    const qint64 size = info.isFile() ? info.size() : 0;
+    if (size > 0 && endsFull(path, size))
+        return;
+    // The cap leaves room for the line saying the log is full.
+    const qint64 room = g_debugLogCap - debugLogFullLine().size();
+    if (size + line.toUtf8().size() > room) {
+        appendLine(path, QString::fromUtf8(debugLogFullLine()));
+        return;
+    }
+    appendLine(path, line);
 }
+
+void SetSearchDebugLogCap(qint64 bytes) { g_debugLogCap = bytes; }

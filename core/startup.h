@@ -26,5 +26,9 @@ int16_t FileExists(const QString &path);
 // status bar.
 void AppendMonitorLog(const QString &secondText, int32_t counter, QString &fileName, const QString &firstText,
                       int32_t intervalMs);
-// Appends the text as one line to "Search_Debug_Log.txt" in the program folder.
+// Appends the text as one line to "Search_Debug_Log.txt" in the program folder. The file stops
+// growing at kSearchDebugLogCap bytes: its last line then says so, and later lines are dropped.
+inline constexpr qint64 kSearchDebugLogCap = 10 * 1024 * 1024;
 void AppendSearchDebugLog(const QString &text);
+// Sets the debug log's cap (tests use a small one); kSearchDebugLogCap by default.
+void SetSearchDebugLogCap(qint64 bytes);

@@ -15,6 +15,8 @@
 #include <QHostAddress>
 #include <QToolBar>
 
+#include <limits>
+
 namespace {
 
 constexpr uint8_t kIac = 255;
@@ -169,7 +171,13 @@ void TelnetLink::onClosedByPeer()
     setKey(kConnectKey, true);
 }
 
-void TelnetLink::closeConnection() { client_->close(); }
+void TelnetLink::closeConnection()
+{
+    // What the closed connection still had queued is not looked at.
+    arrivals_.clear();
+    arrivalOffset_ = 0;
+    client_->close();
+}
 
 bool TelnetLink::closeAndAskStop()
 {
@@ -233,6 +241,9 @@ void TelnetLink::resetDialogue()
 {
     telnet_ = TelnetState::Data;
     wordCounter_ = 0;
+    answeredOptions_.reset();
+    arrivals_.clear();
+    arrivalOffset_ = 0;
     startPhase(LinkPhase::Greeting);
 }
 
@@ -249,45 +260,86 @@ void TelnetLink::startPhase(LinkPhase phase)
 
 void TelnetLink::onData(const QByteArray &bytes)
 {
+    if (bytes.isEmpty())
+        return;
+    arrivals_.push_back(bytes);
+    if (!passQueued_)
+        handleQueued();
+}
+
+qsizetype TelnetLink::unhandledBytes() const
+{
+    qsizetype total = -arrivalOffset_;
+    for (const QByteArray &a : arrivals_)
+        total += a.size();
+    return total;
+}
+
+void TelnetLink::handleQueued()
+{
     QPointer<TelnetLink> self(this);
-    skipText_ = false;
-    dropArrival_ = false;
-    for (const char c : bytes) {
-        const auto b = static_cast<uint8_t>(c);
-        switch (telnet_) {
-        case TelnetState::Data:
-            if (b == kIac)
-                telnet_ = TelnetState::Command;
-            else
-                textByte(b);
-            break;
-        case TelnetState::Command:
-            if (b >= kWill && b <= kDont) {
-                verb_ = b;
-                telnet_ = TelnetState::Option;
-            } else if (b == kSb) {
-                telnet_ = TelnetState::Subnegotiation;
-            } else {
-                telnet_ = TelnetState::Data;
-                if (b == kIac)   // a doubled IAC is the data byte 255
-                    textByte(b);
-            }
-            break;
-        case TelnetState::Option:
-            telnet_ = TelnetState::Data;
-            optionOffer(verb_, b);
-            break;
-        case TelnetState::Subnegotiation:
-            if (b == kIac)
-                telnet_ = TelnetState::SubnegotiationCommand;
-            break;
-        case TelnetState::SubnegotiationCommand:
-            telnet_ = b == kSe ? TelnetState::Data : TelnetState::Subnegotiation;
-            break;
+    passQueued_ = false;
+    int budget = kTelnetBytesPerPass;
+    while (!arrivals_.empty() && budget > 0) {
+        if (arrivalOffset_ == 0) {
+            // A new arrival: text skipping and dropping apply within one arrival only.
+            skipText_ = false;
+            dropArrival_ = false;
         }
-        // A box of the dialogue lets events run: the link may have closed or gone meanwhile.
-        if (!self || dropArrival_)
-            return;
+        const QByteArray arrival = arrivals_.front();
+        while (arrivalOffset_ < arrival.size() && budget > 0) {
+            const auto b = static_cast<uint8_t>(arrival.at(arrivalOffset_++));
+            --budget;
+            handleByte(b);
+            // A box of the dialogue lets events run: the link may have closed or gone meanwhile.
+            if (!self || arrivals_.empty())
+                return;
+            if (dropArrival_)
+                arrivalOffset_ = arrival.size();
+        }
+        if (arrivalOffset_ >= arrivals_.front().size()) {
+            arrivals_.pop_front();
+            arrivalOffset_ = 0;
+        }
+    }
+    if (!arrivals_.empty() && !passQueued_) {
+        passQueued_ = true;
+        QMetaObject::invokeMethod(this, &TelnetLink::handleQueued, Qt::QueuedConnection);
+    }
+}
+
+void TelnetLink::handleByte(uint8_t b)
+{
+    switch (telnet_) {
+    case TelnetState::Data:
+        if (b == kIac)
+            telnet_ = TelnetState::Command;
+        else
+            textByte(b);
+        break;
+    case TelnetState::Command:
+        if (b >= kWill && b <= kDont) {
+            verb_ = b;
+            telnet_ = TelnetState::Option;
+        } else if (b == kSb) {
+            telnet_ = TelnetState::Subnegotiation;
+        } else {
+            telnet_ = TelnetState::Data;
+            if (b == kIac)   // a doubled IAC is the data byte 255
+                textByte(b);
+        }
+        break;
+    case TelnetState::Option:
+        telnet_ = TelnetState::Data;
+        optionOffer(verb_, b);
+        break;
+    case TelnetState::Subnegotiation:
+        if (b == kIac)
+            telnet_ = TelnetState::SubnegotiationCommand;
+        break;
+    case TelnetState::SubnegotiationCommand:
+        telnet_ = b == kSe ? TelnetState::Data : TelnetState::Subnegotiation;
+        break;
     }
 }
 
@@ -296,6 +348,10 @@ void TelnetLink::optionOffer(uint8_t verb, uint8_t option)
     // Only the two offers of the controller are answered; any other option stays off.
     if (verb != kWill || (option != kEcho && option != kSuppressGoAhead))
         return;
+    // Each offer is answered once a connection: a peer repeating it gets no more answers.
+    if (answeredOptions_.test(option))
+        return;
+    answeredOptions_.set(option);
     const bool echo = option == kEcho;
     const QByteArray answer = optionBytes(kDo, option);
     AppendSearchDebugLog(QLatin1String(echo ? "0. " : "2. ") + QStringLiteral("recbuf = ")
@@ -351,8 +407,10 @@ void TelnetLink::endWord()
     const QString word = current_;
     current_.clear();
     appendReceived(QLatin1Char(' ') + QString::number(wordCounter_) + QStringLiteral("     ") + word);
-    ++wordCounter_;
-    ++phaseWords_;
+    if (wordCounter_ < std::numeric_limits<int>::max())
+        ++wordCounter_;
+    if (phaseWords_ < std::numeric_limits<int>::max())
+        ++phaseWords_;
     if (phase_ == LinkPhase::RootListing && folderWord_ == FolderWord::None) {
         // The memory card's folder: "CompactFlash", or "Compact" followed by another word.
         if (word.startsWith(QLatin1String("CompactFlash")))

@@ -5,9 +5,11 @@
 // port and closes the connection. Every event is traced in "Search_Debug_Log.txt".
 //
 // The received bytes are read as one stream, whatever their segmentation: Telnet commands are
-// taken out (WILL ECHO and WILL SUPPRESS-GO-AHEAD answered with DO), and the text of each phase
-// accumulates until its prompt ">". Each phase sends its command once. Nothing received is used
-// as anything but text to look at.
+// taken out (WILL ECHO and WILL SUPPRESS-GO-AHEAD answered with DO, each once a connection), and
+// the text of each phase accumulates until its prompt ">". Each phase sends its command once.
+// Nothing received is used as anything but text to look at. A peer that floods the link cannot
+// hold the GUI thread: at most kTelnetBytesPerPass received bytes are handled in one event pass,
+// the rest in the passes after it.
 #pragma once
 
 #include "platform/seams.h"
@@ -16,7 +18,9 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <bitset>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 class TcpClient;
@@ -29,6 +33,8 @@ inline constexpr quint16 kTelnetPort = 23;
 // The address offered while ControllerIP is empty: the controller's factory address.
 inline constexpr const char *kDefaultControllerAddress = "192.168.255.1";
 inline constexpr int kConnectTimeLimitMs = 15000;
+// Received bytes handled in one event pass.
+inline constexpr int kTelnetBytesPerPass = 4096;
 
 class TelnetLink : public QObject {
     Q_OBJECT
@@ -54,6 +60,8 @@ public:
     bool isConnected() const;
     // The dialogue's received text and words, as traced for the developer.
     QString receivedText() const { return received_; }
+    // Received bytes not handled yet (they are, in the next event passes).
+    qsizetype unhandledBytes() const;
 
     // The TCP port (23) and the time a connection may take; tests point the link at a peer on
     // the loopback address.
@@ -68,6 +76,10 @@ private:
     void onFailed();
     void onClosedByPeer();
     void onData(const QByteArray &bytes);
+    // Handles up to kTelnetBytesPerPass queued bytes; queues another pass for the rest.
+    void handleQueued();
+    // One received byte; false when the rest of its arrival is dropped or the link is gone.
+    void handleByte(uint8_t b);
     void abandonAttempt();
 
     void optionOffer(uint8_t verb, uint8_t option);
@@ -100,8 +112,12 @@ private:
     uint8_t verb_ = 0;
     QString current_;
     QString received_;
-    int wordCounter_ = 0;
+    int wordCounter_ = 0;   // stops at its largest value
     int phaseWords_ = 0;
+    std::bitset<256> answeredOptions_;   // options answered on this connection
+    std::deque<QByteArray> arrivals_;    // received, not handled yet; the first one partly
+    qsizetype arrivalOffset_ = 0;        // bytes of the first arrival already handled
+    bool passQueued_ = false;
     bool blankMark_ = false;
     bool returnMark_ = true;
     FolderWord folderWord_ = FolderWord::None;

@@ -68,15 +68,22 @@ public:
         if (!usable())
             return false;
         WireReply reply = route_->bus->receive(bytes, baud_);
-        if (!reply.bytes.isEmpty()) {
-            const int64_t at = TickCountMs() + (reply.delayed ? kDelayedReplyMs : 0);
-            // Arrivals stay in time order; a held-back reply may be overtaken.
+        if (!reply.early.isEmpty())
+            arrive(TickCountMs(), std::move(reply.early));
+        if (!reply.bytes.isEmpty())
+            arrive(TickCountMs() + (reply.delayed ? kDelayedReplyMs : 0), std::move(reply.bytes));
+        return true;
+    }
+
+    // Bytes readable from `at` on; arrivals stay in time order, a held-back reply may be overtaken.
+    void arrive(int64_t at, QByteArray bytes)
+    {
+        {
             auto it = pending_.begin();
             while (it != pending_.end() && it->atMs <= at)
                 ++it;
-            pending_.insert(it, Arrival{at, std::move(reply.bytes)});
+            pending_.insert(it, Arrival{at, std::move(bytes)});
         }
-        return true;
     }
 
     bool read(QByteArray &into, int timeoutMs) override

@@ -2,6 +2,8 @@
 // 0x00, whose reply carries the model number in bytes 3 to 5 (two decimal digits a byte, family
 // code table in core/model_family.h) and a version letter code in byte 6.
 #include "sim/sim.h"
+#include "sim/areas.h"
+#include "sim/catalogue.h"
 
 #include "core/model_family.h"
 
@@ -55,11 +57,10 @@ std::optional<QByteArray> velkName(sim::Module &m, const QByteArray &command)
     return "!" + command.mid(1, 2).toUpper() + m.model.toLatin1();
 }
 
-SIM_REGISTER
-{
-    sim::registerVelkHandler(velkName);
-    sim::registerModbusHandler(modbusName);
-    return true;
-}();
-
 } // namespace
+
+void sim::registerNameArea()
+{
+    sim::registerVelkHandler(sim::AreaIdentification, velkName);
+    sim::registerModbusHandler(sim::AreaIdentification, modbusName);
+}

@@ -1,11 +1,15 @@
 #include "sim/sim.h"
 
+#include "sim/areas.h"
+#include "sim/catalogue.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace sim {
 
@@ -14,6 +18,7 @@ namespace {
 template <typename Handler>
 struct Registered {
     int priority;
+    unsigned area;
     Handler handler;
 };
 
@@ -26,19 +31,24 @@ std::vector<Registered<Handler>> &handlers()
 
 // Keeps the list ordered by priority, equal priorities in the order they came.
 template <typename Handler>
-void insertHandler(Handler handler, int priority)
+void insertHandler(Handler handler, int priority, unsigned area)
 {
     auto &list = handlers<Handler>();
     const auto at = std::upper_bound(list.begin(), list.end(), priority,
                                      [](int p, const Registered<Handler> &r) { return p < r.priority; });
-    list.insert(at, Registered<Handler>{priority, std::move(handler)});
+    list.insert(at, Registered<Handler>{priority, area, std::move(handler)});
 }
 
 template <typename Handler>
 std::optional<QByteArray> ask(Module &module, const QByteArray &message)
 {
+    registerAllAreas();
+    // By model (its areas), then area, then command.
+    const unsigned areas = modelAreas(module.model);
     for (const auto &entry : handlers<Handler>()) {
-        if (auto reply = entry.handler(module, message))
+        if ((entry.area & areas) == 0)
+            continue;
+        if (auto reply = entry.handler.answer(module, message))
             return reply;
     }
     return std::nullopt;
@@ -104,10 +114,12 @@ QByteArray framedVelk(const Module &module, const QByteArray &text, bool spoilCh
     return framed + '\r';
 }
 
-WireReply velkWire(Module &module, const QByteArray &answer)
+WireReply velkWire(Module &module, const QByteArray &answer, bool *late)
 {
     WireReply wire;
-    switch (takeFault(module)) {
+    const Fault fault = takeFault(module);
+    *late = fault == Fault::Late;
+    switch (fault) {
     case Fault::None: wire.bytes = framedVelk(module, answer, false); break;
     case Fault::Silence: break;
     case Fault::Refuse: wire.bytes = framedVelk(module, "?" + addressText(module.address), false); break;
@@ -122,14 +134,17 @@ WireReply velkWire(Module &module, const QByteArray &answer)
         wire.bytes = framedVelk(module, answer, false);
         wire.delayed = true;
         break;
+    case Fault::Late: wire.bytes = framedVelk(module, answer, false); break;
     }
     return wire;
 }
 
-WireReply modbusWire(Module &module, const QByteArray &request, const QByteArray &answer)
+WireReply modbusWire(Module &module, const QByteArray &request, const QByteArray &answer, bool *late)
 {
     WireReply wire;
-    switch (takeFault(module)) {
+    const Fault fault = takeFault(module);
+    *late = fault == Fault::Late;
+    switch (fault) {
     case Fault::None: wire.bytes = withCrc(answer); break;
     case Fault::Silence: break;
     case Fault::Refuse: wire.bytes = withCrc(modbusException(request, kIllegalFunction)); break;
@@ -147,6 +162,7 @@ WireReply modbusWire(Module &module, const QByteArray &request, const QByteArray
         wire.bytes = withCrc(answer);
         wire.delayed = true;
         break;
+    case Fault::Late: wire.bytes = withCrc(answer); break;
     }
     return wire;
 }
@@ -160,8 +176,19 @@ bool looksChecksummed(const QByteArray &command)
 
 } // namespace
 
-void registerVelkHandler(VelkHandler handler, int priority) { insertHandler(std::move(handler), priority); }
-void registerModbusHandler(ModbusHandler handler, int priority) { insertHandler(std::move(handler), priority); }
+void registerVelkHandler(unsigned area, VelkHandler handler, int priority)
+{
+    insertHandler(std::move(handler), priority, area);
+}
+void registerModbusHandler(unsigned area, ModbusHandler handler, int priority)
+{
+    insertHandler(std::move(handler), priority, area);
+}
+void registerVelkHandler(VelkHandler handler, int priority) { insertHandler(std::move(handler), priority, AreaAll); }
+void registerModbusHandler(ModbusHandler handler, int priority)
+{
+    insertHandler(std::move(handler), priority, AreaAll);
+}
 
 std::optional<QByteArray> answerVelk(Module &module, const QByteArray &command)
 {
@@ -172,6 +199,8 @@ std::optional<QByteArray> answerModbus(Module &module, const QByteArray &request
 {
     return ask<ModbusHandler>(module, request);
 }
+
+Bus::Bus() { registerAllAreas(); }
 
 Module &Bus::add(const Module &module)
 {
@@ -189,7 +218,24 @@ Module *Bus::find(int address)
 
 WireReply Bus::receive(const QByteArray &frame, int32_t lineBaud)
 {
+    if (sent_.size() >= kSentFramesKept)
+        sent_.erase(sent_.begin(), sent_.begin() + static_cast<std::ptrdiff_t>(kSentFramesKept / 2));
     sent_.push_back(frame);
+    // A late reply to the frame before comes now, ahead of this frame's answer.
+    QByteArray early = std::exchange(late_, QByteArray());
+    WireReply reply = answerFrame(frame, lineBaud);
+    reply.early = std::move(early);
+    return reply;
+}
+
+WireReply Bus::answerFrame(const QByteArray &frame, int32_t lineBaud)
+{
+    bool late = false;
+    const auto holdIfLate = [&](WireReply wire) {
+        if (late)
+            late_ = std::exchange(wire.bytes, QByteArray());
+        return wire;
+    };
     if (isVelkFrame(frame)) {
         const QByteArray text = frame.left(frame.size() - 1);
         for (auto &m : modules_) {
@@ -204,10 +250,10 @@ WireReply Bus::receive(const QByteArray &frame, int32_t lineBaud)
             if (addressOf(command) != m->address)
                 continue;
             if (auto answer = answerVelk(*m, command))
-                return velkWire(*m, *answer);
+                return holdIfLate(velkWire(*m, *answer, &late));
             if (!m->checksum && looksChecksummed(command))
                 return {};
-            return velkWire(*m, "?" + addressText(m->address));
+            return holdIfLate(velkWire(*m, "?" + addressText(m->address), &late));
         }
         return {};
     }
@@ -217,7 +263,8 @@ WireReply Bus::receive(const QByteArray &frame, int32_t lineBaud)
             if (!m->modbus || m->baud != lineBaud || static_cast<uint8_t>(request.at(0)) != m->address)
                 continue;
             const auto answer = answerModbus(*m, request);
-            return modbusWire(*m, request, answer ? *answer : modbusException(request, kIllegalFunction));
+            return holdIfLate(
+                modbusWire(*m, request, answer ? *answer : modbusException(request, kIllegalFunction), &late));
         }
     }
     return {};
@@ -282,6 +329,26 @@ std::optional<QByteArray> takeFrame(QByteArray &pending)
     return std::nullopt;
 }
 
+void FrameAssembler::feed(const QByteArray &bytes)
+{
+    pending_.append(bytes);
+    // What has grown past the longest frame cannot start one: drop it up to the last
+    // kMaxFrameBytes, from the first lead character on where there is one.
+    if (pending_.size() > kMaxFrameBytes) {
+        qsizetype cut = pending_.size() - kMaxFrameBytes;
+        while (cut < pending_.size() && !isLeadCharacter(pending_.at(cut)))
+            ++cut;
+        if (cut >= pending_.size())
+            cut = pending_.size() - kMaxFrameBytes;
+        dropped_ += cut;
+        pending_.remove(0, cut);
+    }
+}
+
+std::optional<QByteArray> FrameAssembler::next() { return takeFrame(pending_); }
+
+QByteArray FrameAssembler::takeRest() { return std::exchange(pending_, QByteArray()); }
+
 int64_t wireTimeUs(int bytes, int32_t baud)
 {
     return baud > 0 ? static_cast<int64_t>(bytes) * 10 * 1000000 / baud : 0;
@@ -291,13 +358,14 @@ namespace {
 
 std::optional<Fault> faultNamed(const QString &name)
 {
-    static const std::array<std::pair<const char *, Fault>, 6> names{{
+    static const std::array<std::pair<const char *, Fault>, 7> names{{
         {"silence", Fault::Silence},
         {"refuse", Fault::Refuse},
         {"badchecksum", Fault::BadChecksum},
         {"truncate", Fault::Truncate},
         {"overlong", Fault::Overlong},
         {"delay", Fault::Delay},
+        {"late", Fault::Late},
     }};
     for (const auto &[text, fault] : names)
         if (name == QLatin1String(text))

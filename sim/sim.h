@@ -1,7 +1,10 @@
 // Simulated modules: our test equipment. A Bus holds modules; each answers only frames sent at
 // its own baud rate with its own checksum setting, in the protocols it speaks, and can be told
 // to misbehave. Command handlers are registered per area (identification, configuration,
-// analog, digital, ...) and see the command without framing; the bus does the framing.
+// analog, digital, ...; sim/areas.h) and see the command without framing; the bus does the
+// framing. A frame goes by model (the catalogue, sim/catalogue.h, names the model's areas), then
+// area, then command. VELK and Modbus handlers are different types on lists of their own: a
+// handler never sees the other protocol's frames.
 //
 // A command addressed to a module that no handler claims is refused: "?" and the address
 // (VELK), exception 0x01 (Modbus). Garbled frames (bad checksum or CRC, no CR, unknown lead
@@ -17,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -31,6 +35,8 @@ enum class Fault {
     Overlong,     // the reply followed by 200 extra characters: a VELK answer carries them before
                   // its checksum and CR, a Modbus reply as extra data under a valid CRC
     Delay,        // the reply held back past any time-out (kDelayedReplyMs)
+    Late,         // the reply held back past the time-out, then delivered when the next frame
+                  // arrives, ahead of that frame's answer
 };
 
 // How long a delayed reply is held back: longer than any time-out a caller can hand over.
@@ -61,15 +67,29 @@ private:
     std::map<std::type_index, std::shared_ptr<void>> states_;
 };
 
+// A handler of one protocol; the tag keeps VELK and Modbus handlers apart as types.
+template <typename Tag>
+struct ProtocolHandler {
+    using Function = std::function<std::optional<QByteArray>(Module &, const QByteArray &)>;
+    template <typename F>
+        requires std::is_constructible_v<Function, F>
+    ProtocolHandler(F f) : answer(std::move(f)) {}
+    Function answer;
+};
+struct VelkTag {};
+struct ModbusTag {};
 // A VELK handler gets the command text without checksum and CR (e.g. "$01M") and returns the
 // reply text without checksum and CR, or nothing when the command is not its own.
-using VelkHandler = std::function<std::optional<QByteArray>(Module &, const QByteArray &command)>;
+using VelkHandler = ProtocolHandler<VelkTag>;
 // A Modbus handler gets the request without CRC (address, function, data) and returns the
 // reply without CRC, or nothing when the request is not its own.
-using ModbusHandler = std::function<std::optional<QByteArray>(Module &, const QByteArray &request)>;
+using ModbusHandler = ProtocolHandler<ModbusTag>;
 
-// Registers handlers; lower priority values are asked first. Call from a static registrar in
-// the handler's own file (see SIM_REGISTER).
+// Registers an area's handlers (an Area bit of sim/catalogue.h); lower priority values are
+// asked first. Areas call these from their register function (sim/areas.h). The forms without
+// an area register a handler asked for every model (tests use them).
+void registerVelkHandler(unsigned area, VelkHandler handler, int priority = 100);
+void registerModbusHandler(unsigned area, ModbusHandler handler, int priority = 100);
 void registerVelkHandler(VelkHandler handler, int priority = 100);
 void registerModbusHandler(ModbusHandler handler, int priority = 100);
 
@@ -81,22 +101,33 @@ std::optional<QByteArray> answerModbus(Module &module, const QByteArray &request
 struct WireReply {
     QByteArray bytes;       // framed reply (checksum/CR or CRC included), possibly faulty
     bool delayed = false;   // held back past any time-out
+    QByteArray early;       // a late reply to an earlier frame, delivered at once, before `bytes`
 };
+
+// The frames a bus keeps for the tests (sent()); older ones are dropped beyond it.
+constexpr std::size_t kSentFramesKept = 100000;
 
 class Bus {
 public:
+    Bus();
     Module &add(const Module &module);
     std::vector<std::unique_ptr<Module>> &modules() { return modules_; }
     Module *find(int address);
     // Handles the bytes of one frame as sent at `lineBaud` and returns what comes back (empty
     // bytes for silence). Frames are told apart by their content: a VELK frame ends in CR.
     WireReply receive(const QByteArray &frame, int32_t lineBaud);
-    // Every frame the bus has seen, for tests that check exact bytes on the wire.
+    // The frames the bus has seen (the last kSentFramesKept), for tests that check exact bytes
+    // on the wire.
     std::vector<QByteArray> &sent() { return sent_; }
+    // A late reply waiting for the next frame.
+    const QByteArray &heldLateReply() const { return late_; }
 
 private:
+    WireReply answerFrame(const QByteArray &frame, int32_t lineBaud);
+
     std::vector<std::unique_ptr<Module>> modules_;
     std::vector<QByteArray> sent_;
+    QByteArray late_;
 };
 
 // Framing helpers shared with tests.
@@ -114,6 +145,27 @@ QByteArray reply46(const QByteArray &request, std::initializer_list<int> data);
 // silence on the line.
 std::optional<QByteArray> takeFrame(QByteArray &pending);
 
+// The longest frame the simulator takes; longer unfinished input is noise.
+constexpr qsizetype kMaxFrameBytes = 1024;
+
+// Gathers frames from a byte stream with bounded memory: bytes that cannot start a frame within
+// kMaxFrameBytes are dropped as noise, so a line carrying noise without end costs no more.
+class FrameAssembler {
+public:
+    void feed(const QByteArray &bytes);
+    // The next whole frame; nothing while none is complete.
+    std::optional<QByteArray> next();
+    // Takes what is left (an unfinished frame, after a silence on the line).
+    QByteArray takeRest();
+    qsizetype pendingBytes() const { return pending_.size(); }
+    // Bytes dropped as noise so far.
+    qint64 droppedBytes() const { return dropped_; }
+
+private:
+    QByteArray pending_;
+    qint64 dropped_ = 0;
+};
+
 // Microseconds the bytes take on the line at `baud`, ten bits a byte (8N1).
 int64_t wireTimeUs(int bytes, int32_t baud);
 
@@ -122,7 +174,7 @@ int64_t wireTimeUs(int bytes, int32_t baud);
 // address two hexadecimal digits (00..FF); model the name the module reports (version letters
 // included); baud decimal; "checksum" turns the VELK checksum on; the protocols default to
 // velk; "init" means INIT* is connected to GND; NAME is one of silence, refuse, badchecksum,
-// truncate, overlong, delay, and COUNT how many replies it hits (all when left out).
+// truncate, overlong, delay, late, and COUNT how many replies it hits (all when left out).
 // Other areas add words of their own (registerBenchWord below; "slots=" of the controller
 // units, sim/sim_units.h). '#' starts a comment; blank lines are skipped. Returns false and a
 // message naming the line on a bad line (the bus then holds the modules of the lines before it).
@@ -135,7 +187,9 @@ void registerBenchWord(BenchWordHandler handler);
 
 } // namespace sim
 
+
 #define SIM_CONCAT2(a, b) a##b
 #define SIM_CONCAT(a, b) SIM_CONCAT2(a, b)
-// Runs the given statement block once when the simulator library loads.
+// Runs the given statement block once when the file's program starts; for test programs that add
+// handlers of their own. The simulator's areas register through registerAllAreas() instead.
 #define SIM_REGISTER static const bool SIM_CONCAT(simRegistered_, __LINE__) = []()

@@ -1,5 +1,7 @@
 #include "sim/sim_ai_settings.h"
 
+#include "sim/areas.h"
+#include "sim/catalogue.h"
 #include "sim/sim_analog.h"
 #include "sim/sim_digital.h"
 
@@ -185,13 +187,12 @@ std::optional<QByteArray> ledRequest(Module &m, const QByteArray &request)
 // Asked after the analog side, before the configuration side.
 constexpr int kSettingsPriority = 60;
 
-SIM_REGISTER
-{
-    registerVelkHandler(settingsCommand, kSettingsPriority);
-    registerModbusHandler(ledRequest, kSettingsPriority);
-    return true;
-}();
-
 } // namespace
+
+void registerAiSettingsArea()
+{
+    registerVelkHandler(AreaAiSettings, settingsCommand, kSettingsPriority);
+    registerModbusHandler(AreaAiSettings, ledRequest, kSettingsPriority);
+}
 
 } // namespace sim

@@ -1,5 +1,7 @@
 #include "sim/sim_analog.h"
 
+#include "sim/areas.h"
+#include "sim/catalogue.h"
 #include "sim/sim_config.h"
 
 #include <QRegularExpression>
@@ -12,21 +14,6 @@ namespace sim {
 
 namespace {
 
-struct ModelEntry {
-    const char *name;
-    int channels;
-};
-
-// Catalogue names of the QL, PV and PW forms; DX names are looked up as QL, FX names as PW.
-constexpr std::array<ModelEntry, 23> kInputModels{{
-    {"QL59", 1}, {"QL48", 1}, {"QL78", 1}, {"QL23", 2}, {"QL61", 1}, {"QL62", 3}, {"QL70", 8}, {"QL72", 6},
-    {"QL73", 8}, {"QL79", 8}, {"QL93", 8}, {"PV023", 2}, {"PV061", 4}, {"PV070", 8}, {"PV072", 7}, {"PV073", 8},
-    {"PV079", 8}, {"PV093", 8}, {"PW73", 8}, {"PW93", 8}, {"PW61", 4}, {"PW62", 4}, {"PW73H", 8},
-}};
-constexpr std::array<ModelEntry, 9> kOutputModels{{
-    {"QL84", 1}, {"QL90", 2}, {"QL02", 4}, {"PV090", 2}, {"PV071", 2}, {"PV002", 4}, {"PW90", 2}, {"PW71", 2},
-    {"PW02", 4},
-}};
 constexpr std::array<const char *, 7> kColdJunctionModels{"QL59", "QL70", "QL93", "PV070", "PV093", "PW73", "PW93"};
 constexpr std::array<const char *, 2> kExcitationModels{"QL23", "PV023"};
 constexpr std::array<const char *, 3> kSevenCharacterOutputs{"QL02", "PV002", "PW02"};
@@ -58,16 +45,6 @@ bool namesModel(const QString &model, const char *name)
     const QString table = tableName(model);
     const QLatin1String n(name);
     return table.startsWith(n) && (table.size() == n.size() || !table.at(n.size()).isDigit());
-}
-
-template <std::size_t N>
-const ModelEntry *findModel(const std::array<ModelEntry, N> &table, const QString &model)
-{
-    for (const ModelEntry &e : table) {
-        if (namesModel(model, e.name))
-            return &e;
-    }
-    return nullptr;
 }
 
 template <std::size_t N>
@@ -718,23 +695,24 @@ std::optional<QByteArray> modbusRequest(Module &m, const QByteArray &request)
 // Asked before the configuration handlers: the slot range answer of the output models differs.
 constexpr int kAnalogPriority = 50;
 
-SIM_REGISTER
-{
-    registerVelkHandler(velkCommand, kAnalogPriority);
-    registerModbusHandler(modbusRequest, kAnalogPriority);
-    return true;
-}();
-
 } // namespace
+
+void registerAnalogArea()
+{
+    registerVelkHandler(AreaAnalog, velkCommand, kAnalogPriority);
+    registerModbusHandler(AreaAnalog, modbusRequest, kAnalogPriority);
+}
 
 bool isAnalogInputModel(const QString &model)
 {
-    return findModel(kInputModels, model) != nullptr;
+    const CatalogueEntry *e = catalogueEntry(model);
+    return e && e->analogInputs > 0;
 }
 
 bool isAnalogOutputModel(const QString &model)
 {
-    return findModel(kOutputModels, model) != nullptr;
+    const CatalogueEntry *e = catalogueEntry(model);
+    return e && e->analogInputs == 0 && e->analogOutputs > 0;
 }
 
 bool hasColdJunction(const QString &model)
@@ -748,14 +726,14 @@ AnalogState &analogState(Module &module)
     if (s.filled)
         return s;
     s.filled = true;
-    if (const ModelEntry *e = findModel(kInputModels, module.model)) {
-        s.inputCount = e->channels;
-        s.status = static_cast<uint8_t>((1u << e->channels) - 1u);
-        if (inList(kExcitationModels, module.model))
-            s.outputCount = 1;
+    // Channel counts from the catalogue; the excitation output of the QL23 family is output 0.
+    if (const CatalogueEntry *e = catalogueEntry(module.model)) {
+        if (e->analogInputs > 0) {
+            s.inputCount = e->analogInputs;
+            s.status = static_cast<uint8_t>((1u << e->analogInputs) - 1u);
+        }
+        s.outputCount = e->analogOutputs;
     }
-    if (const ModelEntry *e = findModel(kOutputModels, module.model))
-        s.outputCount = e->channels;
     return s;
 }
 

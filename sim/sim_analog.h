@@ -64,7 +64,7 @@ struct AnalogState {
 
     // Cold junction.
     double cjcTemperature = 25.0;               // degrees
-    uint8_t cjcStatus = 0;                      // as written by "~AAC" (1 switches compensation off)
+    uint8_t cjcStatus = 0;                      // as written by "~AAC" (1 switches compensation on)
     int16_t cjcOffset = 0;                      // hundredths of a degree
     std::array<int16_t, 8> channelCjcOffsets{}; // hundredths (tenths for the QL93 and PV093)
 

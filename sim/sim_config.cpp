@@ -1,5 +1,7 @@
 #include "sim/sim_config.h"
 
+#include "sim/areas.h"
+#include "sim/catalogue.h"
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -276,15 +278,14 @@ std::optional<QByteArray> configurationRequest(Module &m, const QByteArray &requ
 // The gate-time coil is asked for before the digital coils, which would refuse its address.
 constexpr int kGateTimePriority = 40;
 
-SIM_REGISTER
-{
-    registerVelkHandler(configurationCommand);
-    registerModbusHandler(configurationRequest);
-    registerModbusHandler(gateTimeCoil, kGateTimePriority);
-    return true;
-}();
-
 } // namespace
+
+void registerConfigurationArea()
+{
+    registerVelkHandler(AreaConfiguration, configurationCommand);
+    registerModbusHandler(AreaConfiguration, configurationRequest);
+    registerModbusHandler(AreaConfiguration, gateTimeCoil, kGateTimePriority);
+}
 
 uint8_t simBaudCode(int32_t baud)
 {

@@ -1,7 +1,7 @@
 #include "sim/sim_digital.h"
 
-#include "core/channel_counts.h"
-#include "core/globals.h"
+#include "sim/areas.h"
+#include "sim/catalogue.h"
 #include "sim/sim_analog.h"
 
 #include <optional>
@@ -429,39 +429,21 @@ std::optional<QByteArray> digitalRequest(Module &m, const QByteArray &request)
 // answers only the models it stands for.
 constexpr int kDigitalPriority = 60;
 
-SIM_REGISTER
-{
-    registerVelkHandler(digitalCommand, kDigitalPriority);
-    registerVelkHandler(universalCommand, kDigitalPriority);
-    registerVelkHandler(counterCommand, kDigitalPriority);
-    registerVelkHandler(fieldbusCommand, kDigitalPriority);
-    registerModbusHandler(digitalRequest, kDigitalPriority);
-    return true;
-}();
-
 } // namespace
+
+void registerDigitalArea()
+{
+    registerVelkHandler(AreaDigital, digitalCommand, kDigitalPriority);
+    registerVelkHandler(AreaDigital, universalCommand, kDigitalPriority);
+    registerVelkHandler(AreaDigital, counterCommand, kDigitalPriority);
+    registerVelkHandler(AreaDigital, fieldbusCommand, kDigitalPriority);
+    registerModbusHandler(AreaDigital, digitalRequest, kDigitalPriority);
+}
 
 ChannelCounts modelChannelCounts(const QString &model)
 {
-    // The table publishes its counts in the program's shared variables; keep theirs.
-    const int16_t di = DICount;
-    const int16_t dout = DOCount;
-    const int16_t ai = AICount;
-    const QString name = catalogueName(model);
-    ChannelCounts counts;
-    for (const QString &candidate : {name, withoutVersionLetters(name)}) {
-        DICount = 0;
-        DOCount = 0;
-        AICount = 0;
-        SetChannelCounts(candidate);
-        counts = {DICount, DOCount, AICount};
-        if (counts.inputs > 0 || counts.outputs > 0 || counts.analogInputs > 0)
-            break;
-    }
-    DICount = di;
-    DOCount = dout;
-    AICount = ai;
-    return counts;
+    const CatalogueEntry *e = catalogueEntry(model);
+    return e ? ChannelCounts{e->digitalInputs, e->digitalOutputs, e->analogInputs} : ChannelCounts{};
 }
 
 DigitalState &digitalState(Module &module)

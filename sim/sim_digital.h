@@ -78,8 +78,8 @@ DigitalState &digitalState(Module &module);
 // New input levels: rising edges count and set the high latch, falling edges set the low latch.
 void setDigitalInputs(Module &module, uint32_t levels);
 
-// Input and output counts of a model by the program's channel-count table (version letters after
-// the digits ignored); the analog-input count is 0 for a model the table gives none.
+// Input and output counts of a model by the simulator's catalogue (sim/catalogue.h); all 0 for a
+// model the catalogue does not hold.
 struct ChannelCounts {
     int inputs = 0;
     int outputs = 0;

@@ -1,5 +1,7 @@
 #include "sim/sim_units.h"
 
+#include "sim/areas.h"
+#include "sim/catalogue.h"
 #include "sim/sim_analog.h"
 #include "sim/sim_config.h"
 
@@ -117,14 +119,13 @@ bool slotsWord(Module &m, const QString &word, QString *problem)
 // Asked before every other area: slot commands belong to the slot modules.
 constexpr int kUnitPriority = 20;
 
-SIM_REGISTER
-{
-    registerVelkHandler(unitCommand, kUnitPriority);
-    registerBenchWord(slotsWord);
-    return true;
-}();
-
 } // namespace
+
+void registerUnitsArea()
+{
+    registerVelkHandler(AreaUnits, unitCommand, kUnitPriority);
+    registerBenchWord(slotsWord);
+}
 
 UnitState &unitState(Module &unit) { return unit.state<UnitState>(); }
 

@@ -93,7 +93,8 @@ public:
     }
 
 private:
-    static constexpr int64_t kSpinUs = 300;   // replies this close to due are waited for by spinning
+    static constexpr int64_t kSpinUs = 300;
+    static constexpr std::size_t kMaxOutgoing = 4096;   // replies this close to due are waited for by spinning
 
     int64_t frameGapUs() const
     {
@@ -107,7 +108,7 @@ private:
         int64_t wakeUs = -1;
         if (!outgoing_.empty())
             wakeUs = outgoing_.front().dueUs;
-        if (!pending_.isEmpty() && (wakeUs < 0 || lastInputUs_ + frameGapUs() < wakeUs))
+        if (frames_.pendingBytes() > 0 && (wakeUs < 0 || lastInputUs_ + frameGapUs() < wakeUs))
             wakeUs = lastInputUs_ + frameGapUs();
         pollfd pfd{master_, POLLIN, 0};
         if (wakeUs < 0) {
@@ -132,19 +133,17 @@ private:
             if (n <= 0)
                 break;
             lastInputUs_ = nowUs();
-            pending_.append(buf, static_cast<int>(n));
+            frames_.feed(QByteArray(buf, static_cast<int>(n)));
+            while (auto frame = frames_.next())
+                answer(*frame);
         }
-        while (auto frame = sim::takeFrame(pending_))
-            answer(*frame);
     }
 
     // Bytes that never made a frame are noise once the line has been quiet for a while.
     void dropUnfinishedFrame()
     {
-        if (!pending_.isEmpty() && nowUs() - lastInputUs_ >= frameGapUs()) {
-            bus_.receive(pending_, lineBaud(slave_));
-            pending_.clear();
-        }
+        if (frames_.pendingBytes() > 0 && nowUs() - lastInputUs_ >= frameGapUs())
+            answer(frames_.takeRest());
     }
 
     void answer(const QByteArray &frame)
@@ -152,6 +151,9 @@ private:
         const int32_t baud = lineBaud(slave_);
         sim::WireReply reply = bus_.receive(frame, baud);
         bus_.sent().clear();
+        // A late reply to the frame before goes out at once, ahead of this frame's answer.
+        if (!reply.early.isEmpty())
+            queue(nowUs(), std::move(reply.early));
         if (reply.bytes.isEmpty())
             return;
         int64_t due = lastInputUs_;
@@ -159,10 +161,18 @@ private:
             due += sim::wireTimeUs(static_cast<int>(frame.size() + reply.bytes.size()), baud);
         if (reply.delayed)
             due += static_cast<int64_t>(sim::kDelayedReplyMs) * 1000;
+        queue(due, std::move(reply.bytes));
+    }
+
+    void queue(int64_t due, QByteArray bytes)
+    {
+        // A peer sending requests faster than held-back replies leave: drop, as a full line would.
+        if (outgoing_.size() >= kMaxOutgoing)
+            return;
         auto it = outgoing_.begin();
         while (it != outgoing_.end() && it->dueUs <= due)
             ++it;
-        outgoing_.insert(it, Outgoing{due, std::move(reply.bytes)});
+        outgoing_.insert(it, Outgoing{due, std::move(bytes)});
     }
 
     void sendDueReplies()
@@ -182,7 +192,7 @@ private:
     int master_ = -1;
     int slave_ = -1;
     QString path_;
-    QByteArray pending_;
+    sim::FrameAssembler frames_;   // bounded: noise never makes it grow past a frame's length
     int64_t lastInputUs_ = 0;
     std::vector<Outgoing> outgoing_;
 };

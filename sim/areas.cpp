@@ -1,0 +1,19 @@
+#include "sim/areas.h"
+
+namespace sim {
+
+void registerAllAreas()
+{
+    static const bool registered = [] {
+        registerNameArea();
+        registerConfigurationArea();
+        registerAnalogArea();
+        registerDigitalArea();
+        registerAiSettingsArea();
+        registerUnitsArea();
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace sim
