@@ -1,9 +1,19 @@
 // The simulated modules themselves: stream framing, bench files, faults and the handler
 // registry, as the serial tests and velk-sim rely on them.
+#include "core/channel_counts.h"
+#include "core/globals.h"
+#include "platform/riz00_commands.h"
+#include "sim/catalogue.h"
 #include "sim/sim.h"
+#include "sim/sim_digital.h"
 #include "support/sim_bench.h"
 
+#include <QSet>
 #include <QTemporaryDir>
+#include <map>
+#include "sim/inprocess_line.h"
+#include "sim/sim_units.h"
+#include "platform/serial_line.h"
 #include <QTest>
 
 namespace {
@@ -44,6 +54,12 @@ private slots:
     void modbusNameAnswer();
     void handlersAreAskedByPriority();
     void moduleStateIsPerModuleAndType();
+    void protocolsHaveHandlersOfTheirOwn();
+    void catalogueAgreesWithTheProgramsCounts();
+    void everyModuleApiCommandIsAnswered();
+    void lateReplyComesWithTheNextFrame();
+    void noiseKeepsMemoryBounded();
+    void demoBenchAnalogModelsAnswer();
 };
 
 void TestSim::takeFrameSplitsTheStream_data()
@@ -192,3 +208,226 @@ void TestSim::moduleStateIsPerModuleAndType()
 
 QTEST_GUILESS_MAIN(TestSim)
 #include "test_sim.moc"
+
+void TestSim::protocolsHaveHandlersOfTheirOwn()
+{
+    static int velkCalls = 0;
+    static int modbusCalls = 0;
+    sim::registerVelkHandler([](sim::Module &, const QByteArray &) -> std::optional<QByteArray> {
+        ++velkCalls;
+        return std::nullopt;
+    }, 0);
+    sim::registerModbusHandler([](sim::Module &, const QByteArray &) -> std::optional<QByteArray> {
+        ++modbusCalls;
+        return std::nullopt;
+    }, 0);
+    sim::Bus bus;
+    bus.add(module(0x05, QStringLiteral("QL73"), true, true));
+    velkCalls = modbusCalls = 0;
+    bus.receive(sim::withCrc(bytesOf({0x05, 0x46, 0x00})), 9600);
+    QCOMPARE(velkCalls, 0);
+    QCOMPARE(modbusCalls, 1);
+    bus.receive("$05M\r", 9600);
+    QCOMPARE(velkCalls, 1);
+    QCOMPARE(modbusCalls, 1);
+}
+
+// The simulator keeps its own channel counts; they must match the program's table for every
+// model both know (the DX and FX forms included).
+void TestSim::catalogueAgreesWithTheProgramsCounts()
+{
+    constexpr int16_t kUnset = -77;
+    int compared = 0;
+    for (const sim::CatalogueEntry *e = sim::catalogueBegin(); e != sim::catalogueEnd(); ++e) {
+        QStringList names{QString::fromLatin1(e->model)};
+        if (names[0].startsWith(QLatin1String("QL")))
+            names << QLatin1String("DX") + names[0].mid(2);
+        if (names[0].startsWith(QLatin1String("PW")))
+            names << QLatin1String("FX") + names[0].mid(2);
+        for (const QString &name : names) {
+            DICount = DOCount = AICount = kUnset;
+            SetChannelCounts(name);
+            const bool known = !(DICount == 0 && DOCount == 0 && AICount == kUnset);
+            if (!known)
+                continue;
+            ++compared;
+            const sim::ChannelCounts counts = sim::modelChannelCounts(name);
+            if (DICount != kUnset)
+                QVERIFY2(counts.inputs == DICount, qPrintable(name + " digital inputs"));
+            if (DOCount != kUnset)
+                QVERIFY2(counts.outputs == DOCount, qPrintable(name + " digital outputs"));
+            if (AICount != kUnset)
+                QVERIFY2(counts.analogInputs == AICount, qPrintable(name + " analog inputs"));
+        }
+    }
+    QVERIFY(compared > 50);
+    DICount = DOCount = AICount = 0;
+}
+
+// Every command form of the module-API layer, sent to a model that serves it, gets an answer
+// that is not a refusal. A new form needs its row here.
+void TestSim::everyModuleApiCommandIsAnswered()
+{
+    struct Case {
+        const char *model;
+        const char *channel;
+        const char *data;
+    };
+    const std::map<std::string_view, Case> cases{
+        {"DigitalIn", {"QL81", "", ""}},
+        {"DigitalOutReadBack", {"QL81", "", ""}},
+        {"DigitalOut", {"QL81", "", "000000FF"}},
+        {"DigitalInCounterRead", {"QL81", "", "01"}},
+        {"ClearDigitalInCounter", {"QL81", "", "01"}},
+        {"DigitalInLatch", {"QL81", "", "1"}},
+        {"ClearDigitalInLatch", {"QL81", "", ""}},
+        {"ReadCounter", {"PW96S1", "1", "0"}},
+        {"ReadUpDownDirPulse", {"PW96S1", "1", "0"}},
+        {"GetChCount_KL", {"QR39EF", "", ""}},
+        {"DigitalIOReadBackAll_KL", {"QR39EF", "", ""}},
+        {"DigitalOnLineStatus_KL", {"QR39EF", "", "0"}},
+        {"DigitalOutGroup_KL", {"QR39EF", "", "00001"}},
+        {"AnalogIn", {"QL73", "2", ""}},
+        {"AnalogIn_PK", {"PW73S1", "2", ""}},
+        {"AnalogInAll", {"QL73", "", ""}},
+        {"DigitalOut_QL23", {"QL23", "", "101"}},
+        {"ReadOutputAlarmState", {"QL59", "", ""}},
+        {"EnableAlarm", {"QL59", "", "M"}},
+        {"DisableAlarm", {"QL59", "", "L0"}},
+        {"ClearLatchAlarm", {"QL59", "", "L0"}},
+        {"SetAlarmLimitValue", {"QL59", "", "HI+0010.00"}},
+        {"ReadAlarmLimitValue", {"QL59", "", "H"}},
+        {"ReadEventCounter", {"QL59", "", ""}},
+        {"ClearEventCounter", {"QL59", "", ""}},
+        {"ReadSourceValueOfLM", {"QL59", "", ""}},
+        {"ReadTargetValueOfLM", {"QL59", "", ""}},
+        {"SetupLinearMapping", {"QL59", "", "00+00.000+10.000+00.000+100.00"}},
+        {"ReadLinearMappingStatus", {"QL59", "", ""}},
+        {"ReadLinearMappingStatus_QL78", {"QL78", "", ""}},
+        {"AnalogOut", {"QL90", "0", "+05.000"}},
+        {"AnalogOutReadBack", {"QL90", "0", ""}},
+    };
+    for (const VelkCommandForm &form : VelkCommandForms()) {
+        const auto it = cases.find(form.operation);
+        QVERIFY2(it != cases.end(), qPrintable(QStringLiteral("no case for ") + QLatin1String(form.operation.data(), form.operation.size())));
+        // "S1" after the model: a slot module behind a controller unit, reached by slot 1.
+        QString model = QString::fromLatin1(it->second.model);
+        const bool slot = model.endsWith(QLatin1String("S1"));
+        sim::Bus bus;
+        QString address = QStringLiteral("01");
+        if (slot) {
+            model.chop(2);
+            sim::Module &unit = bus.add(module(0x01, QStringLiteral("PY20"), true, false));
+            QString problem;
+            const QString code = model == QLatin1String("PW96") ? QStringLiteral("96") : QStringLiteral("73");
+            QVERIFY(sim::setUnitSlots(unit, {QStringLiteral("FF"), code}, &problem));
+            address += QLatin1String("S1");
+        } else {
+            bus.add(module(0x01, model, true, false));
+        }
+        QByteArray command = QByteArray(form.form.data(), static_cast<qsizetype>(form.form.size()));
+        command.replace("{AA}", address.toLatin1());
+        command.replace("{CH}", it->second.channel);
+        command.replace("{DATA}", it->second.data);
+        const QByteArray reply = bus.receive(command + "\r", 9600).bytes;
+        QVERIFY2(!reply.isEmpty() && !reply.startsWith('?'),
+                 qPrintable(QString::fromLatin1(command) + " at " + model + " -> " + QString::fromLatin1(reply)));
+    }
+}
+
+void TestSim::lateReplyComesWithTheNextFrame()
+{
+    QTemporaryDir dir;
+    const QString path = writeBench(dir, "01 QL73 9600 both fault=late:1\n");
+    sim::Bus bus;
+    QString error;
+    QVERIFY2(sim::loadBench(bus, path, &error), qPrintable(error));
+    // The first answer is held back: nothing comes within the time-out.
+    const sim::WireReply first = bus.receive("$01M\r", 9600);
+    QVERIFY(first.bytes.isEmpty());
+    QVERIFY(first.early.isEmpty());
+    QCOMPARE(bus.heldLateReply(), QByteArray("!01QL73\r"));
+    // It reaches the line with the next frame, ahead of that frame's own answer.
+    const sim::WireReply second = bus.receive("$01F\r", 9600);
+    QCOMPARE(second.early, QByteArray("!01QL73\r"));
+    QVERIFY(second.bytes.startsWith("!01A3."));
+    QVERIFY(bus.heldLateReply().isEmpty());
+
+    // Through the in-process line: the late name arrives when the firmware is asked.
+    sim::attachBus(bus, 0);
+    bus.modules().front()->fault = sim::Fault::Late;
+    bus.modules().front()->faultCount = 1;
+    auto line = createSerialLine(1);
+    QVERIFY(line->open());
+    QVERIFY(line->write("$01M\r"));
+    QByteArray got;
+    QVERIFY(line->read(got, 0));
+    QVERIFY(got.isEmpty());
+    QVERIFY(line->write("$01F\r"));
+    QVERIFY(line->read(got, 0));
+    QVERIFY2(got.startsWith("!01QL73\r!01A3."), got.constData());
+    line.reset();
+    sim::detachBuses();
+}
+
+void TestSim::noiseKeepsMemoryBounded()
+{
+    // A stream of noise without end: printable text behind a lead character, never a CR, and
+    // binary bytes that never make a CRC.
+    sim::FrameAssembler frames;
+    const QByteArray printable = "$" + QByteArray(4095, 'x');
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>(i * 37 + 11);
+    for (int i = 0; i < 256; ++i) {
+        frames.feed(i % 2 ? printable : binary);
+        QVERIFY(frames.pendingBytes() <= sim::kMaxFrameBytes);
+        while (frames.next()) {
+        }
+    }
+    QVERIFY(frames.droppedBytes() > 0);
+    // A frame after the noise is still taken once the noise before it has been dropped.
+    frames.takeRest();
+    frames.feed("$01M\r");
+    QCOMPARE(frames.next(), std::optional<QByteArray>("$01M\r"));
+
+    // The frames a bus keeps for the tests stay bounded too.
+    sim::Bus bus;
+    for (std::size_t i = 0; i < sim::kSentFramesKept + 10; ++i)
+        bus.receive("x", 9600);
+    QVERIFY(bus.sent().size() <= sim::kSentFramesKept);
+}
+
+// The analog-input models of the demo bench answer what their panels read first: the name, the
+// firmware, the configuration and a reading.
+void TestSim::demoBenchAnalogModelsAnswer()
+{
+    if (qEnvironmentVariableIsEmpty("VELK_SOURCE_DIR"))
+        QSKIP("VELK_SOURCE_DIR names the sources");
+    sim::Bus bus;
+    QString error;
+    QVERIFY2(sim::loadBench(bus, qEnvironmentVariable("VELK_SOURCE_DIR") + "/sim/demo_bench.txt", &error),
+             qPrintable(error));
+    QSet<int> addresses;
+    for (const auto &m : bus.modules()) {
+        QVERIFY2(!addresses.contains(m->address), "two modules at one address");
+        addresses.insert(m->address);
+    }
+    for (const char *model : {"QL59", "QL23", "QL73", "PV093", "QL79", "QL70", "QL72"}) {
+        const sim::Module *found = nullptr;
+        for (const auto &m : bus.modules())
+            if (m->model == QLatin1String(model))
+                found = m.get();
+        QVERIFY2(found, model);
+        QVERIFY(found->baud == 9600 || found->baud == 19200 || found->baud == 115200);
+        const QByteArray aa = QByteArray::number(found->address, 16).toUpper().rightJustified(2, '0');
+        for (const QByteArray &command : {"$" + aa + "M", "$" + aa + "F", "$" + aa + "2", "#" + aa + "0"}) {
+            QByteArray frame = command;
+            if (found->checksum)
+                frame += sim::velkChecksum(command);
+            const QByteArray reply = bus.receive(frame + "\r", found->baud).bytes;
+            QVERIFY2(!reply.isEmpty() && !reply.startsWith('?'), qPrintable(QString::fromLatin1(command) + " " + model));
+        }
+    }
+    QVERIFY(bus.find(0x02)->velk && bus.find(0x02)->modbus);
+}
