@@ -4,6 +4,7 @@
 // arrival by arrival, and the stop through the simulated controller on the COM port, from the
 // stop key and from the main window's exit.
 #include "core/globals.h"
+#include "core/startup.h"
 #include "platform/choosers.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
@@ -24,6 +25,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -631,6 +634,54 @@ private slots:
 
         main.reset();
         setEndProgramHook(nullptr);
+    }
+
+    // A peer repeating option offers without end (2 MB here) gets each option answered once;
+    // the debug log stops at its cap with one line saying so, and event passes go on meanwhile.
+    void floodingPeerIsBounded()
+    {
+        constexpr qint64 kCap = 16 * 1024;
+        SetSearchDebugLogCap(kCap);
+        Fixture f;
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+        QPointer<QTcpSocket> peer;
+        QByteArray fromLink;
+        const QByteArray offers = (kWillEcho + kWillSuppressGoAhead + QByteArray("\xFF\xFB\x18", 3)).repeated(1024);
+        qint64 toSend = 2 * 1024 * 1024;
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            peer = server.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, [&] { fromLink += peer->readAll(); });
+            while (toSend > 0) {
+                peer->write(offers);
+                toSend -= offers.size();
+            }
+        });
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(1);
+        f.link->setPort(server.serverPort());
+        f.link->connectKey();
+        QVERIFY(peer);
+        QVERIFY(QTest::qWaitFor([&] { return peer->bytesToWrite() == 0 && f.link->unhandledBytes() == 0; }, 60000));
+        QTest::qWait(100);
+        QCOMPARE(f.link->unhandledBytes(), qsizetype(0));
+        QVERIFY2(ticks > 5, qPrintable(QString::number(ticks)));
+        QCOMPARE(fromLink, kDoEcho + kDoSuppressGoAhead);
+
+        // The log under its cap, its last line saying it is full; further lines are dropped.
+        QFile file(f.env.filePath(QStringLiteral("Search_Debug_Log.txt")));
+        QVERIFY(file.size() <= kCap);
+        for (int i = 0; i < 2000; ++i)
+            AppendSearchDebugLog(QStringLiteral("line %1 of a long trace").arg(i));
+        QVERIFY(file.size() <= kCap);
+        QVERIFY(file.size() > kCap / 2);
+        const QStringList lines = f.log();
+        QVERIFY(lines.last().contains(QStringLiteral("size limit")));
+        QCOMPARE(lines.filter(QStringLiteral("size limit")).size(), 1);
+        f.link->closeConnection();
+        SetSearchDebugLogCap(kSearchDebugLogCap);
     }
 };
 
