@@ -229,8 +229,12 @@ int16_t Change_Baudrate(int16_t port, int32_t baud)
     SerialLine *line = openLine(port);
     if (!line)
         return ResultCode::PortNotOpen;
-    if (!validBaud(baud) || !line->setBaudRate(baud))
+    if (!validBaud(baud))
         return ResultCode::BaudRateError;
+    if (!line->setBaudRate(baud)) {
+        noteFailure(port, *line);
+        return ResultCode::BaudRateError;
+    }
     return ResultCode::Ok;
 }
 

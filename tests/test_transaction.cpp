@@ -354,6 +354,13 @@ void TestTransaction::vanishedDeviceFailsAtOnceWithItsReason()
     QCOMPARE(Send_Receive_Binary(kPort, bytesOf({0x01, 0x46, 0x00}), 3, reply, 7, kTimeout), ResultCode::SendError);
     QCOMPARE(env.clock.now, 0);
     QCOMPARE(ComPortFailureText(kPort), QStringLiteral("COM5 = %1: Input/output error").arg(comDeviceName(kPort)));
+    // A new open forgets the old reason; a rate the vanished device cannot take keeps the new one.
+    port.device->vanished = false;
+    QCOMPARE(Open_Com(kPort, 9600, 8, 0, 0), ResultCode::Ok);
+    QCOMPARE(ComPortFailureText(kPort), QStringLiteral("COM5 = %1").arg(comDeviceName(kPort)));
+    port.device->vanished = true;
+    QCOMPARE(Change_Baudrate(kPort, 19200), ResultCode::BaudRateError);
+    QCOMPARE(ComPortFailureText(kPort), QStringLiteral("COM5 = %1: Input/output error").arg(comDeviceName(kPort)));
 }
 
 // The real serial line on paths that are no serial device: the open fails and the status text
