@@ -7,7 +7,6 @@ int16_t SelectedListItem = 0;
 std::array<QString, kMaxModules> MapLines;
 std::array<int16_t, 2501> PVKSlotFlags{};
 
-int16_t ComPort = 0;
 int16_t BaudMask = 0;
 std::array<int16_t, 11> BaudSelected{};
 int16_t SearchChecksum = 0;
@@ -17,7 +16,6 @@ int16_t ControllerMode = 0;
 int16_t ControllerLinkUp = 0;
 QString ControllerIP;
 int32_t LinkIdleSeconds = 0;
-int16_t SearchIdle = 1;
 
 QString AddressHex;
 QString ModelName;
@@ -50,11 +48,6 @@ QByteArray ReplyText = blankBuffer();
 uint16_t FirmwareNumber = 0;
 int16_t DIReverseFlag = 0;
 int16_t WarnAnswer = 0;
-
-QByteArray blankBuffer(int length)
-{
-    return QByteArray(length, ' ');
-}
 
 void resetGlobals()
 {

@@ -3,6 +3,8 @@
 // GUI thread. resetGlobals() puts every value back to its program-start state (used by tests).
 #pragma once
 
+#include "platform/shared_state.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -42,8 +44,7 @@ struct ModuleRecord {
 
 constexpr int kMaxModules = 256;
 constexpr int kMapLineLength = 80;
-constexpr int kParamBlockSize = 21;
-constexpr int kTextBufferLength = 80;
+// kParamBlockSize, kTextBufferLength, blankBuffer(), ComPort and SearchIdle: platform/shared_state.h.
 
 // Found modules and the module list.
 extern std::array<ModuleRecord, kMaxModules> FoundModules;
@@ -54,7 +55,6 @@ extern std::array<QString, kMaxModules> MapLines;
 extern std::array<int16_t, 2501> PVKSlotFlags;
 
 // Settings.
-extern int16_t ComPort;
 extern int16_t BaudMask;
 extern std::array<int16_t, 11> BaudSelected; // index 0 = 921600 down to 10 = 1200
 extern int16_t SearchChecksum;
@@ -65,7 +65,6 @@ extern int16_t ControllerMode;
 extern int16_t ControllerLinkUp;            // -1 while the Telnet link is up
 extern QString ControllerIP;
 extern int32_t LinkIdleSeconds;
-extern int16_t SearchIdle;                  // 0 while a search runs, 1 when idle or asked to stop
 
 // The selected module as the panels see it.
 extern QString AddressHex;
@@ -108,5 +107,3 @@ extern int16_t WarnAnswer;
 // Puts every shared value back to its program-start state.
 void resetGlobals();
 
-// 80 blanks, the state of the text buffers before each exchange.
-QByteArray blankBuffer(int length = kTextBufferLength);

@@ -1,6 +1,6 @@
 #include "platform/desktop.h"
 
-#include "core/globals.h"
+#include "platform/shared_state.h"
 #include "platform/pord.h"
 
 #include <QCoreApplication>

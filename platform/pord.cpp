@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <string_view>
 #include <array>
 #include <map>
 #include <memory>
@@ -28,6 +29,62 @@ constexpr std::array<int32_t, 13> kBaudRates{300,   600,    1200,   2400,   4800
 struct OpenPort {
     std::unique_ptr<SerialLine> line;
 };
+
+// The VELK commands whose reply does not carry the address asked in its characters 2-3. A rule
+// matches a command with its lead character whose text after the two address characters is
+// `rest`, '?' standing for any one character; every other command is answered from its address.
+struct ReplyAddressRule {
+    char lead;
+    const char *rest;
+    ReplyAddress address;
+    const char *what;
+};
+constexpr std::array<ReplyAddressRule, 7> kReplyAddressRules{{
+    {'$', "3", ReplyAddress::None, "cold-junction temperature: the signed value from character 2"},
+    {'$', "6", ReplyAddress::None,
+     "watchdog board's output and input bytes at characters 2-5 (the analog-input modules' "
+     "channel-mask query is the same text and goes unchecked with it)"},
+    {'~', "7B", ReplyAddress::None, "watchdog board's PWM0 value at characters 2-3"},
+    {'~', "7C", ReplyAddress::None, "watchdog board's PWM1 value at characters 2-3"},
+    {'~', "7D", ReplyAddress::None, "watchdog board's PWM2 value at characters 2-3"},
+    {'~', "E0??", ReplyAddress::None, "watchdog board's EEPROM byte at characters 2-3"},
+    // The configuration command with a new address: the module may answer from either one. The
+    // controller unit's nine-character form ("%" AA "00" CC FF) sets no address and is not here.
+    {'%', "????????", ReplyAddress::AskedOrNew, "configuration: old address AA or new address NN"},
+}};
+
+constexpr std::string_view kVelkLeads = "$#%~@";
+
+bool matchesRest(const QByteArray &rest, const char *pattern)
+{
+    const std::string_view wanted(pattern);
+    if (static_cast<size_t>(rest.size()) != wanted.size())
+        return false;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (wanted[i] != '?' && wanted[i] != rest.at(static_cast<qsizetype>(i)))
+            return false;
+    }
+    return true;
+}
+
+bool sameAddress(const QByteArray &a, const QByteArray &b)
+{
+    return a.size() == 2 && b.size() == 2 && a.toUpper() == b.toUpper();
+}
+
+// The system's reason for the last failure of each port, kept after its line is gone.
+std::map<int, QString> &failureReasons()
+{
+    static std::map<int, QString> reasons;
+    return reasons;
+}
+
+void noteFailure(int16_t port, const SerialLine &line)
+{
+    const QString reason = line.errorString();
+    if (!reason.isEmpty())
+        failureReasons()[port] = reason;
+}
 
 std::map<int, OpenPort> &portTable()
 {
@@ -84,12 +141,14 @@ int modbusFrameLength(const QByteArray &received, int expectedLength)
 // Sends `frame` on a fresh input and reads until `complete` says how long the reply is, or the
 // time-out has passed. Returns the library result; on 0 `received` holds at least that length.
 template <typename Complete>
-int16_t exchange(SerialLine &line, const QByteArray &frame, int timeoutMs, QByteArray &received, int32_t *waited,
-                 Complete complete)
+int16_t exchange(int16_t port, SerialLine &line, const QByteArray &frame, int timeoutMs, QByteArray &received,
+                 int32_t *waited, Complete complete)
 {
     line.discardInput();
-    if (!line.write(frame))
+    if (!line.write(frame)) {
+        noteFailure(port, line);
         return ResultCode::SendError;
+    }
     const int64_t start = TickCountMs();
     const int64_t deadline = start + std::max(timeoutMs, 0);
     // Backstop for a clock that does not follow the line's real waits (a replaced clock with a
@@ -107,6 +166,7 @@ int16_t exchange(SerialLine &line, const QByteArray &frame, int timeoutMs, QByte
         }
         const qsizetype before = received.size();
         if (!line.read(received, static_cast<int>(remaining))) {
+            noteFailure(port, line);
             result = ResultCode::ReadError;
             break;
         }
@@ -136,10 +196,16 @@ int16_t Open_Com(int16_t port, int32_t baud, int16_t dataBits, int16_t parity, i
         return ResultCode::BaudRateError;
 
     Close_Com(port);
+    failureReasons().erase(port);
     std::unique_ptr<SerialLine> line = createSerialLine(port);
-    if (!line || !line->open())
+    if (!line)
         return ResultCode::ComPortError;
+    if (!line->open()) {
+        noteFailure(port, *line);
+        return ResultCode::ComPortError;
+    }
     if (baud != 0 && !line->setBaudRate(baud)) {
+        noteFailure(port, *line);
         line->close();
         return ResultCode::BaudRateError;
     }
@@ -163,8 +229,12 @@ int16_t Change_Baudrate(int16_t port, int32_t baud)
     SerialLine *line = openLine(port);
     if (!line)
         return ResultCode::PortNotOpen;
-    if (!validBaud(baud) || !line->setBaudRate(baud))
+    if (!validBaud(baud))
         return ResultCode::BaudRateError;
+    if (!line->setBaudRate(baud)) {
+        noteFailure(port, *line);
+        return ResultCode::BaudRateError;
+    }
     return ResultCode::Ok;
 }
 
@@ -186,7 +256,7 @@ int16_t Send_Receive_Cmd(int16_t port, const QByteArray &command, QByteArray &re
     frame += kCr;
 
     QByteArray received;
-    const int16_t result = exchange(*line, frame, timeoutMs, received, &waitTime,
+    const int16_t result = exchange(port, *line, frame, timeoutMs, received, &waitTime,
                                     [](const QByteArray &in) { return in.contains(kCr); });
     if (result != ResultCode::Ok)
         return result;
@@ -198,6 +268,11 @@ int16_t Send_Receive_Cmd(int16_t port, const QByteArray &command, QByteArray &re
         const QByteArray body = answer.left(answer.size() - 2);
         if (answer.right(2).toUpper() != velkChecksumOf(body))
             return ResultCode::ChecksumError;
+    }
+    // A late answer of another module is no answer; what else it left on the line goes too.
+    if (!VelkReplyFromAskedModule(text, checksum ? answer.left(answer.size() - 2) : answer)) {
+        line->discardInput();
+        return ResultCode::TimeOut;
     }
 
     // The answer, then its NUL, inside the caller's buffer; what does not fit is cut.
@@ -225,12 +300,22 @@ int16_t Send_Receive_Binary(int16_t port, const QByteArray &request, int16_t req
     frame += static_cast<char>(crc & 0xFF);
     frame += static_cast<char>(crc >> 8);
 
+    // A reply from another address (a late one) is no answer: the exchange stops at its first byte
+    // and the line is cleared, as other Modbus masters do with a reply from the wrong slave.
+    const char asked = frame.at(0);
+    const auto fromAnother = [asked](const QByteArray &in) { return asked != 0 && !in.isEmpty() && in.at(0) != asked; };
     QByteArray received;
-    const int16_t result = exchange(*line, frame, timeoutMs, received, nullptr, [expectedLength](const QByteArray &in) {
-        return in.size() >= 2 && in.size() >= modbusFrameLength(in, expectedLength);
-    });
+    const int16_t result = exchange(port, *line, frame, timeoutMs, received, nullptr,
+                                    [expectedLength, &fromAnother](const QByteArray &in) {
+                                        return fromAnother(in)
+                                            || (in.size() >= 2 && in.size() >= modbusFrameLength(in, expectedLength));
+                                    });
     if (result != ResultCode::Ok)
         return result;
+    if (fromAnother(received)) {
+        line->discardInput();
+        return ResultCode::TimeOut;
+    }
 
     const int length = modbusFrameLength(received, expectedLength);
     const uint16_t got = static_cast<uint16_t>(static_cast<unsigned char>(received.at(length - 2))
@@ -246,7 +331,36 @@ int16_t Send_Receive_Binary(int16_t port, const QByteArray &request, int16_t req
 
 uint16_t Get_Pord_Version() { return kPordVersion; }
 
+ReplyAddress VelkReplyAddressRule(const QByteArray &command)
+{
+    if (command.size() < 3 || kVelkLeads.find(command.at(0)) == std::string_view::npos)
+        return ReplyAddress::None;
+    const QByteArray rest = command.mid(3);
+    for (const ReplyAddressRule &rule : kReplyAddressRules) {
+        if (rule.lead == command.at(0) && matchesRest(rest, rule.rest))
+            return rule.address;
+    }
+    return ReplyAddress::Asked;
+}
+
+bool VelkReplyFromAskedModule(const QByteArray &command, const QByteArray &answer)
+{
+    if (answer.isEmpty() || (answer.at(0) != '!' && answer.at(0) != '?'))
+        return true;
+    const ReplyAddress rule = VelkReplyAddressRule(command);
+    if (rule == ReplyAddress::None)
+        return true;
+    const QByteArray from = answer.mid(1, 2);
+    if (sameAddress(from, command.mid(1, 2)))
+        return true;
+    return rule == ReplyAddress::AskedOrNew && sameAddress(from, command.mid(3, 2));
+}
+
 QString ComPortFailureText(int16_t port)
 {
-    return QStringLiteral("COM%1 = %2").arg(port).arg(comDeviceName(port));
+    QString text = QStringLiteral("COM%1 = %2").arg(port).arg(comDeviceName(port));
+    const auto it = failureReasons().find(port);
+    if (it != failureReasons().end() && !it->second.isEmpty())
+        text += QStringLiteral(": ") + it->second;
+    return text;
 }

@@ -46,6 +46,27 @@ int16_t Send_Receive_Binary(int16_t port, const QByteArray &request, int16_t req
 
 uint16_t Get_Pord_Version();
 
+// ---- Whose answer a reply is -----------------------------------------------------------------
+// A module that answers after its time-out reaches the line while the program waits on the next
+// request. So that such a reply never passes for the answer of another module, the two exchanges
+// above check whose answer it is:
+//  - VELK: a reply led by "!" or "?" carries the address asked in its characters 2-3 (the command's
+//    characters 2-3, after its lead "$", "#", "%", "~" or "@"). A reply led by ">" (or anything else)
+//    carries none and is not checked.
+//  - Modbus: the reply's address byte is the request's (broadcast address 0 is not checked).
+// A reply that fails the check counts as no answer: TimeOut, the reply buffer as on a time-out,
+// and the input the line still holds is dropped.
+//
+// The VELK commands whose reply names no address there, or may name another one, are declared in
+// one table: kReplyAddressRules in pord.cpp (VelkReplyAddressRule below reads it).
+// Asked: the address the command names; None: not checked; AskedOrNew: the command's address or
+// the new address it sets (command characters 4-5).
+enum class ReplyAddress { Asked, None, AskedOrNew };
+// How the reply to the VELK `command` (bare text, no checksum or CR) names its module.
+ReplyAddress VelkReplyAddressRule(const QByteArray &command);
+// True when `answer` (without terminator and checksum) may be the reply to `command`.
+bool VelkReplyFromAskedModule(const QByteArray &command, const QByteArray &answer);
+
 // Why the last operation on COM `port` failed, as the user reads it in the status bar:
 // "COM2 = /dev/ttyS1: Permission denied" (the device COM n names and the system's reason).
 // Just "COM2 = /dev/ttyS1" when no reason is known.

@@ -1,6 +1,6 @@
 // Module-API library: module operations on the open COM port through the parameter blocks
 // WordParams (QL and DX models, plain form), DwordParams (PV models, _PVK form; PW and FX slot
-// modules, _PK form) and FloatParams (core/globals.h).
+// modules, _PK form) and FloatParams (core/globals.h; their size is in platform/shared_state.h).
 //
 // Block elements: 0 COM port, 1 address (two hexadecimal digits read as a number), 2 module ID
 // (ModuleId below), 3 checksum flag, 4 time-out in ms, 5 channel or value (value read back),
@@ -16,7 +16,7 @@
 // reply; callers read nothing back from them.
 #pragma once
 
-#include "core/globals.h"
+#include "platform/shared_state.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "platform/serial_line.h"
 
+#include <QFileInfo>
 #include <QSerialPort>
 
 namespace {
@@ -7,17 +8,21 @@ namespace {
 // COM n as a QSerialPort, 8 data bits, no parity, one stop bit, no flow control.
 class RealSerialLine : public SerialLine {
 public:
-    explicit RealSerialLine(int port) { port_.setPortName(comDeviceName(port)); }
+    explicit RealSerialLine(int port) : device_(comDeviceName(port)) { port_.setPortName(device_); }
 
     bool open() override
     {
         if (port_.isOpen())
             return true;
-        if (!port_.open(QIODevice::ReadWrite))
+        reason_.clear();
+        if (!port_.open(QIODevice::ReadWrite)) {
+            noteOpenFailure();
             return false;
+        }
         const bool framed = port_.setDataBits(QSerialPort::Data8) && port_.setParity(QSerialPort::NoParity)
             && port_.setStopBits(QSerialPort::OneStop) && port_.setFlowControl(QSerialPort::NoFlowControl);
         if (!framed) {
+            noteOpenFailure();
             port_.close();
             return false;
         }
@@ -33,7 +38,17 @@ public:
 
     bool isOpen() const override { return port_.isOpen(); }
 
-    bool setBaudRate(int32_t baud) override { return port_.isOpen() && port_.setBaudRate(baud); }
+    bool setBaudRate(int32_t baud) override
+    {
+        if (!port_.isOpen())
+            return false;
+        if (port_.setBaudRate(baud))
+            return true;
+        noteFailure();
+        return false;
+    }
+
+    QString errorString() const override { return reason_; }
 
     void discardInput() override
     {
@@ -45,23 +60,21 @@ public:
 
     bool write(const QByteArray &bytes) override
     {
-        if (!healthy())
-            return false;
-        if (port_.write(bytes) != bytes.size())
-            return false;
+        if (!healthy() || port_.write(bytes) != bytes.size())
+            return failed();
         // A frame goes out at once; the wait only serves a line whose output buffer is full.
         port_.flush();
         while (port_.bytesToWrite() > 0) {
             if (!port_.waitForBytesWritten(kWriteStallMs))
-                return false;
+                return failed();
         }
-        return healthy();
+        return healthy() || failed();
     }
 
     bool read(QByteArray &into, int timeoutMs) override
     {
         if (!healthy())
-            return false;
+            return failed();
         if (port_.bytesAvailable() > 0) {
             into.append(port_.readAll());
             return true;
@@ -74,11 +87,43 @@ public:
             port_.clearError();
             return true;
         }
-        return false;
+        return failed();
     }
 
 private:
     static constexpr int kWriteStallMs = 1000;
+
+    // Keeps the system's reason for the failure and reports it (always false).
+    bool failed()
+    {
+        noteFailure();
+        return false;
+    }
+
+    void noteFailure()
+    {
+        if (port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError)
+            reason_ = port_.errorString();
+        else if (!port_.isOpen())
+            reason_ = QStringLiteral("Not open");
+        else if (reason_.isEmpty())
+            reason_ = QStringLiteral("Input/output error");
+    }
+
+    // An open that failed: the system's reason, said plainly for a path that is no serial device.
+    void noteOpenFailure()
+    {
+        const QFileInfo device(device_);
+        const bool path = device.isAbsolute();   // not a bare port name such as COM3
+        if (path && !device.exists() && !device.isSymLink()) {
+            reason_ = QStringLiteral("No such file or directory");
+            return;
+        }
+        noteFailure();
+        if (port_.error() == QSerialPort::UnsupportedOperationError || reason_.contains(QLatin1String("ioctl"))
+            || (path && device.isFile() && !reason_.contains(QLatin1String("ermission"))))
+            reason_ = QStringLiteral("Not a terminal");
+    }
 
     bool healthy() const
     {
@@ -86,7 +131,9 @@ private:
             && (port_.error() == QSerialPort::NoError || port_.error() == QSerialPort::TimeoutError);
     }
 
+    const QString device_;
     QSerialPort port_;
+    QString reason_;   // the last failure's reason
 };
 
 SerialLineFactory &installedFactory()

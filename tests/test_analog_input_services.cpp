@@ -614,6 +614,9 @@ private slots:
         QTest::addColumn<int>("raw");
         QTest::addColumn<float>("offset");
         QTest::newRow("Modbus QL93 in tenths, a signed byte") << "QL93" << 1 << 0x00F6 << -1.0f;
+        QTest::newRow("Modbus QL93 tenths 127 is the largest positive") << "QL93" << 1 << 0x007F << 12.7f;
+        QTest::newRow("Modbus QL93 tenths 128 is the most negative") << "QL93" << 1 << 0x0080 << -12.8f;
+        QTest::newRow("Modbus QL70 hundredths 128 stays positive") << "QL70" << 1 << 0x0080 << 1.28f;
         QTest::newRow("Modbus QL70 in hundredths") << "QL70" << 1 << 0x00F6 << 2.46f;
         QTest::newRow("Modbus negative hundredths") << "QL70" << 1 << -250 << -2.5f;
         QTest::newRow("VELK QL93 in tenths") << "QL93" << 0 << -10 << -1.0f;

@@ -262,29 +262,33 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<int>("controllerMode");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("QL73 controller") << "QL73" << 1 << "$01Z3\r";
-        QTest::newRow("QL73 no controller") << "QL73" << 0 << "";
-        QTest::newRow("PV073 controller") << "PV073" << 1 << "$01Z3\r";
-        QTest::newRow("PV090 controller") << "PV090" << 1 << "$01Z3\r";
-        QTest::newRow("PV002 controller") << "PV002" << 1 << "$01Z3\r";
-        QTest::newRow("PV027 controller") << "PV027" << 1 << "$01Z3\r";
-        QTest::newRow("PV094 digital controller") << "PV094" << 1 << "$01Z3\r";
-        QTest::newRow("QL97 digital controller") << "QL97" << 1 << "$01Z3\r";
-        QTest::newRow("PW73 controller") << "PW73" << 1 << "";
-        QTest::newRow("QL90 controller") << "QL90" << 1 << "";
-        QTest::newRow("QL02 controller") << "QL02" << 1 << "";
-        QTest::newRow("DX84 controller") << "DX84" << 1 << "";
-        QTest::newRow("PW00 controller") << "PW00" << 1 << "";
-        QTest::newRow("PW01 controller") << "PW01" << 1 << "";
+        QTest::addColumn<int>("slot");
+        QTest::newRow("QL73 controller") << "QL73" << 1 << "$01Z3\r" << 3;
+        QTest::newRow("QL73 no controller") << "QL73" << 0 << "" << 3;
+        QTest::newRow("PV073 controller") << "PV073" << 1 << "$01Z3\r" << 3;
+        QTest::newRow("PV090 controller") << "PV090" << 1 << "$01Z3\r" << 3;
+        QTest::newRow("PV002 controller") << "PV002" << 1 << "$01Z3\r" << 3;
+        QTest::newRow("PV027 controller") << "PV027" << 1 << "$01Z3\r" << 3;
+        QTest::newRow("PV094 digital controller") << "PV094" << 1 << "$01Z3\r" << 3;
+        QTest::newRow("QL97 digital controller") << "QL97" << 1 << "$01Z3\r" << 3;
+        QTest::newRow("PW73 controller") << "PW73" << 1 << "" << 3;
+        QTest::newRow("QL90 controller") << "QL90" << 1 << "" << 3;
+        QTest::newRow("QL02 controller") << "QL02" << 1 << "" << 3;
+        QTest::newRow("DX84 controller") << "DX84" << 1 << "" << 3;
+        QTest::newRow("PW00 controller") << "PW00" << 1 << "" << 3;
+        QTest::newRow("PW01 controller") << "PW01" << 1 << "" << 3;
+        QTest::newRow("first slot") << "QL73" << 1 << "$01Z0\r" << 0;
+        QTest::newRow("last slot") << "QL73" << 1 << "$01Z7\r" << 7;
     }
     void slotSelect()
     {
         QFETCH(QString, model);
         QFETCH(int, controllerMode);
         QFETCH(QString, sent);
+        QFETCH(int, slot);
         DispatchFixture f;
         ControllerMode = static_cast<int16_t>(controllerMode);
-        f.entry(4, model, 3);
+        f.entry(4, model, static_cast<int16_t>(slot));
         bool portOpenInPanel = true;
         for (const QString &name : kPanels)
             registerPanel(name, [&f, &portOpenInPanel, name] {
