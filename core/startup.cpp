@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include "core/globals.h"
+#include "core/settings_file.h"
 #include "core/tables.h"
 #include "platform/seams.h"
 #include "search/splash.h"
@@ -17,64 +18,6 @@
 namespace {
 
 QString g_helpFile;
-
-constexpr int16_t kDefaultComPort = 2;
-constexpr int16_t kDefaultBaudMask = 128;   // 9600 baud only
-constexpr int16_t kDefaultChecksum = 0;
-constexpr int16_t kDefaultTimeoutMs = 400;
-constexpr qint64 kSettingsReadLimit = 64 * 1024;   // the file is one short line
-
-const QString kSettingsReadName = QStringLiteral("peltis.cfg");
-const QString kSettingsWriteName = QStringLiteral("PELTIS.CFG");
-
-// The existing settings file in the program folder, whatever the case of its name; empty when
-// there is none. Several case variants: the first in name order, for reading and writing alike.
-QString findSettingsFile()
-{
-    const QDir folder(ProgramFolder());
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &name : names) {
-        if (name.compare(kSettingsReadName, Qt::CaseInsensitive) == 0)
-            return folder.filePath(name);
-    }
-    return QString();
-}
-
-std::optional<int16_t> parseInt16(const QByteArray &text)
-{
-    bool ok = false;
-    const short value = text.toShort(&ok);
-    if (!ok)
-        return std::nullopt;
-    return static_cast<int16_t>(value);
-}
-
-// The four values of the settings text in file order; a value that is missing, not an integer
-// in the 16-bit range, or outside its own range is nullopt. Values end at a comma or a line end;
-// anything after the fourth value (after a blank or a comma) is ignored.
-std::array<std::optional<int16_t>, 4> parseSettings(QByteArray content)
-{
-    content.replace("\r\n", "\n");
-    content.replace('\r', '\n');
-    QList<QByteArray> tokens;
-    for (const QByteArray &line : content.split('\n')) {
-        tokens += line.split(',');
-        if (tokens.size() >= 4)
-            break;
-    }
-    std::array<std::optional<int16_t>, 4> values;
-    for (int i = 0; i < 4 && i < tokens.size(); ++i) {
-        QByteArray token = tokens[i].trimmed();
-        if (i == 3)
-            token = token.simplified().split(' ').value(0);
-        values[i] = parseInt16(token);
-    }
-    if (values[0] && (*values[0] < 1 || *values[0] > 256))
-        values[0].reset();
-    if (values[3] && *values[3] <= 0)
-        values[3].reset();
-    return values;
-}
 
 QString zeroPadded(qint64 value, int digits)
 {
@@ -125,61 +68,6 @@ void Main()
 }
 
 QString ApplicationHelpFile() { return g_helpFile; }
-
-void ReadSettingsFile()
-{
-    QString path = findSettingsFile();
-    if (path.isEmpty())
-        path = ProgramFilePath(kSettingsReadName);
-
-    if (FileExists(path) <= 0) {
-        messageBoxes().show(AppTitle(), QStringLiteral("File Not exist !!!") + QDir::toNativeSeparators(path),
-                            BoxIcon::None, BoxButtons::Ok);
-        ComPort = kDefaultComPort;
-        BaudMask = kDefaultBaudMask;
-        SearchChecksum = kDefaultChecksum;
-        TimeoutMs = kDefaultTimeoutMs;
-        return;
-    }
-
-    std::array<std::optional<int16_t>, 4> values;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray content = file.read(kSettingsReadLimit);
-        if (file.error() == QFileDevice::NoError)
-            values = parseSettings(content);
-        file.close();
-    }
-
-    ComPort = values[0].value_or(kDefaultComPort);
-    BaudMask = values[1].value_or(kDefaultBaudMask);
-    SearchChecksum = values[2].value_or(kDefaultChecksum);
-    TimeoutMs = values[3].value_or(kDefaultTimeoutMs);
-
-    const bool allRead = values[0] && values[1] && values[2] && values[3];
-    if (!allRead) {
-        messageBoxes().show(AppTitle(),
-                            QStringLiteral("Open File Error!!!\r\nThe PELTIS.CFG Is Empty Or Wrong Setting !!\r\n") +
-                                QDir::toNativeSeparators(path),
-                            BoxIcon::None, BoxButtons::Ok);
-    }
-}
-
-bool WriteSettingsFile(int16_t port, int16_t mask, int16_t checksum, int16_t timeout)
-{
-    QString path = findSettingsFile();
-    if (path.isEmpty())
-        path = ProgramFilePath(kSettingsWriteName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray line = QStringLiteral("%1,%2,%3,%4\r\n").arg(port).arg(mask).arg(checksum).arg(timeout).toLatin1();
-    if (file.write(line) != line.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 int16_t FileExists(const QString &path)
 {

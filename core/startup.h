@@ -1,5 +1,7 @@
-// Start-up procedure, settings file and log writers.
+// Start-up procedure and log writers; the settings file has its own unit (settings_file.h).
 #pragma once
+
+#include "core/settings_file.h"
 
 #include <QString>
 #include <cstdint>
@@ -8,15 +10,6 @@
 void Main();
 // The application's help file ("peltis.hlp" in the program folder), set by Main; empty before.
 QString ApplicationHelpFile();
-
-// Reads the settings file into ComPort, BaudMask, SearchChecksum and TimeoutMs. A missing file
-// gives the defaults 2, 128, 0, 400; a faulty one gives the defaults for every value not validly
-// read. Both cases are reported in a box.
-void ReadSettingsFile();
-// Replaces the settings file (the existing file in the program folder named "peltis.cfg" in any
-// letter case, or a new "PELTIS.CFG") with the one line "port,mask,checksum,timeout" CR LF, atomically
-// (the old file stays whole when writing fails). False when the file could not be written.
-bool WriteSettingsFile(int16_t port, int16_t mask, int16_t checksum, int16_t timeout);
 
 // -1 when the file is not found in an existing folder, otherwise 1 (a missing folder included).
 int16_t FileExists(const QString &path);

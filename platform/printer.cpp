@@ -1,8 +1,10 @@
 #include "platform/printer.h"
 
 #include "platform/choosers.h"
+#include "platform/seams.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -20,6 +22,7 @@ public:
     {
         abortDocument();
         failure_.clear();
+        cancelled_ = false;
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (!info.isNull()) {
             device_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
@@ -29,9 +32,9 @@ public:
             request.parent = QApplication::activeWindow();
             request.title = QStringLiteral("No printer: print to a PDF file");
             request.filters = {QStringLiteral("PDF File (*.pdf)")};
-            const QString path = ChooseFile(request);
+            const QString path = pdfPath(ChooseFile(request));
             if (path.isEmpty()) {
-                failure_ = QStringLiteral("No printer is available.");
+                cancelled_ = true;
                 return false;
             }
             device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -96,8 +99,27 @@ public:
     }
 
     QString failureText() const override { return failure_; }
+    bool cancelledByUser() const override { return cancelled_; }
 
 private:
+    // The chosen name with ".pdf" added when it has no extension; empty when nothing was chosen
+    // or the user would not replace an existing file.
+    static QString pdfPath(const QString &chosen)
+    {
+        if (chosen.isEmpty())
+            return QString();
+        const QString path =
+            QFileInfo(chosen).fileName().contains(QLatin1Char('.')) ? chosen : chosen + QStringLiteral(".pdf");
+        if (QFileInfo::exists(path)) {
+            messageBoxes().beep();
+            if (messageBoxes().show(path, QStringLiteral("The file already exist !, Overwrite it?"), BoxIcon::Question,
+                                    BoxButtons::YesNo)
+                != BoxAnswer::Yes)
+                return QString();
+        }
+        return path;
+    }
+
     bool fail(const QString &text)
     {
         failure_ = text;
@@ -109,6 +131,7 @@ private:
     int lineSpacing_ = 1;
     int ascent_ = 0;
     QString failure_;
+    bool cancelled_ = false;
 };
 
 Printer *g_printer = nullptr;
@@ -133,8 +156,10 @@ bool LinePrintout::begin(const QString &fontFamily, double pointSize)
 {
     if (open_ || failed_)
         return false;
-    if (!printer().beginDocument(fontFamily, pointSize))
+    if (!printer().beginDocument(fontFamily, pointSize)) {
+        cancelled_ = printer().cancelledByUser();
         return fail(QStringLiteral("The printer cannot start the document."), false);
+    }
     open_ = true;
     row_ = 0;
     rowsPerPage_ = std::max(1, printer().linesPerPage());

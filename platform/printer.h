@@ -1,5 +1,6 @@
 // The printer seam: documents of text lines in one font go to the system's default printer,
-// or, where the user has no printer, to a PDF file the user names. Tests install a recording
+// or, where the user has no printer, to a PDF file the user names (".pdf" added to a name typed
+// without an extension; an existing file is replaced only after the user said Yes). Tests install a recording
 // printer. LinePrintout lays the lines out on pages (a new page when the next line does not fit).
 #pragma once
 
@@ -21,6 +22,9 @@ public:
     // Drops a started document.
     virtual void abortDocument() = 0;
     virtual QString failureText() const = 0;
+    // True when the last beginDocument() failed because the user chose not to print (a cancelled
+    // PDF chooser, an existing PDF not to be replaced): nothing to report.
+    virtual bool cancelledByUser() const { return false; }
 };
 
 Printer &printer();
@@ -42,12 +46,15 @@ public:
     bool end();
     // Why the printout failed (empty while it has not).
     QString failureText() const { return failure_; }
+    // True when the printout did not start because the user chose not to print.
+    bool cancelled() const { return cancelled_; }
 
 private:
     bool fail(const QString &fallback, bool abort);
 
     bool open_ = false;
     bool failed_ = false;
+    bool cancelled_ = false;
     int row_ = 0;
     int rowsPerPage_ = 1;
     QString failure_;

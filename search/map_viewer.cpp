@@ -76,14 +76,39 @@ bool hasMapExtension(const QString &path)
     return dot >= 0 && name.mid(dot + 1, 3).toUpper() == QLatin1String("MAP");
 }
 
-// One line of the file as read: without its line end, one byte to one character.
-QString lineText(QByteArray raw)
+// Reads one row of the file: at most kMaxRowChars characters of a line, one byte to one
+// character, without its line end; a longer line is cut there, marked with "…", and the
+// rest of it is skipped without being kept. False at the end of the file or on a read error.
+bool readRow(QFile &file, QString &row)
 {
-    if (raw.endsWith('\n'))
+    constexpr qsizetype kMaxRowChars = 256;
+    if (file.atEnd())
+        return false;
+    char buffer[kMaxRowChars + 3];   // a full row, CR LF and the terminating NUL
+    const qint64 n = file.readLine(buffer, sizeof buffer);
+    if (n < 0 || file.error() != QFileDevice::NoError)
+        return false;
+    QByteArray raw(buffer, n);
+    if (raw.endsWith('\n')) {
         raw.chop(1);
-    if (raw.endsWith('\r'))
-        raw.chop(1);
-    return QString::fromLatin1(raw);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+    } else if (!file.atEnd()) {
+        // More than a row's worth without a line end: skip the rest of the line piece by piece.
+        char chunk[4096];
+        for (;;) {
+            const qint64 skipped = file.readLine(chunk, sizeof chunk);
+            if (skipped <= 0 || chunk[skipped - 1] == '\n')
+                break;
+        }
+        if (file.error() != QFileDevice::NoError)
+            return false;
+    }
+    const bool cut = raw.size() > kMaxRowChars;
+    row = QString::fromLatin1(raw.left(kMaxRowChars));
+    if (cut)
+        row += QChar(0x2026);
+    return true;
 }
 
 } // namespace
@@ -154,15 +179,12 @@ void Form11::readFile(const QString &path)
     }
     List1->clear();
     bool moreLines = false;
-    while (!file.atEnd()) {
-        const QByteArray raw = file.readLine();
-        if (file.error() != QFileDevice::NoError)
-            break;
+    QString text;
+    while (readRow(file, text)) {
         if (store_.size() == kMaxStoredLines) {
             moreLines = true;
             break;
         }
-        const QString text = lineText(raw);
         List1->addItem(text);
         store_.append(MapLineText(text));
     }

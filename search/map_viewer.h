@@ -1,6 +1,7 @@
 // The map viewer: opens a saved ".map" file once it is shown, lists its lines and prints them.
 // It keeps at most kMaxStoredLines lines (its print store), each cut or blank-filled to 80
-// characters; the list shows them as read.
+// characters; the list shows them as read, a line of more than 256 characters cut there and
+// marked with "…".
 #pragma once
 
 #include <QDialog>

@@ -3,13 +3,13 @@
 #include "core/globals.h"
 #include "platform/desktop.h"
 #include "platform/printer.h"
+#include "platform/safe_save.h"
 #include "search/map_viewer.h"
 #include "search/print_window.h"
 #include "search/search_window.h"
 
 #include <QFileInfo>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -34,29 +34,21 @@ void stopRequest(frmStartSearch &search, const QString &caption)
     SearchIdle = 1;
 }
 
-// Writes MapLines 0 .. ModuleCount - 1 to a temporary file that replaces `path` only once it
-// is complete; false with the reason when the file could not be written.
+// Replaces `path` with MapLines 0 .. ModuleCount - 1 as a whole; false with the reason when the
+// file could not be written (the old file then stays as it was).
 bool writeMapFile(const QString &path, QString &reason)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-        return false;
-    }
+    QByteArray bytes;
     const int count = std::min<int>(ModuleCount, kMaxModules);
-    for (int i = 0; i < count; ++i) {
-        const QByteArray line = MapLineText(MapLines[static_cast<size_t>(i)]).toLatin1() + "\r\n";
-        if (file.write(line) != line.size()) {
-            reason = file.errorString();
-            file.cancelWriting();
-            return false;
-        }
-    }
-    if (!file.commit()) {
-        reason = file.errorString();
-        return false;
-    }
-    return true;
+    for (int i = 0; i < count; ++i)
+        bytes += MapLineText(MapLines[static_cast<size_t>(i)]).toLatin1() + "\r\n";
+    return SaveFileWhole(path, bytes, reason);
+}
+
+// A name typed without an extension is saved as a ".map" file, the only kind the viewer opens.
+QString withMapExtension(const QString &path)
+{
+    return QFileInfo(path).fileName().contains(QLatin1Char('.')) ? path : path + QStringLiteral(".map");
 }
 
 void saveMap(QWidget *dialogParent, const SaveTexts &texts)
@@ -67,9 +59,10 @@ void saveMap(QWidget *dialogParent, const SaveTexts &texts)
         messageBoxes().show(title, texts.noModules, BoxIcon::Exclamation, BoxButtons::Ok);
         return;
     }
-    const QString path = ChooseMapFile(FileDialogKind::Save, dialogParent);
-    if (path.isEmpty())
+    const QString chosen = ChooseMapFile(FileDialogKind::Save, dialogParent);
+    if (chosen.isEmpty())
         return;
+    const QString path = withMapExtension(chosen);
     if (QFileInfo::exists(path)) {
         messageBoxes().beep();
         if (messageBoxes().show(path, texts.overwrite, BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::Yes)
@@ -165,6 +158,8 @@ bool EndMapPrintout(LinePrintout &printout)
 
 void ReportPrintFailure(const LinePrintout &printout)
 {
+    if (printout.cancelled())
+        return;   // the user chose not to print
     messageBoxes().beep();
     messageBoxes().show(AppTitle(), QStringLiteral("Print error !!!\r\n") + printout.failureText(), BoxIcon::Critical,
                         BoxButtons::Ok);

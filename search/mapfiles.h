@@ -41,5 +41,5 @@ QString MapLineText(const QString &line);
 bool BeginMapPrintout(LinePrintout &printout, const QString &firstLine);
 // Prints the closing rule and ends the document. False when the printer failed.
 bool EndMapPrintout(LinePrintout &printout);
-// The box that reports a printout that did not come about.
+// The box that reports a printout that did not come about; nothing when the user cancelled it.
 void ReportPrintFailure(const LinePrintout &printout);

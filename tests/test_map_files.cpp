@@ -7,6 +7,7 @@
 #include "platform/choosers.h"
 #include "platform/desktop.h"
 #include "platform/printer.h"
+#include "platform/safe_save.h"
 #include "search/map_viewer.h"
 #include "search/print_window.h"
 #include "search/search_window.h"
@@ -322,6 +323,66 @@ private slots:
         QCOMPARE(QDir(f.env.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     }
 
+    // A full disk: the old file stays whole, the box names the file and the reason, and no
+    // temporary file is left beside it.
+    void saveOnFullDiskKeepsOldFile()
+    {
+        Fixture f;
+        fillModules(2);
+        const QString path = f.env.filePath(QStringLiteral("kept.map"));
+        const QByteArray kept = crlfLines({moduleLine(5)});
+        QVERIFY(writeBytes(path, kept));
+        f.env.boxes.answers = {BoxAnswer::Yes};
+        f.paths << path;
+        setSaveSpaceLimit(100);   // less than the two lines
+        SaveMap(*f.search);
+        setSaveSpaceLimit(-1);
+
+        QCOMPARE(f.boxes().size(), 2);
+        const RecordedBox &report = f.boxes().constLast();
+        QCOMPARE(report.title, ProgramFileName() + QStringLiteral("  can't save file !"));
+        QCOMPARE(report.prompt, QStringLiteral("Save .Map file error !!!\r\n") + path
+                                    + QStringLiteral("\r\nNo space left on device"));
+        QCOMPARE(report.icon, BoxIcon::Critical);
+        QCOMPARE(fileBytes(path), kept);
+        QCOMPARE(QDir(f.env.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("kept.map")});
+    }
+
+    // A name typed without an extension is saved as a ".map" file (the one the viewer opens);
+    // the overwrite question is about that file.
+    void saveAddsMapExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("no extension") << "list" << "list.map";
+        QTest::newRow("folder with a dot") << "dir.d/list" << "dir.d/list.map";
+        QTest::newRow("upper-case extension kept") << "list.MAP" << "list.MAP";
+        QTest::newRow("other extension kept") << "list.txt" << "list.txt";
+    }
+    void saveAddsMapExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        Fixture f;
+        fillModules(2);
+        QVERIFY(QDir(f.env.folder()).mkpath(QStringLiteral("dir.d")));
+        f.paths << f.env.filePath(typed);
+        SaveMap(*f.search);
+        QVERIFY(f.boxes().isEmpty());
+        const QString path = f.env.filePath(saved);
+        QCOMPARE(fileBytes(path), crlfLines({moduleLine(0), moduleLine(1)}));
+        if (saved != typed)
+            QVERIFY(!QFileInfo::exists(f.env.filePath(typed)));
+
+        // Saved again under the same typed name: the question names the file with its extension.
+        f.env.boxes.answers = {BoxAnswer::No};
+        f.paths << f.env.filePath(typed);
+        SaveMap(*f.search);
+        QCOMPARE(f.boxes().size(), 1);
+        QCOMPARE(f.boxes().at(0).title, path);
+    }
+
     void viewerReadsFile_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -334,6 +395,15 @@ private slots:
             << QStringList{QStringLiteral("QL17  1[1]"), QString(100, QLatin1Char('y'))} << false;
         QTest::newRow("line feeds, last line open") << QByteArray("a\nb") << QStringList{"a", "b"} << false;
         QTest::newRow("empty file") << QByteArray() << QStringList() << false;
+        // A row shows at most 256 characters of its line, then "\u2026"; the next line is read whole.
+        const QString cut = QString(256, QLatin1Char('z')) + QChar(0x2026);
+        QTest::newRow("line of 256 characters") << QByteArray(QByteArray(256, 'z') + "\r\nnext\r\n")
+                                                << QStringList{QString(256, QLatin1Char('z')), "next"} << false;
+        QTest::newRow("line of 257 characters") << QByteArray(QByteArray(257, 'z') + "\r\nnext\r\n")
+                                                << QStringList{cut, "next"} << false;
+        QTest::newRow("long line over many reads") << QByteArray(QByteArray(20000, 'z') + "\nnext")
+                                                   << QStringList{cut, "next"} << false;
+        QTest::newRow("long last line without end") << QByteArray(1000, 'z') << QStringList{cut} << false;
         QStringList many;
         for (int i = 0; i < 300; ++i)
             many << moduleLine(i);
@@ -367,6 +437,26 @@ private slots:
         QCOMPARE(request.kind, FileDialogKind::Open);
         QCOMPARE(request.selectedFilter, 1);
         QCOMPARE(request.parent, v.get());
+    }
+
+    // A file of 100 MB without a line end opens as one capped row, without reading it into memory.
+    void viewerOpensHugeFileWithoutLineEnd()
+    {
+        Fixture f;
+        const QString path = f.env.filePath(QStringLiteral("huge.map"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(1024 * 1024, 'h');
+            for (int i = 0; i < 100; ++i)
+                QCOMPARE(file.write(block), qint64(block.size()));
+        }
+        auto v = f.viewer(path);
+        QCOMPARE(v->List1->count(), 1);
+        QCOMPARE(v->List1->item(0)->text(), QString(256, QLatin1Char('h')) + QChar(0x2026));
+        QCOMPARE(v->storedLines(), QStringList{QString(80, QLatin1Char('h'))});
+        QVERIFY(f.boxes().isEmpty());
+        QFile::remove(path);
     }
 
     void viewerExtensionTest_data()
@@ -638,9 +728,68 @@ private slots:
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
         QCOMPARE(f.requests.constLast().filters, QStringList{QStringLiteral("PDF File (*.pdf)")});
 
-        LinePrintout cancelled;   // the user names no PDF file
+        LinePrintout cancelled;   // the user names no PDF file: a quiet end
         QVERIFY(!BeginMapPrintout(cancelled, QStringLiteral("COM Port: 1")));
-        QCOMPARE(cancelled.failureText(), QStringLiteral("No printer is available."));
+        QVERIFY(cancelled.cancelled());
+        ReportPrintFailure(cancelled);
+        QVERIFY(f.boxes().isEmpty());
+        QCOMPARE(f.env.boxes.beeps, 0);
+    }
+
+    // An existing PDF is replaced only after Yes (the question of the map save); a name typed
+    // without an extension gets ".pdf".
+    void systemPrinterAsksBeforeReplacingPdf()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a default printer is installed: nothing is printed for real");
+        Fixture f;
+        setPrinter(nullptr);
+        const QString pdf = f.env.filePath(QStringLiteral("old.pdf"));
+        QVERIFY(writeBytes(pdf, "keep me"));
+        const auto print = [&](const QString &typed) {
+            f.paths << typed;
+            LinePrintout printout;
+            const bool printed = BeginMapPrintout(printout, QStringLiteral("COM Port: 1")) && EndMapPrintout(printout);
+            return std::make_pair(printed, printout.cancelled());
+        };
+
+        f.env.boxes.answers = {BoxAnswer::No};
+        QCOMPARE(print(pdf), std::make_pair(false, true));
+        QCOMPARE(f.boxes().size(), 1);
+        QCOMPARE(f.boxes().at(0).title, pdf);
+        QCOMPARE(f.boxes().at(0).prompt, QStringLiteral("The file already exist !, Overwrite it?"));
+        QCOMPARE(f.boxes().at(0).icon, BoxIcon::Question);
+        QCOMPARE(f.boxes().at(0).buttons, BoxButtons::YesNo);
+        QCOMPARE(f.env.boxes.beeps, 1);
+        QCOMPARE(fileBytes(pdf), QByteArray("keep me"));
+
+        f.env.boxes.clear();
+        f.env.boxes.answers = {BoxAnswer::Yes};
+        QCOMPARE(print(f.env.filePath(QStringLiteral("old"))), std::make_pair(true, false));   // "old" -> old.pdf
+        QCOMPARE(f.boxes().size(), 1);
+        QVERIFY(fileBytes(pdf).startsWith("%PDF"));
+        QVERIFY(!QFileInfo::exists(f.env.filePath(QStringLiteral("old"))));
+
+        f.env.boxes.clear();
+        QCOMPARE(print(f.env.filePath(QStringLiteral("new"))), std::make_pair(true, false));
+        QVERIFY(f.boxes().isEmpty());   // nothing to replace: no question
+        QVERIFY(fileBytes(f.env.filePath(QStringLiteral("new.pdf"))).startsWith("%PDF"));
+    }
+
+    // The viewer's Print with the PDF chooser cancelled ends without a box.
+    void viewerPrintCancelledQuietly()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a default printer is installed: nothing is printed for real");
+        Fixture f;
+        setPrinter(nullptr);
+        const QString path = f.env.filePath(QStringLiteral("one.map"));
+        QVERIFY(writeBytes(path, crlfLines({moduleLine(1)})));
+        auto v = f.viewer(path);
+        f.env.boxes.clear();
+        f.env.boxes.answers = {BoxAnswer::Yes};
+        v->Toolbar1->findChild<QAction *>(QStringLiteral("Print"))->trigger();
+        QCOMPARE(f.boxTexts(), QStringList{kPrintQuestion});   // no "Print error", no "complete"
     }
 
     void commandsReachedFromMenusAndKeys()

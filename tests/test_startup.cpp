@@ -1,5 +1,6 @@
 #include "core/globals.h"
 #include "core/startup.h"
+#include "platform/safe_save.h"
 #include "search/splash.h"
 #include "search/search_window.h"
 #include "search/main_window.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -99,17 +101,34 @@ private slots:
                                              << QList<int>{4, 128, 0, 500} << false;
         QTest::newRow("values over lines") << QByteArray("4,128\r\n1,500\r\n") << QList<int>{4, 128, 1, 500}
                                            << false;
-        QTest::newRow("two values") << QByteArray("5,128\r\n") << QList<int>{5, 128, 0, 400} << true;
-        QTest::newRow("empty file") << QByteArray() << QList<int>{2, 128, 0, 400} << true;
-        QTest::newRow("garbage") << QByteArray("\xff\xfe\x00garbage!") << QList<int>{2, 128, 0, 400} << true;
-        QTest::newRow("second value garbage") << QByteArray("3,abc,1,800\r\n") << QList<int>{3, 128, 1, 800} << true;
-        QTest::newRow("beyond 16 bits") << QByteArray("3,70000,1,800\r\n") << QList<int>{3, 128, 1, 800} << true;
-        QTest::newRow("number with letters") << QByteArray("3,255,1,800ms\r\n") << QList<int>{3, 255, 1, 400}
+        // The first value that is missing or bad ends the reading: the values before it are
+        // kept, the rest keep their program-start values (0), and the box comes.
+        QTest::newRow("two values") << QByteArray("5,128\r\n") << QList<int>{5, 128, 0, 0} << true;
+        QTest::newRow("empty file") << QByteArray() << QList<int>{0, 0, 0, 0} << true;
+        QTest::newRow("garbage") << QByteArray("\xff\xfe\x00garbage!", 12) << QList<int>{0, 0, 0, 0} << true;
+        QTest::newRow("second value garbage") << QByteArray("3,abc,1,800\r\n") << QList<int>{3, 0, 0, 0} << true;
+        QTest::newRow("third value garbage") << QByteArray("2,128,x,400") << QList<int>{2, 128, 0, 0} << true;
+        QTest::newRow("blank first line") << QByteArray("\r\n3,255,1,800") << QList<int>{0, 0, 0, 0} << true;
+        QTest::newRow("blank line between values") << QByteArray("3\r\n\r\n255,1,800") << QList<int>{3, 0, 0, 0}
+                                                   << true;
+        QTest::newRow("empty value") << QByteArray("3,,1,800\r\n") << QList<int>{3, 0, 0, 0} << true;
+        QTest::newRow("beyond 16 bits") << QByteArray("3,70000,1,800\r\n") << QList<int>{3, 0, 0, 0} << true;
+        QTest::newRow("16-bit limits") << QByteArray("3,-32768,1,32767\r\n") << QList<int>{3, -32768, 1, 32767}
+                                       << false;
+        QTest::newRow("one past 16 bits") << QByteArray("3,32768,1,800\r\n") << QList<int>{3, 0, 0, 0} << true;
+        QTest::newRow("plus sign") << QByteArray("3,+5,1,800\r\n") << QList<int>{3, 0, 0, 0} << true;
+        QTest::newRow("two minus signs") << QByteArray("3,--5,1,800\r\n") << QList<int>{3, 0, 0, 0} << true;
+        QTest::newRow("blank inside a value") << QByteArray("3,2 55,1,800\r\n") << QList<int>{3, 0, 0, 0} << true;
+        QTest::newRow("NUL inside a value") << QByteArray("3,2\x00" "55,1,800\r\n", 14) << QList<int>{3, 0, 0, 0}
+                                            << true;
+        QTest::newRow("NUL after the last value") << QByteArray("3,255,1,800\x00\r\n", 14)
+                                                  << QList<int>{3, 255, 1, 0} << true;
+        QTest::newRow("number with letters") << QByteArray("3,255,1,800ms\r\n") << QList<int>{3, 255, 1, 0}
                                              << true;
-        QTest::newRow("port 0") << QByteArray("0,255,1,800\r\n") << QList<int>{2, 255, 1, 800} << true;
-        QTest::newRow("port 257") << QByteArray("257,255,1,800\r\n") << QList<int>{2, 255, 1, 800} << true;
-        QTest::newRow("time-out 0") << QByteArray("3,255,1,0\r\n") << QList<int>{3, 255, 1, 400} << true;
-        QTest::newRow("time-out negative") << QByteArray("3,255,1,-5\r\n") << QList<int>{3, 255, 1, 400} << true;
+        QTest::newRow("port 0") << QByteArray("0,255,1,800\r\n") << QList<int>{0, 0, 0, 0} << true;
+        QTest::newRow("port 257") << QByteArray("257,255,1,800\r\n") << QList<int>{0, 0, 0, 0} << true;
+        QTest::newRow("time-out 0") << QByteArray("3,255,1,0\r\n") << QList<int>{3, 255, 1, 0} << true;
+        QTest::newRow("time-out negative") << QByteArray("3,255,1,-5\r\n") << QList<int>{3, 255, 1, 0} << true;
     }
     void settingsFile()
     {
@@ -132,6 +151,33 @@ private slots:
         QCOMPARE(box.icon, BoxIcon::None);
         QCOMPARE(box.buttons, BoxButtons::Ok);
         QCOMPARE(readFile(path), content);   // reading never changes the file
+    }
+
+    // Only a regular file is read: anything else in its place gets the wrong-file box and the
+    // defaults, at once (a FIFO without a writer must not hold the start-up).
+    void settingsFileThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("device") << "device";
+    }
+    void settingsFileThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        TestEnvironment env;
+        const QString path = env.filePath(QStringLiteral("peltis.cfg"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(env.folder()).mkdir(QStringLiteral("peltis.cfg")));
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        ReadSettingsFile();
+        QCOMPARE((QList<int>{ComPort, BaudMask, SearchChecksum, TimeoutMs}), (QList<int>{2, 128, 0, 400}));
+        QCOMPARE(env.boxes.boxes.size(), 1);
+        QCOMPARE(env.boxes.boxes.first().prompt, kOpenError + path);
+        QCOMPARE(env.boxes.boxes.first().title, AppTitle());
     }
 
     void missingSettingsFileGivesDefaults()
@@ -189,6 +235,22 @@ private slots:
         // so the file was never truncated and rewritten in place.
         QCOMPARE(before.readAll(), QByteArray("3,255,1,800\r\nan old second line that must go\r\n"));
         QCOMPARE(filesIn(env.folder()), QStringList{QStringLiteral("PELTIS.CFG")});
+    }
+
+    // A full disk: the write fails, the old file stays whole and nothing is left beside it.
+    void writingToAFullDiskKeepsTheOldFile()
+    {
+        TestEnvironment env;
+        const QString path = env.filePath(QStringLiteral("peltis.cfg"));
+        writeFile(path, "3,255,1,800\r\n");
+        setSaveSpaceLimit(5);
+        const bool written = WriteSettingsFile(5, 64, 1, 600);
+        setSaveSpaceLimit(-1);
+        QVERIFY(!written);
+        QCOMPARE(readFile(path), QByteArray("3,255,1,800\r\n"));
+        QCOMPARE(filesIn(env.folder()), QStringList{QStringLiteral("peltis.cfg")});
+        QVERIFY(WriteSettingsFile(5, 64, 1, 600));   // room again: written
+        QCOMPARE(readFile(path), QByteArray("5,64,1,600\r\n"));
     }
 
     void writingToAMissingFolderFails()
