@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <map>
 
@@ -200,4 +201,21 @@ QTreeWidgetItem *SelectedListRow()
 {
     const QPointer<frmStartSearch> &window = clickedWindow();
     return window ? window->ListView1->topLevelItem(SelectedListItem) : nullptr;
+}
+
+void PauseSearchIdleTimer()
+{
+    const QPointer<frmStartSearch> &window = clickedWindow();
+    if (ControllerMode == 1 && window && window->Timer1)
+        window->Timer1->stop();
+}
+
+void ResumeSearchIdleTimer()
+{
+    if (ControllerMode != 1)
+        return;
+    LinkIdleSeconds = 0;
+    const QPointer<frmStartSearch> &window = clickedWindow();
+    if (window && window->Timer1)
+        window->Timer1->start();
 }

@@ -45,3 +45,9 @@ void InstallPanelDispatch(MDIForm1 &main);
 // The list row of the last click (SelectedListItem of the window clicked), for the list refresh;
 // nullptr when no row was clicked or its window or row is gone.
 QTreeWidgetItem *SelectedListRow();
+
+// In controller mode: stops the clicked search window's one-second idle counter (Timer1), for
+// the panels that hold the link for their whole life. Does nothing outside controller mode.
+void PauseSearchIdleTimer();
+// In controller mode: LinkIdleSeconds := 0 and Timer1 runs again. Does nothing outside it.
+void ResumeSearchIdleTimer();

@@ -1,6 +1,17 @@
 #include "support/fakes.h"
 
 #include "core/globals.h"
+#include "panels/kit/panel_support.h"
+#include "platform/choosers.h"
+#include "platform/desktop.h"
+#include "platform/printer.h"
+#include "platform/tcp_socket.h"
+#include "search/dispatch.h"
+#include "search/main_window.h"
+#include "search/search_window.h"
+
+#include <QDialog>
+#include <set>
 
 #include <QDir>
 
@@ -17,8 +28,51 @@ BoxAnswer MessageRecorder::show(const QString &title, const QString &prompt, Box
     return yesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
 }
 
+namespace {
+std::set<QString> &testPanelNames()
+{
+    static std::set<QString> names;
+    return names;
+}
+} // namespace
+
+void TestEnvironment::rememberPanelName(const QString &name) { testPanelNames().insert(name); }
+
+void ResetProgramHooks()
+{
+    static const char *const programPanels[] = {"frmAI",   "frmDIO",  "frmUDIO", "frmPW00", "frmQR39EF",
+                                                "monitor", "frmQL84", "frmQL90", "frmQL02", "frmQL96",
+                                                "frmPW02", "frmPW96", "frmPW73", "frmPW61", "frmPW73H"};
+    for (const char *name : programPanels)
+        registerPanel(QString::fromLatin1(name), nullptr);
+    for (const QString &name : testPanelNames())
+        registerPanel(name, nullptr);
+    for (MenuCommand c : {MenuCommand::OpenMap, MenuCommand::SaveMap, MenuCommand::PrintMap, MenuCommand::Monitor,
+                          MenuCommand::DataLogger, MenuCommand::SingleLine})
+        setMenuCommand(c, nullptr);
+    for (SearchKey k :
+         {SearchKey::OpenMap, SearchKey::SaveMap, SearchKey::PrintMap, SearchKey::Connect, SearchKey::ExitTavrel})
+        setSearchKeyAction(k, nullptr);
+    setSearchListClick(nullptr);
+    setControllerLinkExit(nullptr);
+    setEndProgramHook(nullptr);
+    setModalRunner(nullptr);
+    setDocumentOpener(nullptr);
+    setFileChooser(nullptr);
+    setTextInput(nullptr);
+    setPrinter(nullptr);
+    setTcpClientFactory(nullptr);
+    ResetPanelStates();
+}
+
 TestEnvironment::TestEnvironment()
 {
+    ResetProgramHooks();
+    setModalRunner([this](QDialog &) {
+        ++modalsRefused;
+        return static_cast<int>(QDialog::Rejected);
+    });
+    setEndProgramHook([this] { ++endProgramCalls; });
     resetGlobals();
     setClock(&clock);
     setMessageBoxes(&boxes);
@@ -34,6 +88,7 @@ TestEnvironment::~TestEnvironment()
     setStatusPanel(nullptr);
     setEventPump(nullptr);
     setProgramFolder(QString());
+    ResetProgramHooks();
     resetGlobals();
 }
 

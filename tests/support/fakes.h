@@ -74,13 +74,22 @@ public:
 };
 
 // Installs the fakes above, a temporary program folder and reset shared state for one test;
-// puts the real seams back when it goes out of scope.
+// puts the real seams back when it goes out of scope. Every hook of the program is reset on
+// entry and on exit (panel registry, menu commands, search keys and list click, controller-link
+// exit, end-program hook, modal runner, document opener, file chooser, text input, printer, TCP
+// client factory, panel window states), so a test that forgets one cannot make a later test open
+// a real window. While it lives, a modal window shown without a runner of the test's own returns
+// Rejected at once (counted in modalsRefused), and EndProgram only counts (endProgramCalls).
+// The serial line factory belongs to SimBench and the fixtures that install lines.
 class TestEnvironment {
 public:
     TestEnvironment();
     ~TestEnvironment();
     TestEnvironment(const TestEnvironment &) = delete;
     TestEnvironment &operator=(const TestEnvironment &) = delete;
+
+    // Names a test registered a panel under, unregistered with the program's own panels.
+    static void rememberPanelName(const QString &name);
 
     QString folder() const { return dir.path(); }
     QString filePath(const QString &name) const;
@@ -90,4 +99,9 @@ public:
     StatusRecorder status;
     CountingEventPump pump;
     QTemporaryDir dir;
+    int modalsRefused = 0;
+    int endProgramCalls = 0;
 };
+
+// Puts every hook of the program back to its default (see TestEnvironment).
+void ResetProgramHooks();

@@ -1,0 +1,130 @@
+#include "panels/kit/panel_support.h"
+
+#include "core/exchange.h"
+#include "panels/kit/poll_driver.h"
+#include "platform/desktop.h"
+#include "platform/pord.h"
+#include "platform/riz00.h"
+#include "platform/seams.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+constexpr int kTwipsPerInch = 1440;
+constexpr int kReplyBufferSize = 80;
+} // namespace
+
+PanelModule PanelModule::fromRecord(const ModuleRecord &record, int index)
+{
+    PanelModule m;
+    m.index = index;
+    m.protocol = record.FoundBy;
+    m.model = record.Model.trimmed();
+    m.suffix = record.Suffix.trimmed();
+    m.address = record.Address;
+    m.addressHex = QString::fromLatin1(TwoHexDigits(record.Address));
+    m.checksum = record.Checksum != 0 ? 1 : 0;
+    m.baud = record.Baud;
+    m.slot = record.Slot;
+    m.asciiOnly = record.AsciiOnly;
+    return m;
+}
+
+PanelModule PanelModule::selected()
+{
+    const int index = SelectedModule >= 0 && SelectedModule < kMaxModules ? SelectedModule : 0;
+    return fromRecord(FoundModules[static_cast<size_t>(index)], index);
+}
+
+bool PanelModule::suffixHas(QChar letter) const { return suffix.contains(letter, Qt::CaseInsensitive); }
+
+void PanelModule::publish() const
+{
+    ModelName = model;
+    AddressHex = addressHex;
+}
+
+int16_t PanelExchange::send(const QByteArray &command, int timeoutMs, uint8_t checksum)
+{
+    reply_ = QByteArray(kReplyBufferSize, ' ');
+    checksum_ = checksum;
+    wait_ = 0;
+    result_ = Send_Receive_Cmd(ComPort, command, reply_, static_cast<int16_t>(timeoutMs), checksum, wait_);
+    return result_;
+}
+
+QByteArray PanelExchange::answer() const
+{
+    if (result_ != 0)
+        return {};
+    return VelkReplyAnswer(reply_, checksum_);
+}
+
+char PanelExchange::lead() const
+{
+    const QByteArray a = answer();
+    return a.isEmpty() ? '\0' : a.at(0);
+}
+
+QByteArray PanelExchange::field(int position, int length) const
+{
+    if (position < 1 || length <= 0)
+        return {};
+    return answer().mid(position - 1, length);
+}
+
+bool PortOpenFailed(PollDriver &driver, const QString &title, const QString &text)
+{
+    messageBoxes().beep();
+    const BoxAnswer answer = driver.box(title, text, BoxIcon::None, BoxButtons::YesNo);
+    Close_Com(ComPort);
+    if (answer == BoxAnswer::Yes) {
+        driver.stop();
+        EndProgram();
+        return true;
+    }
+    driver.setPassIntervalMs(TimeoutMs);
+    return false;
+}
+
+void FailureStreak::failed(const std::function<void()> &showBox, const QString &statusText)
+{
+    if (!inStreak_) {
+        inStreak_ = true;
+        if (showBox)
+            showBox();
+        return;
+    }
+    statusPanel().setText(statusText);
+}
+
+int TwipsToPixels(int twips)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return static_cast<int>(twips * dpi / kTwipsPerInch + 0.5);
+}
+
+QRect TwipsRect(int left, int top, int width, int height)
+{
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+QString ControlName(const QString &name, int index) { return name + QLatin1Char('_') + QString::number(index); }
+
+namespace {
+std::vector<std::function<void()>> &stateResets()
+{
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+} // namespace
+
+void RegisterPanelStateReset(std::function<void()> reset) { stateResets().push_back(std::move(reset)); }
+
+void ResetPanelStates()
+{
+    for (const auto &reset : stateResets())
+        reset();
+}

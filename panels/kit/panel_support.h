@@ -1,0 +1,110 @@
+// The pieces of the panel kit beside the loop driver; see panels/kit/panel_kit.h.
+#pragma once
+
+#include "core/globals.h"
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class PollDriver;
+
+// ---- The module a panel works on ---------------------------------------------------------
+// Built once at Load from the clicked record and handed to the panel's calls.
+struct PanelModule {
+    int index = -1;            // its entry in FoundModules
+    int16_t protocol = 0;      // FoundBy: 0 VELK, 1 Modbus RTU
+    QString model;             // trimmed model name
+    QString suffix;            // trimmed version letters
+    int16_t address = 0;
+    QString addressHex;        // two uppercase hexadecimal digits
+    uint8_t checksum = 0;      // 1 when the record's checksum is on
+    int32_t baud = 0;
+    int16_t slot = 0;
+    int16_t asciiOnly = 0;     // -1 when the module offers no protocol choice
+
+    static PanelModule fromRecord(const ModuleRecord &record, int index);
+    // FoundModules[SelectedModule].
+    static PanelModule selected();
+    // True when the suffix holds `letter`, without regard to case.
+    bool suffixHas(QChar letter) const;
+    // Puts the module's name and address into ModelName and AddressHex for the service routines
+    // that read them; call it before such a service, not once at Load.
+    void publish() const;
+};
+
+// ---- A panel's own VELK commands ----------------------------------------------------------
+// One exchange through the serial library on ComPort (which checks the reply's address). The
+// reply buffer is the exchange's own and is cleared before each exchange.
+class PanelExchange {
+public:
+    // Sends `command` (no checksum, no CR) and returns the library's result.
+    int16_t send(const QByteArray &command, int timeoutMs, uint8_t checksum);
+    int16_t result() const { return result_; }
+    // The answer as the module sent it (without checksum characters); empty after a failure.
+    QByteArray answer() const;
+    // Its first character ('\0' when there is none).
+    char lead() const;
+    // True when the exchange gave 0 and the answer begins with `expected`.
+    bool ok(char expected = '!') const { return result_ == 0 && lead() == expected; }
+    // `length` characters from `position` (counted from 1); shorter at the answer's end.
+    QByteArray field(int position, int length) const;
+    int32_t waitMs() const { return wait_; }
+
+private:
+    QByteArray reply_;
+    int16_t result_ = -1;
+    uint8_t checksum_ = 0;
+    int32_t wait_ = 0;
+};
+
+// ---- Port that cannot be opened at Load ---------------------------------------------------
+// Beep, a Yes/No box (title and text as the panel gives them), Close_Com(ComPort). Yes ends the
+// program through EndProgram() (settings are not written) and returns true; No returns false and
+// paces the driver's passes at TimeoutMs: the window stays open without the port.
+bool PortOpenFailed(PollDriver &driver, const QString &title, const QString &text);
+
+// ---- Failures of a polling read ------------------------------------------------------------
+// The first failure of a streak shows its box; repeats only set the status line; a success ends
+// the streak.
+class FailureStreak {
+public:
+    // `showBox` shows the failure's box; `statusText` goes to the status line on repeats.
+    void failed(const std::function<void()> &showBox, const QString &statusText);
+    void succeeded() { inStreak_ = false; }
+    bool inStreak() const { return inStreak_; }
+
+private:
+    bool inStreak_ = false;
+};
+
+// ---- Geometry and control arrays ------------------------------------------------------------
+// Twips to pixels at the screen's logical resolution (15 twips a pixel at 96 DPI).
+int TwipsToPixels(int twips);
+QRect TwipsRect(int left, int top, int width, int height);
+// Element `index` of the control array `name`: "Check1_0".
+QString ControlName(const QString &name, int index);
+template <class T>
+T *FindControl(const QWidget &window, const QString &name, int index)
+{
+    return window.findChild<T *>(ControlName(name, index));
+}
+
+// ---- State a window keeps between openings ---------------------------------------------------
+// One object of type T per window class, alive for the program's life; tests reset them all.
+void RegisterPanelStateReset(std::function<void()> reset);
+void ResetPanelStates();
+template <class T>
+T &PanelClassState()
+{
+    static T *state = [] {
+        static T value{};
+        RegisterPanelStateReset([] { value = T{}; });
+        return &value;
+    }();
+    return *state;
+}

@@ -1,0 +1,339 @@
+#include "platform/controls/instrument_controls.h"
+
+#include "core/vb_text.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kPi = 3.14159265358979;
+}
+
+// ---- Toggle switch ---------------------------------------------------------------------
+ToggleSwitch::ToggleSwitch(QWidget *parent) : QWidget(parent) { setMinimumSize(20, 30); }
+
+void ToggleSwitch::setValue(bool on)
+{
+    if (on_ != on) {
+        on_ = on;
+        update();
+    }
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(rect()).adjusted(2, 2, -2, -2);
+    p.setBrush(palette().button());
+    p.drawRoundedRect(body, 4, 4);
+    const QRectF lever(body.left() + 3, on_ ? body.top() + 3 : body.center().y(), body.width() - 6,
+                       body.height() / 2 - 3);
+    p.setBrush(on_ ? QColor(Qt::green).darker(120) : QColor(Qt::gray));
+    p.drawRoundedRect(lever, 3, 3);
+}
+
+void ToggleSwitch::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    setValue(!on_);
+    emit clicked();
+}
+
+// ---- Selector switch ---------------------------------------------------------------------
+SelectorSwitch::SelectorSwitch(QWidget *parent) : QWidget(parent) { setMinimumSize(40, 40); }
+
+void SelectorSwitch::setPosition(int position)
+{
+    if (position < 0 || position >= positionCount() || position == position_)
+        return;
+    position_ = position;
+    update();
+}
+
+void SelectorSwitch::setPositionCount(int count)
+{
+    count = std::max(count, 1);
+    while (captions_.size() < count)
+        captions_ << QString::number(captions_.size());
+    while (captions_.size() > count)
+        captions_.removeLast();
+    position_ = std::min(position_, count - 1);
+    update();
+}
+
+QString SelectorSwitch::caption(int position) const
+{
+    return position >= 0 && position < positionCount() ? captions_.at(position) : QString();
+}
+
+void SelectorSwitch::setCaption(int position, const QString &caption)
+{
+    if (position >= 0 && position < positionCount()) {
+        captions_[position] = caption;
+        update();
+    }
+}
+
+void SelectorSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(rect()).center();
+    const double r = std::min(width(), height()) / 2.0 - 12;
+    const int n = positionCount();
+    // Positions spread over the upper 270 degrees, first at the lower left.
+    const auto angleOf = [n](int i) { return kPi * (1.25 - (n > 1 ? 1.5 * i / (n - 1) : 0.0)); };
+    p.setBrush(palette().button());
+    p.drawEllipse(c, r * 0.8, r * 0.8);
+    for (int i = 0; i < n; ++i) {
+        const double a = angleOf(i);
+        const QPointF at(c.x() + (r + 6) * std::cos(a), c.y() - (r + 6) * std::sin(a));
+        p.drawText(QRectF(at.x() - 20, at.y() - 7, 40, 14), Qt::AlignCenter, captions_.at(i));
+    }
+    const double a = angleOf(position_);
+    p.setPen(QPen(palette().color(QPalette::WindowText), 3));
+    p.drawLine(c, QPointF(c.x() + r * 0.7 * std::cos(a), c.y() - r * 0.7 * std::sin(a)));
+}
+
+void SelectorSwitch::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    const int next = (position_ + 1) % positionCount();
+    if (next != position_) {
+        position_ = next;
+        update();
+        emit positionChanged(position_);
+    }
+    emit mouseClicked(position_);
+}
+
+// ---- Knob --------------------------------------------------------------------------------
+Knob::Knob(QWidget *parent) : QWidget(parent) { setMinimumSize(40, 40); }
+
+void Knob::setValue(float value)
+{
+    value_ = std::clamp(value, min_, max_);
+    update();
+}
+
+void Knob::setRange(float minimum, float maximum)
+{
+    min_ = std::min(minimum, maximum);
+    max_ = std::max(minimum, maximum);
+    setValue(value_);
+}
+
+void Knob::turnTo(float value)
+{
+    const float v = std::clamp(value, min_, max_);
+    if (v == value_)
+        return;
+    value_ = v;
+    update();
+    emit valueChanged(value_);
+}
+
+void Knob::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(rect()).center();
+    const double r = std::min(width(), height()) / 2.0 - 3;
+    p.setBrush(palette().button());
+    p.drawEllipse(c, r, r);
+    const double share = max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0;
+    const double a = kPi * (1.25 - 1.5 * share);
+    p.setPen(QPen(palette().color(QPalette::WindowText), 3));
+    p.drawLine(c, QPointF(c.x() + r * 0.8 * std::cos(a), c.y() - r * 0.8 * std::sin(a)));
+}
+
+void Knob::mousePressEvent(QMouseEvent *event)
+{
+    dragY_ = event->position().toPoint().y();
+    dragValue_ = value_;
+}
+
+void Knob::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || height() <= 0)
+        return;
+    const float span = max_ - min_;
+    turnTo(dragValue_ + span * static_cast<float>(dragY_ - event->position().toPoint().y()) / (2.0f * height()));
+}
+
+// ---- LED row -------------------------------------------------------------------------------
+LedRow::LedRow(QWidget *parent) : QWidget(parent) { setMinimumSize(16, 12); }
+
+void LedRow::setLampCount(int count)
+{
+    count_ = std::clamp(count, 1, 32);
+    setValue(value_);
+}
+
+void LedRow::setValue(uint32_t value)
+{
+    value_ = count_ >= 32 ? value : value & ((1U << count_) - 1U);
+    update();
+}
+
+void LedRow::setLitColour(const QColor &colour)
+{
+    lit_ = colour;
+    update();
+}
+
+void LedRow::setUnlitColour(const QColor &colour)
+{
+    unlit_ = colour;
+    update();
+}
+
+void LedRow::setBitZeroLeft(bool left)
+{
+    zeroLeft_ = left;
+    update();
+}
+
+void LedRow::copySettings(const LedRow &other)
+{
+    count_ = other.count_;
+    lit_ = other.lit_;
+    unlit_ = other.unlit_;
+    zeroLeft_ = other.zeroLeft_;
+    resize(other.size());
+    setValue(other.value_);
+}
+
+QRect LedRow::lampRect(int lamp) const
+{
+    if (lamp < 0 || lamp >= count_)
+        return {};
+    const int slot = zeroLeft_ ? lamp : count_ - 1 - lamp;
+    const int w = width() / count_;
+    return QRect(slot * w, 0, w, height());
+}
+
+int LedRow::lampAt(const QPoint &point) const
+{
+    for (int lamp = 0; lamp < count_; ++lamp)
+        if (lampRect(lamp).contains(point))
+            return lamp;
+    return -1;
+}
+
+void LedRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int lamp = 0; lamp < count_; ++lamp) {
+        const QRectF r = QRectF(lampRect(lamp)).adjusted(2, 2, -2, -2);
+        const double d = std::min(r.width(), r.height());
+        p.setBrush(lit(lamp) ? lit_ : unlit_);
+        p.drawEllipse(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
+    }
+}
+
+void LedRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int lamp = lampAt(event->position().toPoint());
+    if (lamp < 0)
+        return;
+    setValue(value_ ^ (1U << lamp));
+    emit lampClicked(index_, lamp);
+}
+
+// ---- Numeric LED display -------------------------------------------------------------------
+NumericLedDisplay::NumericLedDisplay(QWidget *parent) : QWidget(parent) { setMinimumSize(30, 16); }
+
+void NumericLedDisplay::setDigitCount(int count)
+{
+    digits_ = std::clamp(count, 1, 16);
+    update();
+}
+
+void NumericLedDisplay::setHexadecimal(bool hex)
+{
+    hex_ = hex;
+    update();
+}
+
+void NumericLedDisplay::setValue(double value)
+{
+    value_ = value;
+    update();
+}
+
+QString NumericLedDisplay::text() const
+{
+    QString t;
+    if (!std::isfinite(value_))
+        return QString(digits_, QLatin1Char('-'));
+    if (hex_) {
+        const long long whole = RoundHalfEven(value_);
+        t = whole < 0 ? QString() : QString::number(whole, 16).toUpper().rightJustified(digits_, QLatin1Char('0'));
+    } else {
+        t = GeneralNumber(value_).rightJustified(digits_, QLatin1Char(' '));
+    }
+    return t.isEmpty() || t.size() > digits_ ? QString(digits_, QLatin1Char('-')) : t;
+}
+
+void NumericLedDisplay::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    QFont f(QStringLiteral("Monospace"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPixelSize(std::max(8, height() - 6));
+    p.setFont(f);
+    p.setPen(Qt::red);
+    p.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, text());
+}
+
+// ---- Odometer --------------------------------------------------------------------------------
+Odometer::Odometer(QWidget *parent) : QWidget(parent) { setMinimumSize(40, 16); }
+
+void Odometer::setWheelCount(int count)
+{
+    wheels_ = std::clamp(count, 1, 18);
+    update();
+}
+
+void Odometer::setValue(double value)
+{
+    value_ = std::isfinite(value) ? value : 0.0;
+    update();
+}
+
+QString Odometer::text() const
+{
+    long long whole = RoundHalfEven(std::fabs(value_));
+    long long modulus = 1;
+    for (int i = 0; i < wheels_; ++i)
+        modulus *= 10;
+    whole %= modulus;
+    return QString::number(whole).rightJustified(wheels_, QLatin1Char('0'));
+}
+
+void Odometer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QString t = text();
+    const int w = width() / wheels_;
+    QFont f(QStringLiteral("Monospace"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPixelSize(std::max(8, height() - 6));
+    p.setFont(f);
+    for (int i = 0; i < wheels_; ++i) {
+        const QRect r(i * w, 0, w - 1, height() - 1);
+        p.fillRect(r, i == wheels_ - 1 ? QColor(Qt::white) : QColor(Qt::black));
+        p.setPen(i == wheels_ - 1 ? Qt::black : Qt::white);
+        p.drawText(r, Qt::AlignCenter, t.mid(i, 1));
+    }
+}

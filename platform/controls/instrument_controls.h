@@ -1,0 +1,157 @@
+// The program's own instrument controls: toggle switch, selector switch, knob, LED row, numeric
+// LED display and odometer. Each paints itself with QPainter. Setters never emit the user
+// signals (clicked, positionChanged, mouseClicked, valueChanged, lampClicked): only the user's
+// mouse acts, as the panels' handlers expect.
+#pragma once
+
+#include <QColor>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+
+// An on/off switch that a click flips; `clicked` follows the flip.
+class ToggleSwitch : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToggleSwitch(QWidget *parent = nullptr);
+    bool value() const { return on_; }
+    void setValue(bool on);
+signals:
+    void clicked();
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+private:
+    bool on_ = false;
+};
+
+// A rotary switch with numbered positions (0 .. count-1), each with a caption. A click moves it to
+// the next position (wrapping to 0); `positionChanged` then `mouseClicked` follow.
+class SelectorSwitch : public QWidget {
+    Q_OBJECT
+public:
+    explicit SelectorSwitch(QWidget *parent = nullptr);
+    int position() const { return position_; }
+    void setPosition(int position);            // outside 0 .. count-1: ignored
+    int positionCount() const { return static_cast<int>(captions_.size()); }
+    void setPositionCount(int count);          // at least 1; captions "0", "1", ... for new ones
+    QString caption(int position) const;
+    void setCaption(int position, const QString &caption);
+signals:
+    void positionChanged(int position);
+    void mouseClicked(int position);
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+private:
+    QStringList captions_{QStringLiteral("0"), QStringLiteral("1")};
+    int position_ = 0;
+};
+
+// A knob with a single-precision value between a minimum and a maximum. Dragging vertically
+// turns it; `valueChanged` follows a user's turn.
+class Knob : public QWidget {
+    Q_OBJECT
+public:
+    explicit Knob(QWidget *parent = nullptr);
+    float value() const { return value_; }
+    void setValue(float value);                // clamped to the range
+    void setRange(float minimum, float maximum);
+    float minimum() const { return min_; }
+    float maximum() const { return max_; }
+    // The user's turn to `value` (clamped); emits valueChanged when the value moved.
+    void turnTo(float value);
+signals:
+    void valueChanged(float value);
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+private:
+    float value_ = 0.0f;
+    float min_ = 0.0f;
+    float max_ = 100.0f;
+    int dragY_ = 0;
+    float dragValue_ = 0.0f;
+};
+
+// A row of lamps: bit n of the value word lights lamp n. Bit 0 sits at the right end by default
+// (at the left with setBitZeroLeft). A click on a lamp toggles its bit, then emits
+// lampClicked(index in the row's control array, lamp).
+class LedRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit LedRow(QWidget *parent = nullptr);
+    int lampCount() const { return count_; }
+    void setLampCount(int count);              // 1 .. 32; bits beyond it are cleared
+    uint32_t value() const { return value_; }
+    void setValue(uint32_t value);             // bits beyond the lamp count are dropped
+    bool lit(int lamp) const { return lamp >= 0 && lamp < count_ && (value_ >> lamp) & 1U; }
+    QColor litColour() const { return lit_; }
+    void setLitColour(const QColor &colour);
+    QColor unlitColour() const { return unlit_; }
+    void setUnlitColour(const QColor &colour);
+    bool bitZeroLeft() const { return zeroLeft_; }
+    void setBitZeroLeft(bool left);
+    // The row's index in its control array (the first argument of lampClicked).
+    int index() const { return index_; }
+    void setIndex(int index) { index_ = index; }
+    // Lamp count, value, colours, bit order and size of `other` (a row added at run time copies
+    // row 0).
+    void copySettings(const LedRow &other);
+    // The lamp under a point of the widget; -1 when none.
+    int lampAt(const QPoint &point) const;
+    QRect lampRect(int lamp) const;
+signals:
+    void lampClicked(int index, int lamp);
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+private:
+    int count_ = 8;
+    uint32_t value_ = 0;
+    QColor lit_{Qt::red};
+    QColor unlit_{Qt::darkRed};
+    bool zeroLeft_ = false;
+    int index_ = 0;
+};
+
+// A seven-segment style number display with a settable digit count, decimal or hexadecimal.
+// A number wider than the digits shows dashes.
+class NumericLedDisplay : public QWidget {
+    Q_OBJECT
+public:
+    explicit NumericLedDisplay(QWidget *parent = nullptr);
+    int digitCount() const { return digits_; }
+    void setDigitCount(int count);             // 1 .. 16
+    bool hexadecimal() const { return hex_; }
+    void setHexadecimal(bool hex);
+    double value() const { return value_; }
+    void setValue(double value);
+    // What the display shows ("  123", "00FF", "-----").
+    QString text() const;
+protected:
+    void paintEvent(QPaintEvent *) override;
+private:
+    int digits_ = 4;
+    bool hex_ = false;
+    double value_ = 0.0;
+};
+
+// A rolling-digit counter showing a non-negative whole number in a fixed number of wheels
+// (leading zeros shown); it wraps like a mechanical odometer.
+class Odometer : public QWidget {
+    Q_OBJECT
+public:
+    explicit Odometer(QWidget *parent = nullptr);
+    int wheelCount() const { return wheels_; }
+    void setWheelCount(int count);             // 1 .. 18
+    double value() const { return value_; }
+    void setValue(double value);
+    QString text() const;
+protected:
+    void paintEvent(QPaintEvent *) override;
+private:
+    int wheels_ = 6;
+    double value_ = 0.0;
+};

@@ -1,0 +1,64 @@
+#include "support/panel_harness.h"
+
+#include "core/exchange.h"
+#include "platform/desktop.h"
+#include "search/dispatch.h"
+
+#include <QCoreApplication>
+#include <QTreeWidget>
+
+PanelHarness::PanelHarness(int port) : bench(port), search(std::make_unique<frmStartSearch>())
+{
+    ComPort = static_cast<int16_t>(port);
+    TimeoutMs = 200;
+    env.pump.onPass = [this](int pass) {
+        if (!panel_)
+            return;   // event passes before the panel opened
+        const auto it = checks_.find(pass);
+        if (it != checks_.end())
+            it->second();
+        if (closeAt_ > 0 && pass >= closeAt_ && panel_)
+            panel_->close();
+    };
+    setModalRunner([this](QDialog &dialog) {
+        if (panel_)
+            return onChild ? onChild(dialog) : dialog.result();
+        panel_ = &dialog;
+        env.pump.passes = 0;
+        dialog.show();
+        if (drive)
+            drive(dialog);
+        else
+            QCoreApplication::processEvents();   // the first-show activation, and its loop
+        if (panel_ && dialog.isVisible())
+            dialog.close();
+        QCoreApplication::processEvents();
+        panel_ = nullptr;
+        return dialog.result();
+    });
+}
+
+PanelHarness::~PanelHarness() { setModalRunner(nullptr); }
+
+sim::Module &PanelHarness::addModule(int address, const QString &model, int32_t baud, bool checksum, int16_t foundBy)
+{
+    sim::Module &m = bench.add(address, model, baud, checksum, foundBy == 0, foundBy == 1);
+    ModuleRecord &r = record(entries_);
+    r.Model = model.leftJustified(10, QLatin1Char(' '), true);
+    r.Address = static_cast<int16_t>(address);
+    r.Baud = baud;
+    r.Checksum = checksum ? 1 : 0;
+    r.FoundBy = foundBy;
+    new QTreeWidgetItem(search->ListView1, {model});
+    ++entries_;
+    ModuleCount = static_cast<int16_t>(entries_);
+    return m;
+}
+
+void PanelHarness::registerPanel(const QString &name, std::function<void()> showModal)
+{
+    TestEnvironment::rememberPanelName(name);
+    ::registerPanel(name, std::move(showModal));
+}
+
+void PanelHarness::open(int entry) { ListView1_ItemClick(*search, entry + 1); }

@@ -1,0 +1,120 @@
+// The instrument controls: setters never emit the user signals; the user's clicks act and
+// signal; an LED row toggles the clicked lamp's bit, then signals, with bit 0 at either end.
+#include "platform/controls/instrument_controls.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settersAreSilent()
+    {
+        ToggleSwitch t;
+        SelectorSwitch s;
+        Knob k;
+        LedRow l;
+        QSignalSpy tc(&t, &ToggleSwitch::clicked), sp(&s, &SelectorSwitch::positionChanged),
+            sm(&s, &SelectorSwitch::mouseClicked), kv(&k, &Knob::valueChanged), ll(&l, &LedRow::lampClicked);
+        t.setValue(true);
+        s.setPositionCount(4);
+        s.setPosition(3);
+        k.setValue(42.5f);
+        l.setValue(0xFF);
+        QVERIFY(t.value());
+        QCOMPARE(s.position(), 3);
+        QCOMPARE(k.value(), 42.5f);
+        QCOMPARE(l.value(), 0xFFu);
+        QCOMPARE(tc.count() + sp.count() + sm.count() + kv.count() + ll.count(), 0);
+    }
+
+    void userClicks()
+    {
+        ToggleSwitch t;
+        t.resize(20, 40);
+        QSignalSpy tc(&t, &ToggleSwitch::clicked);
+        QTest::mouseClick(&t, Qt::LeftButton);
+        QVERIFY(t.value());
+        QCOMPARE(tc.count(), 1);
+
+        SelectorSwitch s;
+        s.resize(60, 60);
+        s.setPositionCount(3);
+        s.setPosition(2);
+        QSignalSpy sp(&s, &SelectorSwitch::positionChanged), sm(&s, &SelectorSwitch::mouseClicked);
+        QTest::mouseClick(&s, Qt::LeftButton);
+        QCOMPARE(s.position(), 0);   // wraps
+        QCOMPARE(sp.count(), 1);
+        QCOMPARE(sm.count(), 1);
+
+        Knob k;
+        k.setRange(0, 10);
+        QSignalSpy kv(&k, &Knob::valueChanged);
+        k.turnTo(20);
+        QCOMPARE(k.value(), 10.0f);
+        k.turnTo(10);   // no move, no signal
+        QCOMPARE(kv.count(), 1);
+    }
+
+    void ledClick_data()
+    {
+        QTest::addColumn<bool>("zeroLeft");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("lamp");
+        QTest::newRow("bit 0 at the right: rightmost lamp") << false << 75 << 0;
+        QTest::newRow("bit 0 at the right: leftmost lamp") << false << 5 << 7;
+        QTest::newRow("bit 0 at the left: leftmost lamp") << true << 5 << 0;
+    }
+    void ledClick()
+    {
+        QFETCH(bool, zeroLeft);
+        QFETCH(int, x);
+        QFETCH(int, lamp);
+        LedRow row;
+        row.resize(80, 10);
+        row.setLampCount(8);
+        row.setBitZeroLeft(zeroLeft);
+        row.setIndex(3);
+        row.setValue(0x0F);
+        uint32_t seen = 0;
+        connect(&row, &LedRow::lampClicked, &row, [&](int index, int l) {
+            QCOMPARE(index, 3);
+            QCOMPARE(l, lamp);
+            seen = row.value();   // the bit is already toggled when the signal comes
+        });
+        QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(x, 5));
+        QCOMPARE(seen, 0x0Fu ^ (1u << lamp));
+        QCOMPARE(row.value(), seen);
+
+        LedRow copy;
+        copy.copySettings(row);
+        QCOMPARE(copy.lampCount(), 8);
+        QCOMPARE(copy.bitZeroLeft(), zeroLeft);
+        QCOMPARE(copy.value(), row.value());
+    }
+
+    void displays()
+    {
+        NumericLedDisplay d;
+        d.setDigitCount(4);
+        d.setValue(123);
+        QCOMPARE(d.text(), QStringLiteral(" 123"));
+        d.setHexadecimal(true);
+        d.setValue(255);
+        QCOMPARE(d.text(), QStringLiteral("00FF"));
+        d.setValue(0x12345);
+        QCOMPARE(d.text(), QStringLiteral("----"));
+        Odometer o;
+        o.setWheelCount(3);
+        o.setValue(1234);
+        QCOMPARE(o.text(), QStringLiteral("234"));
+        LedRow narrow;
+        narrow.setLampCount(4);
+        narrow.setValue(0xFF);
+        QCOMPARE(narrow.value(), 0x0Fu);
+    }
+};
+
+QTEST_MAIN(TestControls)
+#include "test_controls.moc"

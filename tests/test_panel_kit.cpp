@@ -1,0 +1,247 @@
+// The panel kit driven through a small test panel opened by the dispatch: loop order, resume and
+// re-activation without nesting, deferred work, no pass under a box or modal child, closing and
+// program end during a pass, the port-failure box both ways, own VELK exchanges, the failure box
+// once per streak, per-class state, and the controller-mode idle timer.
+#include "panels/kit/panel_kit.h"
+#include "platform/pord.h"
+#include "support/panel_harness.h"
+
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QStringList g_log;
+
+struct KeptState {
+    int openings = 0;
+};
+
+// A polling panel: reads the module's name with its own command each pass.
+class TestPanel : public QDialog {
+public:
+    TestPanel()
+    {
+        setObjectName(QStringLiteral("frmTest"));
+        txt = new QLineEdit(this);
+        txt->setObjectName(ControlName(QStringLiteral("txtName"), 0));
+        driver.setActivation([this] {
+            g_log << QStringLiteral("activate");
+            if (!portOpen)
+                return;
+            PollActive = 1;
+            driver.run();
+            g_log << QStringLiteral("activate returns");
+        });
+        ++PanelClassState<KeptState>().openings;
+        const int16_t rc = Open_Com(ComPort, module.baud, 8, 0, 0);
+        if (rc != 0) {
+            portOpen = false;
+            PortOpenFailed(driver, QStringLiteral("Form_Load():OPEN_COM Error Code:") + QString::number(rc),
+                           QStringLiteral("Quit this") + ProgramFileName());
+        }
+    }
+    void pass()
+    {
+        g_log << QStringLiteral("pass");
+        PanelExchange ex;
+        ex.send("$" + module.addressHex.toLatin1() + "M", TimeoutMs, module.checksum);
+        if (ex.ok()) {
+            streak.succeeded();
+            txt->setText(QString::fromLatin1(ex.field(4, 10)).trimmed());
+        } else {
+            txt->setText(QStringLiteral("Error !!!"));
+            streak.failed([this] { driver.box(QString(), QStringLiteral("Read failed"), BoxIcon::Critical, BoxButtons::Ok); },
+                          QStringLiteral("Read failed"));
+        }
+        if (onPass)
+            onPass();
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        g_log << QStringLiteral("unload");
+        Close_Com(ComPort);
+        QDialog::closeEvent(event);
+    }
+
+    PanelModule module = PanelModule::selected();
+    PollDriver driver{*this, "PollActive", [this] { pass(); }};
+    uint8_t &PollActive = driver.flag();
+    QLineEdit *txt = nullptr;
+    bool portOpen = true;
+    FailureStreak streak;
+    std::function<void()> onPass;
+};
+
+TestPanel *g_panel = nullptr;
+
+struct Kit {
+    Kit()
+    {
+        g_log.clear();
+        h.registerPanel(QStringLiteral("frmAI"), [] {
+            TestPanel panel;
+            g_panel = &panel;
+            ShowModal(panel);
+            g_panel = nullptr;
+        });
+        module = &h.addModule(0x01, QStringLiteral("QL73"));
+    }
+    PanelHarness h;
+    sim::Module *module = nullptr;
+};
+
+} // namespace
+
+class TestPanelKit : public QObject {
+    Q_OBJECT
+
+private slots:
+    // One table of loop behaviours; each scenario acts inside given event passes and says what
+    // the log of passes, event passes and activations must be.
+    void driver_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("pass, events, pass") << "plain" << "activate pass ev1 pass ev2 pass ev3 unload activate returns";
+        QTest::newRow("resume inside the loop does not nest")
+            << "resume" << "activate pass ev1 pass ev2 pass ev3 unload activate returns";
+        QTest::newRow("stop, then resume from a later handler")
+            << "stopResume" << "activate pass ev1 activate returns resumed pass ev2 pass ev3 unload";
+        QTest::newRow("deferred work runs after the event pass")
+            << "defer" << "activate pass ev1 deferred pass ev2 pass ev3 unload activate returns";
+        QTest::newRow("modal child: re-activation does not nest, no pass under it")
+            << "child" << "activate pass ev1 child activate activate returns pass ev2 pass ev3 unload activate returns";
+        QTest::newRow("box: no pass under it") << "box" << "activate pass ev1 box pass ev2 pass ev3 unload activate returns";
+        QTest::newRow("close during a pass") << "closeInPass" << "activate pass unload activate returns";
+        QTest::newRow("program ends during a pass") << "endInPass" << "activate pass activate returns unload";
+    }
+    void driver()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QString, log);
+        Kit k;
+        int childStateBefore = -1;
+        k.h.env.pump.onPass = [&](int n) {
+            if (!g_panel)
+                return;   // the click's own event pass, before the panel opens
+            g_log << QStringLiteral("ev%1").arg(n);
+            TestPanel &p = *g_panel;
+            if (n == 1 && scenario == QLatin1String("resume"))
+                p.driver.resume();
+            if (n == 1 && scenario == QLatin1String("stopResume")) {
+                p.driver.stop();
+                QTimer::singleShot(0, [] {
+                    g_log << QStringLiteral("resumed");
+                    g_panel->driver.resume();
+                });
+            }
+            if (n == 1 && scenario == QLatin1String("defer"))
+                p.driver.deferAfterEvents([] { g_log << QStringLiteral("deferred"); });
+            if (n == 1 && scenario == QLatin1String("child")) {
+                childStateBefore = PanelClassState<KeptState>().openings;
+                k.h.onChild = [&](QDialog &child) {
+                    g_log << QStringLiteral("child");
+                    p.driver.run();   // a run attempted under the child starts no pass
+                    return child.result();
+                };
+                QDialog child(&p);
+                p.driver.showModal(child);
+                QCOMPARE(PanelClassState<KeptState>().openings, childStateBefore);
+            }
+            if (n == 1 && scenario == QLatin1String("box")) {
+                k.h.env.boxes.answers.push_back(BoxAnswer::Ok);
+                p.driver.box(QString(), QStringLiteral("x"), BoxIcon::None, BoxButtons::Ok);
+                g_log << QStringLiteral("box");
+            }
+            if (n >= 3 && g_panel)
+                g_panel->close();
+        };
+        k.h.drive = [&](QDialog &) {
+            if (scenario == QLatin1String("closeInPass"))
+                g_panel->onPass = [] { g_panel->close(); };
+            if (scenario == QLatin1String("endInPass"))
+                g_panel->onPass = [] { EndProgram(); };
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            if (scenario == QLatin1String("child"))
+                QCOMPARE(g_panel->driver.deepestNesting(), 1);
+        };
+        k.h.open(0);
+        QCOMPARE(g_log.join(QLatin1Char(' ')), log);
+    }
+
+    // The pass's own exchange reads the module; a failing module shows its box once per streak
+    // and then only the status line, until a read succeeds.
+    void exchangeAndFailureStreak()
+    {
+        Kit k;
+        k.h.atPass(1, [&] {
+            QCOMPARE(k.h.control<QLineEdit>("txtName", 0)->text(), QStringLiteral("QL73"));
+            k.module->fault = sim::Fault::Silence;
+        });
+        k.h.atPass(4, [&] {
+            QCOMPARE(k.h.boxes().size(), 1);
+            QCOMPARE(k.h.statusHistory().count(QStringLiteral("Read failed")), 2);
+            k.module->fault = sim::Fault::None;
+        });
+        k.h.atPass(6, [&] {
+            k.module->fault = sim::Fault::Silence;
+        });
+        k.h.closeAfterPasses(7);
+        k.h.open(0);
+        QCOMPARE(k.h.boxes().size(), 2);   // a new streak, a new box
+        QCOMPARE(QString::fromLatin1(k.h.frames().front()), QStringLiteral("$01M\r"));
+        QCOMPARE(PanelClassState<KeptState>().openings, 1);
+    }
+
+    // The port cannot be opened: Yes ends the program without a pass; No keeps the window open
+    // without the port, its passes paced at one per TimeoutMs.
+    void portFailure_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes ends the program") << true;
+        QTest::newRow("No keeps the window") << false;
+    }
+    void portFailure()
+    {
+        QFETCH(bool, yes);
+        Kit k;
+        sim::unplugPort(k.h.bench.port);
+        k.h.env.boxes.answers.push_back(yes ? BoxAnswer::Yes : BoxAnswer::No);
+        k.h.drive = [&](QDialog &) {
+            QCoreApplication::processEvents();
+            QCOMPARE(g_panel->driver.passes(), 0);
+        };
+        k.h.open(0);
+        QCOMPARE(k.h.env.boxes.beeps, 1);
+        QCOMPARE(k.h.boxes().size(), 1);
+        QVERIFY(k.h.boxes()[0].title.startsWith(QStringLiteral("Form_Load():OPEN_COM Error Code:")));
+        QCOMPARE(k.h.boxes()[0].prompt, QStringLiteral("Quit this") + ProgramFileName());
+        QCOMPARE(k.h.boxes()[0].buttons, BoxButtons::YesNo);
+        QCOMPARE(k.h.env.endProgramCalls, yes ? 1 : 0);
+    }
+
+    // Controller mode: the idle timer stops and restarts from 0; outside it nothing is touched.
+    void idleTimer()
+    {
+        Kit k;
+        k.h.search->Timer1->start();
+        LinkIdleSeconds = 5;
+        PauseSearchIdleTimer();
+        QVERIFY(k.h.search->Timer1->isActive());   // not controller mode (no click yet, either)
+        k.h.registerPanel(QStringLiteral("frmAI"), [&] {
+            ControllerMode = 1;
+            PauseSearchIdleTimer();
+            QVERIFY(!k.h.search->Timer1->isActive());
+            ResumeSearchIdleTimer();
+        });
+        k.h.open(0);
+        QCOMPARE(LinkIdleSeconds, 0);
+        QVERIFY(k.h.search->Timer1->isActive());
+    }
+};
+
+QTEST_MAIN(TestPanelKit)
+#include "test_panel_kit.moc"
