@@ -365,6 +365,32 @@ private slots:
         QCOMPARE(SetTriggerLevelVolt_CF(1, 0, "QL96", 1, -1, 0, 400, 2, -1, 0, 2.44f), 0);
         QCOMPARE(b.line.lastCommand(), QByteArray("$011L24"));
     }
+    // The simulated module beyond the library's forms: its configuration, clearing to the preset,
+    // clearing a latch, and what it refuses.
+    void simulatedModule()
+    {
+        sim::CounterModule module(0x01);
+        module.state().typeCode = 0x51;
+        module.state().config = 0x44;
+        QCOMPARE(module.answerVelk("$012"), std::optional<QByteArray>("!01510644"));
+        QCOMPARE(module.answerModbus(bytes({1, 1, 0, 0x8D, 0, 1})), std::optional<QByteArray>(bytes({1, 1, 1, 1})));
+        module.state().preset[1] = 500;
+        module.setCount(1, 9, true);
+        QCOMPARE(module.answerVelk("$0161"), std::optional<QByteArray>("!01"));
+        QCOMPARE(module.answerVelk("#011"), std::optional<QByteArray>(">000001F400"));
+        module.setAlarmState(1, 2);
+        module.setOutputs(true, true);
+        QCOMPARE(module.answerModbus(bytes({1, 5, 0, 7, 0xFF, 0})), std::optional<QByteArray>(bytes({1, 5, 0, 7, 0xFF, 0})));
+        QCOMPARE(module.state().outputs, uint8_t(0));
+        QCOMPARE(module.state().latchClears, 1);
+        QCOMPARE(module.answerVelk("@01AM2"), std::optional<QByteArray>("?01"));
+        QCOMPARE(module.answerVelk("#012"), std::optional<QByteArray>("?01"));
+        QVERIFY(!module.answerVelk("#021"));
+        QCOMPARE(module.answerModbus(bytes({1, 3, 0, 22, 0, 2})), std::optional<QByteArray>(bytes({1, 0x83, 2})));
+        QCOMPARE(module.answerModbus(bytes({1, 6, 0, 14, 0, 3})), std::optional<QByteArray>(bytes({1, 0x86, 3})));
+        QCOMPARE(module.state().gateMode, uint8_t(0));
+        QVERIFY(!module.answerModbus(bytes({2, 3, 0, 0, 0, 1})));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVennor)
