@@ -43,6 +43,19 @@ const std::vector<VelkCommandForm> kForms = {
     // Analog output of the analog-input models (the forms of the analog-output modules).
     {"AnalogOut", "#{AA}{CH}{DATA}"},
     {"AnalogOutReadBack", "${AA}6{CH}"},
+    // Analog output and alarms of slot modules (always the slot form; {DATA} starts with the
+    // alarm side H or L where the operation has one, see platform/riz00_slot.h).
+    {"AnalogOut_PK", "#{AA}C{CH}{DATA}"},
+    {"AnalogOutReadBack_PK", "${AA}C{CH}8"},
+    {"ReadStartUpValue_PK", "${AA}C{CH}7"},
+    {"SetStartUpValue_PK", "${AA}C{CH}4"},
+    {"ReadAlarmMode_PK", "${AA}C{CH}R{DATA}M"},
+    {"SetAlarmMode_PK", "${AA}C{CH}S{DATA}"},
+    {"ReadAlarmLimitValue_PK", "${AA}C{CH}R{DATA}V"},
+    {"SetAlarmLimitValue_PK", "${AA}C{CH}S{DATA}"},
+    {"SetAlarmConnect_PK", "${AA}C{CH}S{DATA}"},
+    {"ClearLatchAlarm_PK", "${AA}C{CH}C{DATA}"},
+    {"ReadAlarmStatus_PK", "${AA}C{CH}RS"},
 };
 } // namespace
 
