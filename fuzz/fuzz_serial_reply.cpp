@@ -34,11 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                "the scripted port opens");
 
     const int64_t start = env.clock.nowMs();
+    int16_t result = ResultCode::Ok;
     if (!modbus) {
         const int capacity = sizeByte;
         QByteArray reply(capacity, kFill);
         int32_t waited = -1;
-        const int16_t result = Send_Receive_Cmd(kPort, "$01M", reply, timeoutMs, (mode & 2) ? 1 : 0, waited);
+        result = Send_Receive_Cmd(kPort, "$01M", reply, timeoutMs, (mode & 2) ? 1 : 0, waited);
         FUZZ_CHECK(reply.size() == capacity, "Send_Receive_Cmd keeps the reply buffer's size");
         if (result == ResultCode::Ok && capacity > 0) {
             const int cr = static_cast<int>(answer.indexOf('\r'));
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int capacity = (mode & 2) ? expected : sizeByte;
         QByteArray reply(capacity, kFill);
         const QByteArray request("\x01\x03\x00\x00\x00\x01", 6);
-        const int16_t result = Send_Receive_Binary(kPort, request, 6, reply, expected, timeoutMs);
+        result = Send_Receive_Binary(kPort, request, 6, reply, expected, timeoutMs);
         const int grown = std::max<int>(capacity, expected);
         FUZZ_CHECK(reply.size() == (result == ResultCode::Ok ? grown : capacity),
                    "Send_Receive_Binary grows the buffer to the expected length at most");
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     FUZZ_CHECK(env.clock.nowMs() - start <= timeoutMs + kStepMs, "the exchange ends at its time-out on the clock");
-    FUZZ_CHECK(line && line->frames == 1, "one frame written per exchange");
+    // A request the library refuses (CmdError) never reaches the line.
+    FUZZ_CHECK(line && line->frames == (result == ResultCode::CmdError ? 0 : 1), "one frame written per exchange");
     fuzz::closeScriptedPort(kPort);
     return 0;
 }
