@@ -41,8 +41,10 @@ mkdir -p "$work/new" "$work/artifacts"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 status=0
-# New coverage goes to a scratch folder so the corpus keeps only seeds and fault finders.
-"$build/fuzz/fuzz_$target" "$work/new" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+# The campaign works on a copy: new coverage stays in the scratch folder (libFuzzer also rewrites
+# the inputs it shrinks), so the kept corpus holds only seeds and inputs that found a fault.
+cp -n "$corpus"/* "$work/new/" 2>/dev/null || true
+"$build/fuzz/fuzz_$target" "$work/new" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
   -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$@" || status=$?
 
 found=0
