@@ -5,14 +5,21 @@
 // the time each answered exchange waited for its reply (goal: at most 1.03). For scale it also
 // prints the figure with the fixed pauses of the exchanges counted as waits, and the time the
 // event passes took.
+// Against the floor of this machine it records the search's frames, time-outs and pauses and
+// replays them on the same pseudo-terminal with plain system calls and real sleeps, no program in
+// between (bench/raw_line.h), and prints the search's wall time divided by the replay's (goal: at
+// most 1.01 with the window hidden, 1.02 shown). Without --hidden or --shown it runs both.
 //
-//   bench_search [searches] [--hidden]   (velk-sim from the build, or the path in VELK_SIM_BIN;
-//                                         --hidden searches with the window out of sight)
+//   bench_search [searches] [--hidden|--shown]   (velk-sim from the build, or the path in
+//                                                 VELK_SIM_BIN; --hidden searches with the window
+//                                                 out of sight, --shown with it on the screen)
 #include "core/globals.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
 #include "platform/serial_line.h"
 #include "search/search_window.h"
+
+#include "raw_line.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,8 +27,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QThread>
+
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -38,6 +48,17 @@ struct WaitLedger {
     int unanswered = 0;
 };
 
+// What the search did on the line, in order: a frame with its time-out and the bytes that came
+// back, a pause, or a change of baud rate.
+struct Step {
+    enum Kind { Frame, Pause, Baud } kind = Frame;
+    QByteArray frame;
+    int timeoutMs = -1;
+    qsizetype replyBytes = 0;
+    int value = 0;   // pause ms or baud
+};
+using Script = std::vector<Step>;
+
 // Boxes are counted, never shown: the search runs unattended.
 class CountingBoxes : public MessageBoxes {
 public:
@@ -53,7 +74,10 @@ public:
 
 class TimedLine : public SerialLine {
 public:
-    TimedLine(std::shared_ptr<SerialLine> inner, WaitLedger &ledger) : inner_(std::move(inner)), ledger_(ledger) {}
+    TimedLine(std::shared_ptr<SerialLine> inner, WaitLedger &ledger, Script &script)
+        : inner_(std::move(inner)), ledger_(ledger), script_(script)
+    {
+    }
     ~TimedLine() override { settle(); }
 
     bool open() override { return inner_->open(); }
@@ -63,12 +87,17 @@ public:
         inner_->close();
     }
     bool isOpen() const override { return inner_->isOpen(); }
-    bool setBaudRate(int32_t baud) override { return inner_->setBaudRate(baud); }
+    bool setBaudRate(int32_t baud) override
+    {
+        script_.push_back(Step{Step::Baud, {}, -1, 0, baud});
+        return inner_->setBaudRate(baud);
+    }
     void discardInput() override { inner_->discardInput(); }
     bool write(const QByteArray &bytes) override
     {
         settle();
         const bool ok = inner_->write(bytes);
+        script_.push_back(Step{Step::Frame, bytes, -1, 0, 0});
         pending_ = true;
         timeoutMs_ = -1;
         gotReply_ = false;
@@ -77,11 +106,16 @@ public:
     }
     bool read(QByteArray &into, int timeoutMs) override
     {
-        if (timeoutMs_ < 0)
+        if (timeoutMs_ < 0) {
             timeoutMs_ = timeoutMs;
+            if (!script_.empty() && script_.back().kind == Step::Frame)
+                script_.back().timeoutMs = timeoutMs;
+        }
         const qsizetype before = into.size();
         const bool ok = inner_->read(into, timeoutMs);
         if (into.size() > before) {
+            if (!script_.empty() && script_.back().kind == Step::Frame)
+                script_.back().replyBytes += into.size() - before;
             gotReply_ = true;
             replyMs_ = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
         }
@@ -106,6 +140,7 @@ private:
 
     std::shared_ptr<SerialLine> inner_;
     WaitLedger &ledger_;
+    Script &script_;
     QElapsedTimer clock_;
     bool pending_ = false;
     bool gotReply_ = false;
@@ -129,18 +164,53 @@ QByteArray startSimulator(QProcess &process, const QString &benchFile)
 // The real clock, with the pauses the search asks for added up.
 class PauseCountingClock : public Clock {
 public:
-    explicit PauseCountingClock(Clock &real) : real_(real) {}
+    PauseCountingClock(Clock &real, Script &script) : real_(real), script_(script) {}
     int64_t nowMs() override { return real_.nowMs(); }
     void sleepMs(int ms) override
     {
         pausedMs += ms > 0 ? ms : 0;
+        if (ms > 0)
+            script_.push_back(Step{Step::Pause, {}, -1, 0, ms});
         real_.sleepMs(ms);
     }
     double pausedMs = 0;
 
 private:
     Clock &real_;
+    Script &script_;
 };
+
+// Plays the script on the device with plain system calls: each frame written on a flushed input
+// and read until as many bytes came back as the search got, or its time-out; each pause slept.
+// Returns the wall time in ms, or a negative value when the device cannot be opened.
+double replay(const Script &script, const QByteArray &device, int32_t baud)
+{
+    RawLine raw;
+    if (!raw.open(device, baud))
+        return -1;
+    QElapsedTimer wall;
+    wall.start();
+    for (const Step &step : script) {
+        switch (step.kind) {
+        case Step::Baud:
+            if (step.value != baud) {
+                baud = step.value;
+                raw.open(device, baud);
+            }
+            break;
+        case Step::Pause:
+            QThread::msleep(static_cast<unsigned long>(step.value));
+            break;
+        case Step::Frame: {
+            const qsizetype want = step.replyBytes;
+            raw.exchange(step.frame, std::max(step.timeoutMs, 0),
+                         [want](const QByteArray &in) { return want > 0 && in.size() >= want; });
+            break;
+        }
+        }
+    }
+    return static_cast<double>(wall.nsecsElapsed()) / 1e6;
+}
 
 // The event passes of the search, timed.
 class TimedPump : public EventPump {
@@ -165,10 +235,12 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int searches = 3;
-    bool hidden = false;
+    std::vector<bool> modes{true, false};   // hidden, then shown
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--hidden")
-            hidden = true;
+            modes = {true};
+        else if (QByteArray(argv[i]) == "--shown")
+            modes = {false};
         else
             searches = std::max(1, QByteArray(argv[i]).toInt());
     }
@@ -189,16 +261,17 @@ int main(int argc, char **argv)
     qputenv("VELK_COM" + QByteArray::number(kPort), device);
 
     WaitLedger ledger;
+    Script script;
     std::shared_ptr<SerialLine> device5(createSerialLine(kPort));
     setSerialLineFactory([&](int port) -> std::unique_ptr<SerialLine> {
         if (port != kPort)
             return nullptr;
-        return std::make_unique<TimedLine>(device5, ledger);
+        return std::make_unique<TimedLine>(device5, ledger, script);
     });
 
     resetGlobals();
     CountingBoxes boxes;
-    PauseCountingClock clock(systemClock());
+    PauseCountingClock clock(systemClock(), script);
     TimedPump pump;
     setMessageBoxes(&boxes);
     setClock(&clock);
@@ -206,35 +279,52 @@ int main(int argc, char **argv)
     ComPort = kPort;
     TimeoutMs = kTimeoutMs;
     BaudSelected[kBaudIndex115200] = 1;
-    frmStartSearch window;
-    if (!hidden)
-        window.show();
-    QCoreApplication::processEvents();
-
     bool ok = true;
-    double sum = 0;
-    for (int i = 0; i < searches; ++i) {
-        ledger = WaitLedger{};
-        clock.pausedMs = 0;
-        pump = TimedPump{};
-        QElapsedTimer wall;
-        wall.start();
-        window.StartSearch();
-        const double wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
-        if (ModuleCount != kModules || boxes.shown != 0) {
-            std::printf("search %d found %d modules (expected %d) and showed %d boxes\n", i + 1, ModuleCount, kModules,
-                        boxes.shown);
-            ok = false;
+    for (const bool hidden : modes) {
+        frmStartSearch window;
+        if (!hidden)
+            window.show();
+        QCoreApplication::processEvents();
+        double sum = 0;
+        double sumFloor = 0;
+        for (int i = 0; i < searches; ++i) {
+            ledger = WaitLedger{};
+            script.clear();
+            clock.pausedMs = 0;
+            pump = TimedPump{};
+            QElapsedTimer wall;
+            wall.start();
+            window.StartSearch();
+            const double wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+            if (ModuleCount != kModules || boxes.shown != 0) {
+                std::printf("search %d found %d modules (expected %d) and showed %d boxes\n", i + 1, ModuleCount,
+                            kModules, boxes.shown);
+                ok = false;
+            }
+            // The line is the replay's now: the search has closed its port.
+            device5->close();
+            const Script played = script;
+            const double replayMs = replay(played, device, 115200);
+            if (replayMs <= 0) {
+                std::printf("cannot replay on %s\n", device.constData());
+                ok = false;
+            }
+            const double waits = ledger.waitedMs + clock.pausedMs;
+            const double ratio = wallMs / waits;
+            sum += ratio;
+            sumFloor += wallMs / replayMs;
+            std::printf("search %d (window %s): %d exchanges answered, %d timed out; wall %.1f ms, waits %.1f ms "
+                        "+ pauses %.0f ms; wall / (waits + pauses) = %.4f  (without the pauses %.4f); replay of the "
+                        "same frames, time-outs and pauses %.1f ms; wall / replay = %.4f  (goal <= %s); "
+                        "%d event passes %.1f ms\n",
+                        i + 1, hidden ? "hidden" : "shown", ledger.answered, ledger.unanswered, wallMs,
+                        ledger.waitedMs, clock.pausedMs, ratio, wallMs / ledger.waitedMs, replayMs,
+                        wallMs / replayMs, hidden ? "1.01" : "1.02", pump.passes, pump.passMs);
         }
-        const double ratio = wallMs / ledger.waitedMs;
-        sum += ratio;
-        std::printf("search %d (window %s): %d exchanges answered, %d timed out; wall %.1f ms, waits %.1f ms; "
-                    "wall / waits = %.4f  (goal <= 1.03); with the %.0f ms of fixed pauses as waits %.4f; "
-                    "%d event passes %.1f ms\n",
-                    i + 1, hidden ? "hidden" : "shown", ledger.answered, ledger.unanswered, wallMs, ledger.waitedMs,
-                    ratio, clock.pausedMs, wallMs / (ledger.waitedMs + clock.pausedMs), pump.passes, pump.passMs);
+        std::printf("window %s, mean over %d searches: wall / (waits + pauses) %.4f, wall / replay %.4f  (goal <= %s)\n",
+                    hidden ? "hidden" : "shown", searches, sum / searches, sumFloor / searches,
+                    hidden ? "1.01" : "1.02");
     }
-    std::printf("mean wall / waits over %d searches: %.4f\n", searches, sum / searches);
 
     setEventPump(nullptr);
     setClock(nullptr);

@@ -4,10 +4,15 @@
 // cost of an unanswered exchange against its time-out (goal: at most the time-out + 5 ms). For
 // scale it also prints the bare exchange time with no wire delay: the terminal's own round trip
 // as the library sees it, which a real line would spend while the bytes are on the wire.
+// Against the floor of this machine it times, in alternating blocks on the same pseudo-terminal,
+// the same frames written and read with plain system calls (bench/raw_line.h) and prints the
+// library's exchange time divided by that floor (goal: at most 1.02 at 9600 and 115200 baud).
 //
 //   bench_serial [exchanges]        (velk-sim from the build, or the path in VELK_SIM_BIN)
 #include "platform/pord.h"
 #include "sim/sim.h"
+
+#include "raw_line.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -57,30 +63,66 @@ double timedExchange(const QByteArray &command, int16_t timeoutMs, int16_t *resu
     return ms;
 }
 
-bool benchAnswered(int32_t baud, const QByteArray &command, int answerBytes, int exchanges)
+bool benchAnswered(int32_t baud, const QByteArray &command, const QByteArray &device, int answerBytes, int exchanges)
 {
-    if (Open_Com(kPort, baud, 8, 0, 0) != ResultCode::Ok) {
-        std::printf("cannot open the simulator's port at %d baud\n", baud);
-        return false;
-    }
     const double wireMs = static_cast<double>(sim::wireTimeUs(static_cast<int>(command.size()) + 1 + answerBytes, baud)) / 1000.0;
-    for (int i = 0; i < 10; ++i)
-        timedExchange(command, 1000);
-    std::vector<double> ratios;
-    for (int i = 0; i < exchanges; ++i) {
-        int16_t result = 0;
-        const double ms = timedExchange(command, 1000, &result);
-        if (result != ResultCode::Ok) {
-            std::printf("exchange %d at %d baud failed: %d\n", i, baud, result);
+    constexpr int kBlock = 20;
+    std::vector<double> layerMs;
+    std::vector<double> floorMs;
+    RawLine raw;
+    const QByteArray frame = command + '\r';
+    const auto complete = [](const QByteArray &in) { return in.contains('\r'); };
+    for (int done = 0; done < exchanges; done += kBlock) {
+        const int count = std::min(kBlock, exchanges - done);
+        // The serial library...
+        if (Open_Com(kPort, baud, 8, 0, 0) != ResultCode::Ok) {
+            std::printf("cannot open the simulator's port at %d baud\n", baud);
             return false;
         }
-        ratios.push_back(ms / wireMs);
+        for (int i = 0; i < (done == 0 ? 10 : 2); ++i)
+            timedExchange(command, 1000);
+        for (int i = 0; i < count; ++i) {
+            int16_t result = 0;
+            const double ms = timedExchange(command, 1000, &result);
+            if (result != ResultCode::Ok) {
+                std::printf("exchange %d at %d baud failed: %d\n", done + i, baud, result);
+                return false;
+            }
+            layerMs.push_back(ms);
+        }
+        Close_Com(kPort);
+        // ...then the same frames with plain system calls.
+        if (!raw.open(device, baud)) {
+            std::printf("cannot open %s for the plain exchanges\n", device.constData());
+            return false;
+        }
+        for (int i = 0; i < 2; ++i)
+            raw.exchange(frame, 1000, complete);
+        for (int i = 0; i < count; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const QByteArray reply = raw.exchange(frame, 1000, complete);
+            const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            if (!reply.contains('\r')) {
+                std::printf("plain exchange %d at %d baud got no answer\n", done + i, baud);
+                return false;
+            }
+            floorMs.push_back(ms);
+        }
+        raw.close();
     }
-    const Stats s = statsOf(ratios);
+    std::vector<double> wireRatios;
+    for (const double ms : layerMs)
+        wireRatios.push_back(ms / wireMs);
+    const Stats w = statsOf(wireRatios);
     std::printf("VELK name exchange at %6d baud: wire time %7.3f ms; exchange / wire time: median %.3f, mean %.3f, "
                 "max %.3f  (goal <= 1.10)\n",
-                baud, wireMs, s.median, s.mean, s.max);
-    Close_Com(kPort);
+                baud, wireMs, w.median, w.mean, w.max);
+    const Stats l = statsOf(layerMs);
+    const Stats f = statsOf(floorMs);
+    std::printf("VELK name exchange at %6d baud: serial library median %.3f ms, mean %.3f ms; plain write and read "
+                "median %.3f ms, mean %.3f ms; library / floor: median %.4f, mean %.4f  (goal <= 1.02)\n",
+                baud, l.median, l.mean, f.median, f.mean, l.median / f.median, l.mean / f.mean);
     return true;
 }
 
@@ -164,8 +206,8 @@ int main(int argc, char **argv)
     qputenv("VELK_COM" + QByteArray::number(kBarePort), barePath);
 
     const int answerBytes = 8;   // "!01QL17" and CR
-    ok = ok && benchAnswered(9600, "$01M", answerBytes, exchanges)
-        && benchAnswered(115200, "$02M", answerBytes, exchanges);
+    ok = ok && benchAnswered(9600, "$01M", timedPath, answerBytes, exchanges)
+        && benchAnswered(115200, "$02M", timedPath, answerBytes, exchanges);
     if (ok) {
         benchBare(exchanges);
         for (const int16_t timeout : {50, 100, 400})
