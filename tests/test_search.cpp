@@ -62,8 +62,12 @@ QString frameText(const QByteArray &frame)
 // chosen rates.
 class RecordingLine : public SerialLine {
 public:
-    RecordingLine(std::shared_ptr<SerialLine> inner, QStringList &log, const std::set<int32_t> &refused)
-        : inner_(std::move(inner)), log_(log), refused_(refused)
+    // What the device does once it has gone away: its reads fail, or its writes fail.
+    enum class Gone { No, Reads, Writes };
+
+    RecordingLine(std::shared_ptr<SerialLine> inner, QStringList &log, const std::set<int32_t> &refused,
+                  const Gone &gone)
+        : inner_(std::move(inner)), log_(log), refused_(refused), gone_(gone)
     {
     }
     bool open() override { return inner_->open(); }
@@ -78,14 +82,18 @@ public:
     bool write(const QByteArray &bytes) override
     {
         log_ << frameText(bytes);
-        return inner_->write(bytes);
+        return gone_ != Gone::Writes && inner_->write(bytes);
     }
-    bool read(QByteArray &into, int timeoutMs) override { return inner_->read(into, timeoutMs); }
+    bool read(QByteArray &into, int timeoutMs) override
+    {
+        return gone_ != Gone::Reads && inner_->read(into, timeoutMs);
+    }
 
 private:
     std::shared_ptr<SerialLine> inner_;
     QStringList &log_;
     const std::set<int32_t> &refused_;
+    const Gone &gone_;
 };
 
 int baudIndex(int32_t rate)
@@ -116,7 +124,7 @@ struct SearchFixture {
         setSerialLineFactory([this](int port) -> std::unique_ptr<SerialLine> {
             if (port != kPort)
                 return nullptr;
-            return std::make_unique<RecordingLine>(inner, log, refusedRates);
+            return std::make_unique<RecordingLine>(inner, log, refusedRates, gone);
         });
     }
     ~SearchFixture()
@@ -154,6 +162,7 @@ struct SearchFixture {
     std::shared_ptr<SerialLine> inner;
     QStringList log;
     std::set<int32_t> refusedRates;
+    RecordingLine::Gone gone = RecordingLine::Gone::No;
     std::unique_ptr<MDIForm1> main;
     std::unique_ptr<frmStartSearch> own;
     frmStartSearch *window = nullptr;
@@ -674,8 +683,10 @@ private slots:
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("beeps");
+        // A port that cannot be opened leaves the window idle, with the device and the reason in
+        // the status bar.
         QTest::newRow("port cannot be opened") << 9 << QList<int>{9600} << QStringList{}
-                                               << "Open COM9 error!\r\nCode:2" << "Now Searching ..." << 0;
+                                               << "Open COM9 error!\r\nCode:2" << "Search for Modules..." << 0;
         QTest::newRow("rate cannot be set") << kPort << QList<int>{921600, 9600} << QStringList{"@921600"}
                                             << "Change Baudrate to 921600 error!" << "Now Searching ..." << 0;
         QTest::newRow("no rate chosen") << kPort << QList<int>{} << QStringList{} << QString() << "Search Finished !"
@@ -709,10 +720,57 @@ private slots:
             }
             QCOMPARE(f.env.boxes.beeps, beeps);
             QCOMPARE(f.window->windowTitle(), caption);
+            if (port != kPort) {
+                QCOMPARE(f.env.status.current, ComPortFailureText(static_cast<int16_t>(port)));
+                QVERIFY(f.env.status.current.startsWith(QStringLiteral("COM9 = ")));
+                QCOMPARE(f.window->decaddressLabel->text(), QStringLiteral("00[dec]"));
+                QCOMPARE(textColour(f.window->decaddressLabel), f.window->palette().color(QPalette::WindowText));
+            }
             QCOMPARE(SearchIdle, int16_t(1));
             QCOMPARE(ModuleCount, int16_t(0));
             QVERIFY(!f.portOpen());
         }
+    }
+
+    // The device goes away after two modules answered: the search stops at the first failed read
+    // or write with the device and the reason, and the modules found stay listed.
+    void deviceVanishes_data()
+    {
+        QTest::addColumn<int>("gone");
+        QTest::addColumn<int>("code");
+        QTest::newRow("reads fail") << int(RecordingLine::Gone::Reads) << int(ResultCode::ReadError);
+        QTest::newRow("writes fail") << int(RecordingLine::Gone::Writes) << int(ResultCode::SendError);
+    }
+    void deviceVanishes()
+    {
+        QFETCH(int, gone);
+        QFETCH(int, code);
+        SearchFixture f({9600});
+        f.add(0x01, "QL17", 9600);
+        f.add(0x02, "QL60", 9600);
+        f.add(0x05, "DX59", 9600);
+        qsizetype framesBeforeGone = -1;
+        f.env.pump.onPass = [&](int) {
+            if (ModuleCount == 2 && framesBeforeGone < 0) {
+                framesBeforeGone = f.log.size();
+                f.gone = static_cast<RecordingLine::Gone>(gone);
+            }
+        };
+        f.search();
+
+        QVERIFY(framesBeforeGone >= 0);
+        QCOMPARE(f.log.size() - framesBeforeGone, qsizetype(1));   // one failed exchange, no more
+        QCOMPARE(f.boxes().size(), 1);
+        QCOMPARE(f.boxes()[0].prompt, ComPortFailureText(kPort) + QStringLiteral("\r\nCode:") + QString::number(code));
+        QVERIFY(f.boxes()[0].prompt.startsWith(QStringLiteral("COM3 = ")));
+        QCOMPARE(f.boxes()[0].title, AppTitle());
+        QCOMPARE(f.env.status.current, ComPortFailureText(kPort));
+        QCOMPARE(ModuleCount, int16_t(2));
+        QCOMPARE(f.window->ListView1->topLevelItemCount(), 2);
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Search Stoped !"));
+        QCOMPARE(SearchIdle, int16_t(1));
+        QVERIFY(!f.portOpen());
+        QVERIFY(!frmStartSearch::searchRunning());
     }
 
     void describeModbusModule_data()
