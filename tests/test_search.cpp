@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QHeaderView>
 #include <QtTest>
 #include <memory>
 #include <set>
@@ -216,8 +217,53 @@ private slots:
 
         w.show();
         const int width = w.ListView1->width();
-        QCOMPARE(w.ListView1->columnWidth(0), width / 10);
-        QCOMPARE(w.ListView1->columnWidth(5), width / 2);
+        const int divisors[] = {10, 15, 13, 15, 10, 2};
+        for (int c = 0; c < 6; ++c) {
+            QCOMPARE(w.ListView1->columnWidth(c),
+                     std::max(width / divisors[c], w.ListView1->header()->sectionSizeHint(c)));
+        }
+    }
+
+    // Every column is at least as wide as its heading and as the texts the search, the
+    // description readers and later changes put into it: nothing is cut ("115...", "Baudra").
+    void listColumnsFitTheirTexts()
+    {
+        SearchFixture f({115200, 9600}, 1, true);
+        f.main->resize(500, 400);
+        f.add(0x01, "QL17", 9600);
+        f.add(0x0A, "QL90", 115200, false, true, true);
+        f.add(0x0B, "PY20", 115200);
+        f.add(0x0C, "QL60", 9600, true);
+        f.search();
+        QTreeWidget *list = f.window->ListView1;
+        QVERIFY(list->topLevelItemCount() >= 4);
+        list->topLevelItem(0)->setText(5, QStringLiteral("A description written later, far longer than before"));
+        auto *view = static_cast<QAbstractItemView *>(list);
+        for (int c = 0; c < 6; ++c) {
+            QVERIFY2(list->columnWidth(c) >= list->header()->sectionSizeHint(c), qPrintable(QString::number(c)));
+            QVERIFY2(list->columnWidth(c) >= view->sizeHintForColumn(c), qPrintable(QString::number(c)));
+        }
+    }
+
+    // Enter on a row of the list does what a click on it does: the dispatch gets the row, once.
+    void enterOnRowIsAClick()
+    {
+        TestEnvironment env;
+        frmStartSearch w;
+        w.show();
+        for (int i = 0; i < 3; ++i)
+            AddSearchListRow(QStringLiteral("QL17"));
+        QList<int> rows;
+        setSearchListClick([&](int row) { rows << row; });
+        w.ListView1->setFocus();
+        w.ListView1->setCurrentItem(w.ListView1->topLevelItem(1));
+        QTest::keyClick(w.ListView1, Qt::Key_Return);
+        w.ListView1->setCurrentItem(w.ListView1->topLevelItem(2));
+        QTest::keyClick(w.ListView1, Qt::Key_Enter);
+        QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {},
+                          w.ListView1->visualItemRect(w.ListView1->topLevelItem(0)).center());
+        setSearchListClick(nullptr);
+        QCOMPARE(rows, (QList<int>{2, 3, 1}));
     }
 
     // Activation happens when the window shows and when one of the program's modal windows
