@@ -18,18 +18,6 @@ fi
 
 BENCH=sim/demo_bench.txt
 
-# The baud mask of the rates the bench uses: bit i is rate i of 921600, 460800, 230400, 115200,
-# 57600, 38400, 19200, 9600, 4800, 2400, 1200.
-bench_baud_mask() {
-  awk '
-    BEGIN { split("921600 460800 230400 115200 57600 38400 19200 9600 4800 2400 1200", rates, " ")
-            for (i = 1; i <= 11; i++) bit[rates[i]] = i - 1 }
-    /^[[:space:]]*(#|$)/ { next }
-    { if ($3 in bit) used[bit[$3]] = 1 }
-    END { mask = 0; for (b in used) mask += 2 ^ b; printf "%d\n", mask }
-  ' "$1"
-}
-
 bash scripts/install-deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build}
@@ -38,9 +26,9 @@ cmake --build "$BUILD_DIR" -j"$(nproc)" --target velk-utility velk-sim
 
 # The program folder is the build folder; its settings file is found in any letter case.
 if [ -z "$(find "$BUILD_DIR" -maxdepth 1 -iname peltis.cfg -print -quit)" ]; then
-  mask=$(bench_baud_mask "$BENCH")
-  printf '2,%s,1,50\r\n' "$mask" >"$BUILD_DIR/PELTIS.CFG"
-  echo "Settings for the demo bench written to $BUILD_DIR/PELTIS.CFG (COM 2, baud mask $mask, checksum search, 50 ms)"
+  bash scripts/demo-settings.sh "$BENCH" >"$BUILD_DIR/PELTIS.CFG"
+  echo "Settings for the demo bench written to $BUILD_DIR/PELTIS.CFG: COM 2, the bench's baud rates," \
+    "checksum search on, 50 ms time-out"
 fi
 
 out=$(mktemp)
