@@ -4,8 +4,9 @@
 # state), search/ (the main and search windows), panels/ and tools/ (may include anything below
 # them). sim/ (the simulator) may include core/ and platform/. core/main.cpp is the program's
 # entry point and puts the layers together, so it may include any of them.
+#   scripts/check-layers.sh [SOURCE_ROOT]      (the repository by default)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
 allowed_for() {
   case "$1" in
