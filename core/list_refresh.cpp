@@ -1,12 +1,9 @@
 #include "core/list_refresh.h"
 
 #include "core/globals.h"
-#include "search/dispatch.h"
-#include "search/search_window.h"
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTreeWidgetItem>
 #include <algorithm>
 
 namespace {
@@ -78,11 +75,20 @@ QString rewriteCommFields(const QString &tail, int32_t baud, bool checksumOn, bo
     return out.left(position) + newWord.leftJustified(kWordField, QLatin1Char(' ')) + out.mid(position + kWordField);
 }
 
-// Controller units write their own lines, with a bare checksum word at the plain position.
+// The units whose description reader writes their map line itself (PW00, FX00, the PY and PZ
+// units) put a bare checksum word at the plain position. The search writes the lines of the
+// other units (PKE, Tavrel, Dravik) with the 7-character field ("Enable "/"Disable").
 bool isUnitEntry(const ModuleRecord &record)
 {
-    const QString name = CatalogueName(record.Model);
-    return name == QLatin1String("PW00") || name == QLatin1String("FX00");
+    const QString model = record.Model.left(4);
+    return model == QLatin1String("PW00") || model == QLatin1String("FX00") || model.startsWith(QLatin1String("PY"))
+        || model.startsWith(QLatin1String("PZ"));
+}
+
+SelectedRowWriter &rowWriter()
+{
+    static SelectedRowWriter writer;
+    return writer;
 }
 
 // Map line `row` with its address, baud and checksum fields rewritten; unchanged without an
@@ -97,10 +103,10 @@ void rewriteMapLineFields(int row, int16_t address, int32_t baud, bool checksumO
                       + rewriteCommFields(line.mid(head + kAddressFieldLength), baud, checksumOn, unitLine));
 }
 
-void setColumn(QTreeWidgetItem *item, int column, const QString &text)
+void setColumn(int column, const QString &text)
 {
-    if (item)
-        item->setText(column, text);
+    if (rowWriter())
+        rowWriter()(column, text);
 }
 
 bool usesAlarmLayout(const QString &group)
@@ -128,6 +134,15 @@ AlarmTexts alarmTexts(int16_t alarmMode, qsizetype baudLength)
 
 } // namespace
 
+QString StrNumber(int value) { return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value); }
+
+QString AddressColumnText(int address)
+{
+    return StrNumber(address) + QLatin1Char('[') + QString::number(address, 16).toUpper() + QLatin1Char(']');
+}
+
+void setSelectedRowWriter(SelectedRowWriter writer) { rowWriter() = std::move(writer); }
+
 void UpdateListRowComm(int16_t row, int16_t address, int16_t checksum, int32_t baud)
 {
     const bool on = checksum != 0;
@@ -136,10 +151,9 @@ void UpdateListRowComm(int16_t row, int16_t address, int16_t checksum, int32_t b
     if (validIndex(row))
         rewriteMapLineFields(row, address, baud, on, isUnitEntry(FoundModules[static_cast<size_t>(row)]));
 
-    QTreeWidgetItem *item = SelectedListRow();
-    setColumn(item, AddressColumn, AddressColumnText(address));
-    setColumn(item, BaudColumn, StrNumber(baud));
-    setColumn(item, ChecksumColumn, checksumColumnText(on));
+    setColumn(AddressColumn, AddressColumnText(address));
+    setColumn(BaudColumn, StrNumber(baud));
+    setColumn(ChecksumColumn, checksumColumnText(on));
 }
 
 void UpdateListRowConfig(int16_t row, int16_t address, int16_t checksum, const QString &rangeText, int32_t baud)
@@ -163,25 +177,24 @@ void UpdateListRowConfig(int16_t row, int16_t address, int16_t checksum, const Q
 
     const QString addressText = AddressColumnText(address);
     const QString baudText = StrNumber(baud);
-    QTreeWidgetItem *item = SelectedListRow();
     if (ControllerMode == 0)
-        setColumn(item, AddressColumn, addressText);
-    setColumn(item, BaudColumn, baudText);
-    setColumn(item, ChecksumColumn, checksumColumnText(on));
+        setColumn(AddressColumn, addressText);
+    setColumn(BaudColumn, baudText);
+    setColumn(ChecksumColumn, checksumColumnText(on));
 
     if (group == QLatin1String("QL70")) {
         if (lineRow)
             rewriteMapLineFields(row, address, baud, on, false);
         return;
     }
-    setColumn(item, DescriptionColumn, rangeText);
+    setColumn(DescriptionColumn, rangeText);
 
     QString fields;
     if (usesAlarmLayout(group)) {
         const AlarmTexts alarm = lineRow ? alarmTexts(FoundModules[static_cast<size_t>(row)].AlarmMode, baudText.size())
                                          : AlarmTexts{};
         if (!alarm.column.isEmpty())
-            setColumn(item, AlarmColumn, alarm.column);
+            setColumn(AlarmColumn, alarm.column);
         fields = baudText + alarm.field + (on ? QStringLiteral("  Enable        ") : QStringLiteral("  Disable       "))
             + rangeText;
     } else {

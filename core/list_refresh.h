@@ -10,6 +10,18 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+// `value` in decimal with a leading blank when it is not negative (" 9600", "-1").
+QString StrNumber(int value);
+// The address column text: decimal with a leading blank, then the hexadecimal in brackets
+// (" 31[1F]").
+QString AddressColumnText(int address);
+
+// Writes one column of the module list's row of the last click. The search window's side sets
+// it; without it (or without a clicked row) the refresh changes records and map lines only.
+using SelectedRowWriter = std::function<void(int column, const QString &text)>;
+void setSelectedRowWriter(SelectedRowWriter writer);
 
 // After a change of the communication settings (digital I/O, controller-unit and watchdog-board
 // panels; they store the new baud rate and checksum in the record themselves). Record: Address.

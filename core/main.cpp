@@ -1,5 +1,6 @@
 // velk-utility: finds, configures, tests and monitors data-acquisition I/O modules.
 #include "core/startup.h"
+#include "search/main_window.h"
 
 #include <QApplication>
 
@@ -7,6 +8,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELK Utility"));
+    // The entry point puts the layers together: the windows of the start-up come from search/.
+    InstallStartupWindows();
     Main();
     return QApplication::exec();
 }

@@ -4,14 +4,12 @@
 #include "core/settings_file.h"
 #include "core/tables.h"
 #include "platform/seams.h"
-#include "search/splash.h"
-#include "search/main_window.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSaveFile>
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -40,28 +38,47 @@ void appendLine(const QString &path, const QString &line)
         statusPanel().setText(QStringLiteral("Cannot write the log file ") + QDir::toNativeSeparators(path));
 }
 
+StartupWindows &startupWindows()
+{
+    static StartupWindows windows;
+    return windows;
+}
+
+void runStep(const std::function<void()> &step)
+{
+    if (step)
+        step();
+}
+
+// Waits `ms` on the clock seam in short slices, letting pending events (the splash's paint
+// among them) run between them.
+void waitLettingEventsRun(int ms)
+{
+    constexpr int kSliceMs = 20;
+    const int64_t end = TickCountMs() + ms;
+    for (int64_t left = ms; left > 0; left = end - TickCountMs()) {
+        DoEvents();
+        SleepMs(static_cast<int>(std::min<int64_t>(left, kSliceMs)));
+    }
+}
+
 } // namespace
+
+void setStartupWindows(StartupWindows windows) { startupWindows() = std::move(windows); }
 
 void Main()
 {
     g_helpFile = ProgramFilePath(QStringLiteral("peltis.hlp"));
     ControllerMode = 0;
 
-    QPointer<Form2> splash = new Form2;
-    splash->show();
+    runStep(startupWindows().showSplash);
     DoEvents();
-    if (splash)
-        splash->setCursor(Qt::WaitCursor);
-    SleepMs(3000);
+    waitLettingEventsRun(3000);
 
     ReadSettingsFile();
 
-    if (splash) {
-        splash->close();
-        delete splash.data();
-    }
-
-    ShowMainWindows();
+    runStep(startupWindows().closeSplash);
+    runStep(startupWindows().showMainWindows);
     InitSlewRateTexts();
     InitTypeCodeTexts();
     messageBoxes().beep();

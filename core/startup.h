@@ -5,8 +5,19 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+// The windows of the start-up, which the window side of the program sets before Main runs.
+// A step left empty is passed over.
+struct StartupWindows {
+    std::function<void()> showSplash;        // shows the splash without waiting, hourglass pointer
+    std::function<void()> closeSplash;       // closes and releases the splash
+    std::function<void()> showMainWindows;   // the main window, then the search window
+};
+void setStartupWindows(StartupWindows windows);
 
 // Shows the splash, reads the settings, opens the main and search windows, fills the tables.
+// The splash stays for 3000 ms; events run during that wait so that it is painted.
 void Main();
 // The application's help file ("peltis.hlp" in the program folder), set by Main; empty before.
 QString ApplicationHelpFile();

@@ -7,6 +7,7 @@
 #include "search/about_box.h"
 #include "search/search_settings_dialog.h"
 #include "search/search_window.h"
+#include "search/splash.h"
 #include "search/map_link_commands.h"
 
 #include <QApplication>
@@ -261,6 +262,22 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
+    if (frmStartSearch::searchRunning()) {
+        // The stop request first; the exit sequence runs once the search loop has unwound, so
+        // that its questions (the Telnet link's among them) see an idle program.
+        requestStop();
+        event->ignore();
+        if (!closeAfterSearch_) {
+            closeAfterSearch_ = true;
+            frmStartSearch::whenSearchUnwound([self = QPointer<MDIForm1>(this)] {
+                if (!self)
+                    return;
+                self->closeAfterSearch_ = false;
+                self->close();
+            });
+        }
+        return;
+    }
     if (ControllerLinkUp == -1 && controllerLinkExit() && !controllerLinkExit()()) {
         event->ignore();
         return;
@@ -379,4 +396,25 @@ void ShowMainWindows()
     w->showSearchWindow();
     InstallMapAndLinkCommands(*w);
     InstallPanelDispatch(*w);
+}
+
+void InstallStartupWindows()
+{
+    // One splash at a time; it is released when start-up closes it.
+    static QPointer<Form2> splash;
+    StartupWindows windows;
+    windows.showSplash = [] {
+        delete splash.data();
+        splash = new Form2;
+        splash->show();
+        splash->setCursor(Qt::WaitCursor);
+    };
+    windows.closeSplash = [] {
+        if (splash) {
+            splash->close();
+            delete splash.data();
+        }
+    };
+    windows.showMainWindows = &ShowMainWindows;
+    setStartupWindows(std::move(windows));
 }

@@ -96,6 +96,7 @@ private:
     QMenu *runMenu_ = nullptr;
     StatusPanel *previousPanel_ = nullptr;
     bool shownOnce_ = false;
+    bool closeAfterSearch_ = false;   // a close waits for the search loop to unwind
     friend class SearchSubWindow;
 };
 
@@ -103,3 +104,5 @@ private:
 MDIForm1 *mainWindow();
 // Creates and shows the main window and the search window (start-up step).
 void ShowMainWindows();
+// Hands the start-up its windows: the splash and ShowMainWindows.
+void InstallStartupWindows();

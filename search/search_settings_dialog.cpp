@@ -140,7 +140,9 @@ frmCOM::frmCOM(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Load: the stored choices, then the held port is released so that OK can test-open it.
+    // Load: centred once the layout has given the dialog its size; the stored choices; then the
+    // held port is released so that OK can test-open it.
+    adjustSize();
     CentreOnScreen(*this);
     showStoredPort();
     for (int i = 0; i < 11; ++i)
@@ -155,6 +157,11 @@ frmCOM::frmCOM(QWidget *parent) : QDialog(parent)
 void frmCOM::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!centred_) {
+        // Shown, the dialog has its final size and frame: centred once more for good.
+        centred_ = true;
+        CentreOnScreen(*this);
+    }
     okCmd_->setFocus();
 }
 
@@ -185,8 +192,10 @@ void frmCOM::okCmd_Click()
     }
 
     if (Open_Com(static_cast<int16_t>(port), 9600, 8, 0, 0) != ResultCode::Ok) {
+        const QString failure = ComPortFailureText(static_cast<int16_t>(port));
         messageBoxes().show(AppTitle(), QStringLiteral("Open COM%1 error!").arg(port), BoxIcon::Exclamation,
                             BoxButtons::Ok);
+        statusPanel().setText(failure);
         showStoredPort();
         return;
     }

@@ -40,4 +40,5 @@ private:
     std::array<QCheckBox *, 12> baudrateCheck_{};
     std::array<QRadioButton *, 2> Option1_{};
     QPushButton *okCmd_ = nullptr;
+    bool centred_ = false;
 };

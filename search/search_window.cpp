@@ -8,6 +8,7 @@
 #include "platform/seams.h"
 #include "search/describe_modbus.h"
 #include "search/describe_velk.h"
+#include "search/dispatch.h"
 #include "search/main_window.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -26,6 +28,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -43,6 +46,16 @@ const QString kExitQuestion = QStringLiteral("Sure To Exit Searching ?");
 
 QPointer<frmStartSearch> g_searchWindow;
 bool g_searchRunning = false;
+std::vector<std::function<void()>> g_afterUnwind;
+
+// Queues the actions that waited for the loop to unwind; they run from the event loop.
+void postAfterUnwind()
+{
+    std::vector<std::function<void()>> actions;
+    actions.swap(g_afterUnwind);
+    for (auto &action : actions)
+        QTimer::singleShot(0, QCoreApplication::instance(), std::move(action));
+}
 
 constexpr int kSearchKeys = 5;
 std::array<std::function<void()>, kSearchKeys> &searchKeyActions()
@@ -188,13 +201,6 @@ void setSearchKeyAction(SearchKey key, std::function<void()> action)
 
 void setSearchListClick(std::function<void(int)> handler) { listClick() = std::move(handler); }
 
-QString StrNumber(int value) { return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value); }
-
-QString AddressColumnText(int address)
-{
-    return StrNumber(address) + QLatin1Char('[') + hexText(address) + QLatin1Char(']');
-}
-
 void AddSearchListRow(const QString &text)
 {
     if (g_searchWindow)
@@ -225,9 +231,12 @@ frmStartSearch::frmStartSearch(QWidget *parent) : QWidget(parent)
     ListView1->setHeaderLabels({QStringLiteral("Module"), QStringLiteral("Address"), QStringLiteral("Baudrate"),
                                 QStringLiteral("Alarm"), QStringLiteral("Checksum"), QStringLiteral("Description")});
     ListView1->header()->setStretchLastSection(false);
-    connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (listClick())
-            listClick()(ListView1->indexOfTopLevelItem(item) + 1);
+    connect(ListView1, &QTreeWidget::itemClicked, this, &frmStartSearch::rowClicked);
+    // Every text written into the list (by the search, the description readers or the list
+    // refresh) widens its column as far as the text needs.
+    connect(ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        if (item)
+            fitColumn(column, item->text(column));
     });
 
     auto *status = new QGroupBox(QStringLiteral("Searching Status:"), this);
@@ -266,6 +275,12 @@ frmStartSearch::frmStartSearch(QWidget *parent) : QWidget(parent)
 
     load();
     QCoreApplication::instance()->installEventFilter(this);
+
+    // The list refresh writes the row of the last click, in whichever search window it was.
+    setSelectedRowWriter([](int column, const QString &text) {
+        if (QTreeWidgetItem *item = SelectedListRow())
+            item->setText(column, text);
+    });
 }
 
 frmStartSearch::~frmStartSearch() = default;
@@ -306,6 +321,13 @@ QAction *frmStartSearch::key(const char *name) const
 
 bool frmStartSearch::searchRunning() { return g_searchRunning; }
 
+void frmStartSearch::whenSearchUnwound(std::function<void()> action)
+{
+    g_afterUnwind.push_back(std::move(action));
+    if (!g_searchRunning)
+        postAfterUnwind();
+}
+
 void frmStartSearch::load()
 {
     setWindowTitle(QStringLiteral("Search for Modules..."));
@@ -342,14 +364,44 @@ void frmStartSearch::showEvent(QShowEvent *event)
         columnsSized_ = true;
         const int width = ListView1->width();
         const int divisors[] = {10, 15, 13, 15, 10, 2};
-        for (int c = 0; c < 6; ++c)
+        for (int c = 0; c < 6; ++c) {
             ListView1->setColumnWidth(c, width / divisors[c]);
+            fitColumn(c, QString());
+            for (int row = 0; row < ListView1->topLevelItemCount(); ++row)
+                fitColumn(c, ListView1->topLevelItem(row)->text(c));
+        }
     }
     QTimer::singleShot(0, this, &frmStartSearch::activated);
 }
 
+void frmStartSearch::rowClicked(QTreeWidgetItem *item)
+{
+    if (item && listClick())
+        listClick()(ListView1->indexOfTopLevelItem(item) + 1);
+}
+
+void frmStartSearch::fitColumn(int column, const QString &text)
+{
+    if (column < 0 || column >= ListView1->columnCount())
+        return;
+    // The item's text margins on both sides, and a little room, as the view draws a cell.
+    const int margin = 2 * (ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1) + 4;
+    const int needed = std::max(ListView1->header()->sectionSizeHint(column),
+                                ListView1->fontMetrics().horizontalAdvance(text) + margin);
+    if (ListView1->columnWidth(column) < needed)
+        ListView1->setColumnWidth(column, needed);
+}
+
 bool frmStartSearch::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter on a row of the list does what a click on it does.
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ListView1->currentItem()) {
+            rowClicked(ListView1->currentItem());
+            return true;
+        }
+    }
     // Back from one of the program's modal windows (a panel, a dialog): the window is active again.
     if (event->type() == QEvent::Hide && !event->spontaneous() && watched != this && watched->isWidgetType()
         && isVisible() && IsProgramModalWindow(*static_cast<QWidget *>(watched)))
@@ -448,6 +500,16 @@ void frmStartSearch::Timer1_Timer()
     setRunMenu(true);
 }
 
+void frmStartSearch::showIdle()
+{
+    setWindowTitle(QStringLiteral("Search for Modules..."));
+    setValueLabelsColour(palette().color(QPalette::WindowText));
+    setTextColour(comLabel, Qt::red);
+    decaddressLabel->setText(QStringLiteral("00[dec]"));
+    hexaddressLabel->setText(QStringLiteral("0[hex]"));
+    baudrateLabel->setText(QStringLiteral("9600"));
+}
+
 void frmStartSearch::setValueLabelsColour(const QColor &colour)
 {
     for (QLabel *label : {comLabel, decaddressLabel, hexaddressLabel, baudrateLabel})
@@ -479,7 +541,11 @@ void frmStartSearch::StartSearch()
         return;
     g_searchRunning = true;
     struct Unwound {
-        ~Unwound() { g_searchRunning = false; }
+        ~Unwound()
+        {
+            g_searchRunning = false;
+            postAfterUnwind();
+        }
     } unwound;
     LoopState state;
     state.self = this;
@@ -510,10 +576,15 @@ void frmStartSearch::StartSearch()
 
     const int16_t opened = Open_Com(ComPort, 0, 8, 0, 0);
     if (opened != ResultCode::Ok) {
+        const QString failure = ComPortFailureText(ComPort);
         messageBoxes().show(AppTitle(),
                             QStringLiteral("Open COM%1 error!\r\nCode:%2").arg(ComPort).arg(opened),
                             BoxIcon::Exclamation, BoxButtons::Ok);
         SearchIdle = 1;
+        if (state.self) {
+            showIdle();
+            statusPanel().setText(failure);
+        }
         return;
     }
 
@@ -585,9 +656,13 @@ frmStartSearch::RateEnd frmStartSearch::searchRate(LoopState &s, int address, in
         record.ProtocolCode = s.protocolCode;
     };
 
+    auto deviceFailed = [&s] { return s.result == ResultCode::SendError || s.result == ResultCode::ReadError; };
+
     // Attempt A: VELK without checksum.
     s.checksum = 0;
     ReadModuleName(0, s.name, 0, aa, s.result);
+    if (deviceFailed())
+        return endOnDeviceFailure(s.result);
     if (found())
         recordProtocol(0);
     const int16_t resultA = s.result;
@@ -598,6 +673,8 @@ frmStartSearch::RateEnd frmStartSearch::searchRate(LoopState &s, int address, in
     if (resultA != 0) {
         // Attempt B: Modbus RTU.
         ReadModuleName(1, s.name, 0, aa, s.result);
+        if (deviceFailed())
+            return endOnDeviceFailure(s.result);
         if (found()) {
             if (s.name == QLatin1String("QL73"))
                 probeFastMode(s.name, aa);
@@ -607,6 +684,8 @@ frmStartSearch::RateEnd frmStartSearch::searchRate(LoopState &s, int address, in
         if (s.result != 0 && SearchChecksum != 0) {
             s.checksum = 1;
             ReadModuleName(0, s.name, 1, aa, s.result);
+            if (deviceFailed())
+                return endOnDeviceFailure(s.result);
             if (found())
                 recordProtocol(0);
         }
@@ -629,6 +708,22 @@ frmStartSearch::RateEnd frmStartSearch::searchRate(LoopState &s, int address, in
         return RateEnd::EndSearch;
     }
     return RateEnd::Next;
+}
+
+frmStartSearch::RateEnd frmStartSearch::endOnDeviceFailure(int16_t result)
+{
+    const QString failure = ComPortFailureText(ComPort);
+    Close_Com(ComPort);
+    SearchIdle = 1;
+    const QPointer<frmStartSearch> self(this);
+    messageBoxes().show(AppTitle(), failure + QStringLiteral("\r\nCode:") + QString::number(result),
+                        BoxIcon::Exclamation, BoxButtons::Ok);
+    if (self) {
+        setWindowTitle(QStringLiteral("Search Stoped !"));
+        setValueLabelsColour(Qt::black);
+    }
+    statusPanel().setText(failure);
+    return RateEnd::EndSearch;
 }
 
 void frmStartSearch::probeFastMode(const QString &name, const QString &aa)

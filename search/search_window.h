@@ -2,6 +2,8 @@
 // found-module table (FoundModules, ModuleCount, MapLines) and the list.
 #pragma once
 
+#include "core/list_refresh.h"
+
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -13,6 +15,7 @@ class QProgressBar;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // Toolbar keys whose work comes from other parts of the program (the map files and the Telnet
 // link to an embedded controller). A key nobody has plugged in does nothing.
@@ -28,11 +31,7 @@ void setSearchKeyAction(SearchKey key, std::function<void()> action);
 // The click on a row of the module list, with the row's 1-based index (the panel dispatch).
 void setSearchListClick(std::function<void(int row)> handler);
 
-// `value` in decimal with a leading blank when it is not negative (" 9600", "-1").
-QString StrNumber(int value);
-// The address column text: decimal with a leading blank, then the hexadecimal in brackets
-// (" 31[1F]").
-QString AddressColumnText(int address);
+// StrNumber and AddressColumnText, the list's number texts, live with the list refresh.
 
 // The module list as the description readers use it. The current row is the row added last;
 // the readers write its columns 3 to 5 (Alarm, Checksum, Description) and add the rows of slot
@@ -55,6 +54,9 @@ public:
     void Timer1_Timer();
     // True while a search loop is on the stack (also after a stop request, until it unwound).
     static bool searchRunning();
+    // Runs `action` from the event loop once no search loop is on the stack any more (at the
+    // next event pass when none is running).
+    static void whenSearchUnwound(std::function<void()> action);
 
     // Controls other windows address directly. The caption is the windowTitle.
     QToolBar *Toolbar1 = nullptr;          // its actions are named by their keys
@@ -94,12 +96,21 @@ private:
     // closes, which hides the window.
     void closeAsProgram();
     void setValueLabelsColour(const QColor &colour);
+    // The idle caption and status labels, as after the window's load and activation.
+    void showIdle();
+    // The device behind the port failed (a read or write error): the search ends with a box
+    // naming the device and the reason; the modules found so far stay listed.
+    RateEnd endOnDeviceFailure(int16_t result);
     RateEnd searchRate(LoopState &state, int address, int32_t rate);
     // The fast-mode probe of a QL73 found by Modbus RTU; sets the fast-version flag.
     void probeFastMode(const QString &name, const QString &address);
     // Row, record, description and map line of a found module, then the end rules of the rate.
     RateEnd addFoundModule(LoopState &state, int address, int32_t rate);
     void addRow(const QString &text);
+    // A click (or Enter) on a row of the list: the panel dispatch with the row's 1-based index.
+    void rowClicked(QTreeWidgetItem *item);
+    // Widens a column of the list to its heading and to `text` where it is narrower.
+    void fitColumn(int column, const QString &text);
     void setRowText(int column, const QString &text);
     QString rowText(int column) const;
 

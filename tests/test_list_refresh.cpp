@@ -186,6 +186,19 @@ private slots:
             << "PY20  " + sp(1) + "1[1] " + sp(3) + " 115200" + sp(12) + "Enable" + sp(7) + "PY20  Main Controller Unit"
             << 1 << 0 << 9600
             << "PY20  " + sp(1) + "1[1]" + sp(4) + " 9600" + sp(14) + "Disable" + sp(7) + "PY20  Main Controller Unit";
+        // Unit lines the search writes (PKE, Tavrel) keep the 7-character checksum field: the
+        // description stays in its columns whichever way the word changes.
+        const QString pkeTail = sp(7) + "PKE4 Ethernet I/O Unit";
+        QTest::newRow("PKE unit line, checksum on to off") << "PKE4" << 0
+            << "PKE4  " + sp(1) + "1[1]" + sp(4) + " 9600" + sp(14) + "Enable " + pkeTail << 1 << 0 << 9600
+            << "PKE4  " + sp(1) + "1[1]" + sp(4) + " 9600" + sp(14) + "Disable" + pkeTail;
+        QTest::newRow("PKE unit line, checksum off to on") << "PKE4" << 0
+            << "PKE4  " + sp(1) + "1[1]" + sp(4) + " 9600" + sp(14) + "Disable" + pkeTail << 12 << 1 << 115200
+            << "PKE4  " + sp(1) + "12[C]" + sp(3) + " 115200" + sp(12) + "Enable " + pkeTail;
+        QTest::newRow("Tavrel unit line") << "Tavrel" << 0
+            << "Tavrel " + sp(1) + "1[1]" + sp(4) + " 115200" + sp(12) + "Disable" + sp(7) + "Tavrel  Firmware Version: A3.05"
+            << 1 << 1 << 115200
+            << "Tavrel " + sp(1) + "1[1]" + sp(4) + " 115200" + sp(12) + "Enable " + sp(7) + "Tavrel  Firmware Version: A3.05";
         QTest::newRow("7-character head without description") << "HVM58A" << 0
             << "HVM58A " + sp(1) + "1[1]" + sp(4) + " 9600" << 5 << 1 << 38400
             << "HVM58A " + sp(1) + "5[5]" + sp(4) + " 38400";

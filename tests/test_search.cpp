@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QHeaderView>
 #include <QtTest>
 #include <memory>
 #include <set>
@@ -62,8 +63,12 @@ QString frameText(const QByteArray &frame)
 // chosen rates.
 class RecordingLine : public SerialLine {
 public:
-    RecordingLine(std::shared_ptr<SerialLine> inner, QStringList &log, const std::set<int32_t> &refused)
-        : inner_(std::move(inner)), log_(log), refused_(refused)
+    // What the device does once it has gone away: its reads fail, or its writes fail.
+    enum class Gone { No, Reads, Writes };
+
+    RecordingLine(std::shared_ptr<SerialLine> inner, QStringList &log, const std::set<int32_t> &refused,
+                  const Gone &gone)
+        : inner_(std::move(inner)), log_(log), refused_(refused), gone_(gone)
     {
     }
     bool open() override { return inner_->open(); }
@@ -78,14 +83,18 @@ public:
     bool write(const QByteArray &bytes) override
     {
         log_ << frameText(bytes);
-        return inner_->write(bytes);
+        return gone_ != Gone::Writes && inner_->write(bytes);
     }
-    bool read(QByteArray &into, int timeoutMs) override { return inner_->read(into, timeoutMs); }
+    bool read(QByteArray &into, int timeoutMs) override
+    {
+        return gone_ != Gone::Reads && inner_->read(into, timeoutMs);
+    }
 
 private:
     std::shared_ptr<SerialLine> inner_;
     QStringList &log_;
     const std::set<int32_t> &refused_;
+    const Gone &gone_;
 };
 
 int baudIndex(int32_t rate)
@@ -116,7 +125,7 @@ struct SearchFixture {
         setSerialLineFactory([this](int port) -> std::unique_ptr<SerialLine> {
             if (port != kPort)
                 return nullptr;
-            return std::make_unique<RecordingLine>(inner, log, refusedRates);
+            return std::make_unique<RecordingLine>(inner, log, refusedRates, gone);
         });
     }
     ~SearchFixture()
@@ -154,6 +163,7 @@ struct SearchFixture {
     std::shared_ptr<SerialLine> inner;
     QStringList log;
     std::set<int32_t> refusedRates;
+    RecordingLine::Gone gone = RecordingLine::Gone::No;
     std::unique_ptr<MDIForm1> main;
     std::unique_ptr<frmStartSearch> own;
     frmStartSearch *window = nullptr;
@@ -207,8 +217,53 @@ private slots:
 
         w.show();
         const int width = w.ListView1->width();
-        QCOMPARE(w.ListView1->columnWidth(0), width / 10);
-        QCOMPARE(w.ListView1->columnWidth(5), width / 2);
+        const int divisors[] = {10, 15, 13, 15, 10, 2};
+        for (int c = 0; c < 6; ++c) {
+            QCOMPARE(w.ListView1->columnWidth(c),
+                     std::max(width / divisors[c], w.ListView1->header()->sectionSizeHint(c)));
+        }
+    }
+
+    // Every column is at least as wide as its heading and as the texts the search, the
+    // description readers and later changes put into it: nothing is cut ("115...", "Baudra").
+    void listColumnsFitTheirTexts()
+    {
+        SearchFixture f({115200, 9600}, 1, true);
+        f.main->resize(500, 400);
+        f.add(0x01, "QL17", 9600);
+        f.add(0x0A, "QL90", 115200, false, true, true);
+        f.add(0x0B, "PY20", 115200);
+        f.add(0x0C, "QL60", 9600, true);
+        f.search();
+        QTreeWidget *list = f.window->ListView1;
+        QVERIFY(list->topLevelItemCount() >= 4);
+        list->topLevelItem(0)->setText(5, QStringLiteral("A description written later, far longer than before"));
+        auto *view = static_cast<QAbstractItemView *>(list);
+        for (int c = 0; c < 6; ++c) {
+            QVERIFY2(list->columnWidth(c) >= list->header()->sectionSizeHint(c), qPrintable(QString::number(c)));
+            QVERIFY2(list->columnWidth(c) >= view->sizeHintForColumn(c), qPrintable(QString::number(c)));
+        }
+    }
+
+    // Enter on a row of the list does what a click on it does: the dispatch gets the row, once.
+    void enterOnRowIsAClick()
+    {
+        TestEnvironment env;
+        frmStartSearch w;
+        w.show();
+        for (int i = 0; i < 3; ++i)
+            AddSearchListRow(QStringLiteral("QL17"));
+        QList<int> rows;
+        setSearchListClick([&](int row) { rows << row; });
+        w.ListView1->setFocus();
+        w.ListView1->setCurrentItem(w.ListView1->topLevelItem(1));
+        QTest::keyClick(w.ListView1, Qt::Key_Return);
+        w.ListView1->setCurrentItem(w.ListView1->topLevelItem(2));
+        QTest::keyClick(w.ListView1, Qt::Key_Enter);
+        QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {},
+                          w.ListView1->visualItemRect(w.ListView1->topLevelItem(0)).center());
+        setSearchListClick(nullptr);
+        QCOMPARE(rows, (QList<int>{2, 3, 1}));
     }
 
     // Activation happens when the window shows and when one of the program's modal windows
@@ -674,8 +729,10 @@ private slots:
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("beeps");
+        // A port that cannot be opened leaves the window idle, with the device and the reason in
+        // the status bar.
         QTest::newRow("port cannot be opened") << 9 << QList<int>{9600} << QStringList{}
-                                               << "Open COM9 error!\r\nCode:2" << "Now Searching ..." << 0;
+                                               << "Open COM9 error!\r\nCode:2" << "Search for Modules..." << 0;
         QTest::newRow("rate cannot be set") << kPort << QList<int>{921600, 9600} << QStringList{"@921600"}
                                             << "Change Baudrate to 921600 error!" << "Now Searching ..." << 0;
         QTest::newRow("no rate chosen") << kPort << QList<int>{} << QStringList{} << QString() << "Search Finished !"
@@ -709,10 +766,57 @@ private slots:
             }
             QCOMPARE(f.env.boxes.beeps, beeps);
             QCOMPARE(f.window->windowTitle(), caption);
+            if (port != kPort) {
+                QCOMPARE(f.env.status.current, ComPortFailureText(static_cast<int16_t>(port)));
+                QVERIFY(f.env.status.current.startsWith(QStringLiteral("COM9 = ")));
+                QCOMPARE(f.window->decaddressLabel->text(), QStringLiteral("00[dec]"));
+                QCOMPARE(textColour(f.window->decaddressLabel), f.window->palette().color(QPalette::WindowText));
+            }
             QCOMPARE(SearchIdle, int16_t(1));
             QCOMPARE(ModuleCount, int16_t(0));
             QVERIFY(!f.portOpen());
         }
+    }
+
+    // The device goes away after two modules answered: the search stops at the first failed read
+    // or write with the device and the reason, and the modules found stay listed.
+    void deviceVanishes_data()
+    {
+        QTest::addColumn<int>("gone");
+        QTest::addColumn<int>("code");
+        QTest::newRow("reads fail") << int(RecordingLine::Gone::Reads) << int(ResultCode::ReadError);
+        QTest::newRow("writes fail") << int(RecordingLine::Gone::Writes) << int(ResultCode::SendError);
+    }
+    void deviceVanishes()
+    {
+        QFETCH(int, gone);
+        QFETCH(int, code);
+        SearchFixture f({9600});
+        f.add(0x01, "QL17", 9600);
+        f.add(0x02, "QL60", 9600);
+        f.add(0x05, "DX59", 9600);
+        qsizetype framesBeforeGone = -1;
+        f.env.pump.onPass = [&](int) {
+            if (ModuleCount == 2 && framesBeforeGone < 0) {
+                framesBeforeGone = f.log.size();
+                f.gone = static_cast<RecordingLine::Gone>(gone);
+            }
+        };
+        f.search();
+
+        QVERIFY(framesBeforeGone >= 0);
+        QCOMPARE(f.log.size() - framesBeforeGone, qsizetype(1));   // one failed exchange, no more
+        QCOMPARE(f.boxes().size(), 1);
+        QCOMPARE(f.boxes()[0].prompt, ComPortFailureText(kPort) + QStringLiteral("\r\nCode:") + QString::number(code));
+        QVERIFY(f.boxes()[0].prompt.startsWith(QStringLiteral("COM3 = ")));
+        QCOMPARE(f.boxes()[0].title, AppTitle());
+        QCOMPARE(f.env.status.current, ComPortFailureText(kPort));
+        QCOMPARE(ModuleCount, int16_t(2));
+        QCOMPARE(f.window->ListView1->topLevelItemCount(), 2);
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Search Stoped !"));
+        QCOMPARE(SearchIdle, int16_t(1));
+        QVERIFY(!f.portOpen());
+        QVERIFY(!frmStartSearch::searchRunning());
     }
 
     void describeModbusModule_data()

@@ -3,6 +3,8 @@
 // the checksum search on. The bench file itself says what must be found.
 #include "core/globals.h"
 #include "platform/seams.h"
+#include "core/startup.h"
+#include "search/main_window.h"
 #include "search/search_window.h"
 #include "support/fakes.h"
 #include "support/sim_process.h"
@@ -11,8 +13,12 @@
 #include <algorithm>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -116,6 +122,61 @@ private slots:
         QVERIFY(listed > 0);
         QVERIFY2(boxes.boxes.isEmpty(), boxes.boxes.isEmpty() ? "" : qPrintable(boxes.boxes[0].prompt));
         resetGlobals();
+    }
+
+    // The settings the demo starts with when the program folder has none: read as the program
+    // reads them, they choose exactly the bench's rates, checksum search and a 50 ms time-out.
+    void demoSettingsFitTheBench()
+    {
+        if (qEnvironmentVariableIsEmpty("VELK_SOURCE_DIR"))
+            QSKIP("VELK_SOURCE_DIR names the demo bench");
+        const QDir source(qEnvironmentVariable("VELK_SOURCE_DIR"));
+        QProcess script;
+        script.start(QStringLiteral("bash"), {source.filePath(QStringLiteral("scripts/demo-settings.sh")),
+                                              source.filePath(QStringLiteral("sim/demo_bench.txt"))});
+        QVERIFY(script.waitForFinished(10000));
+        QCOMPARE(script.exitCode(), 0);
+        const QByteArray settings = script.readAllStandardOutput();
+        QVERIFY(settings.endsWith("\r\n"));
+
+        TestEnvironment env;
+        QFile file(env.filePath(QStringLiteral("PELTIS.CFG")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        ReadSettingsFile();
+        QVERIFY2(env.boxes.boxes.isEmpty(), qPrintable(QString::fromLatin1(settings)));
+        UnpackBaudMask();
+        const std::array<int16_t, 11> chosen = BaudSelected;
+        BaudSelected.fill(0);
+        chooseBenchRates();
+        QCOMPARE(chosen, BaudSelected);
+        QCOMPARE(ComPort, int16_t(2));
+        QCOMPARE(SearchChecksum, int16_t(1));
+        QCOMPARE(TimeoutMs, int16_t(50));
+    }
+
+    // Without a display the demo script stops at once, before building anything, and says how
+    // to get one.
+    void demoWithoutDisplayStops()
+    {
+        if (qEnvironmentVariableIsEmpty("VELK_SOURCE_DIR"))
+            QSKIP("VELK_SOURCE_DIR names the source folder");
+        QTemporaryDir build;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("BUILD_DIR"), build.filePath(QStringLiteral("demo")));
+        QProcess demo;
+        demo.setProcessEnvironment(environment);
+        demo.start(QStringLiteral("bash"),
+                   {QDir(qEnvironmentVariable("VELK_SOURCE_DIR")).filePath(QStringLiteral("run-demo.sh"))});
+        QVERIFY(demo.waitForFinished(10000));
+        QCOMPARE(demo.exitCode(), 1);
+        const QString message = QString::fromLocal8Bit(demo.readAllStandardError());
+        QVERIFY2(message.contains(QStringLiteral("no display")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("xvfb-run")), qPrintable(message));
+        QVERIFY(!QFileInfo::exists(build.filePath(QStringLiteral("demo"))));
     }
 };
 

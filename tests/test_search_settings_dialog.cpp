@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "platform/serial_line.h"
 #include "search/search_settings_dialog.h"
+#include "platform/pord.h"
 #include "search/search_window.h"
 #include "search/main_window.h"
 #include "support/fakes.h"
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QtTest>
 #include <memory>
 #include <set>
@@ -250,6 +252,21 @@ private slots:
         QCOMPARE(f.combo()->currentText(), QStringLiteral("COM3"));
         QCOMPARE(ComPort, int16_t(3));
         QCOMPARE(TimeoutMs, int16_t(400));
+        // The status bar names the device and the reason.
+        QCOMPARE(f.env.status.current, ComPortFailureText(5));
+        QVERIFY(f.env.status.current.startsWith(QStringLiteral("COM5 = ")));
+    }
+
+    // The dialog stands at the centre of the screen with its final size.
+    void centredOnScreen()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.dialog.get()));
+        const QRect screen = f.dialog->screen()->geometry();
+        const QRect frame = f.dialog->frameGeometry();
+        QVERIFY(frame.width() > 100);
+        QVERIFY2(std::abs(frame.center().x() - screen.center().x()) <= 1, qPrintable(QString::number(frame.x())));
+        QVERIFY2(std::abs(frame.center().y() - screen.center().y()) <= 1, qPrintable(QString::number(frame.y())));
     }
 
     void cancelStoresNothing()

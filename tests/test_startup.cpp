@@ -52,8 +52,12 @@ public:
         splashShownDuringSleep = splash != nullptr;
         hourglass = splash && splash->cursor().shape() == Qt::WaitCursor;
         settingsReadBeforeSleepEnded = ComPort != 0;
+        longestSleep = std::max(longestSleep, ms);
+        ++sleeps;
         FakeClock::sleepMs(ms);
     }
+    int longestSleep = 0;
+    int sleeps = 0;
     bool splashShownDuringSleep = false;
     bool hourglass = false;
     bool settingsReadBeforeSleepEnded = true;
@@ -323,6 +327,7 @@ private slots:
         setClock(&clock);
         setMessageBoxes(&boxes);
         ControllerMode = 1;
+        InstallStartupWindows();
 
         Main();
         QScopedPointer<MDIForm1> window(mainWindow());
@@ -331,7 +336,9 @@ private slots:
         QVERIFY(clock.hourglass);
         QVERIFY(!clock.settingsReadBeforeSleepEnded);
         QCOMPARE(clock.slept, 3000);
-        QVERIFY(env.pump.passes >= 1);   // the splash got painted before the sleep
+        // The splash gets painted: events run before the wait and between its short slices.
+        QVERIFY(clock.longestSleep <= 50);
+        QVERIFY(env.pump.passes >= clock.sleeps + 1);
         QCOMPARE(visibleSplash(), nullptr);
 
         // No settings file: its box came while no main window existed yet.

@@ -683,6 +683,62 @@ private slots:
         f.link->closeConnection();
         SetSearchDebugLogCap(kSearchDebugLogCap);
     }
+
+    // "E&xit" during a search with the link up: the stop request first; once the loop has
+    // unwound, the link's stop question, the server program's stop, the exit question and the end.
+    void exitDuringSearchEndsProgram()
+    {
+        Fixture f;
+        int endCalls = 0;
+        setEndProgramHook([&] { ++endCalls; });
+        SimBench bench(5);
+        bench.add(0x01, QStringLiteral("1234Tavrel"), 115200);
+        ComPort = 5;
+        TimeoutMs = 30;
+        TelnetPeer peer;
+        QVERIFY(peer.listen());
+        auto main = std::make_unique<MDIForm1>();
+        frmStartSearch *search = main->showSearchWindow();
+        InstalledCommands commands(*main);
+        auto *link = search->findChild<TelnetLink *>();
+        QVERIFY(link);
+        link->setPort(peer.port());
+        search->Toolbar1->findChild<QAction *>(QStringLiteral("VELK_CE"))->trigger();
+        QTRY_VERIFY(peer.serverStarted);
+        QCOMPARE(ControllerLinkUp, int16_t(-1));
+
+        f.env.boxes.clear();
+        BaudSelected[7] = 1;   // 9600: the unit does not answer, the search goes on
+        bool exitChosen = false;
+        f.env.pump.onPass = [&](int) {
+            if (!exitChosen) {
+                exitChosen = true;
+                main->findChild<QAction *>(QStringLiteral("mnuExit"))->trigger();
+            }
+        };
+        search->StartSearch();
+        f.env.pump.onPass = nullptr;
+
+        QVERIFY(exitChosen);
+        QVERIFY(!frmStartSearch::searchRunning());
+        QCOMPARE(SearchIdle, int16_t(1));
+        QCOMPARE(endCalls, 0);   // nothing of the exit ran inside the loop
+        QTRY_COMPARE(endCalls, 1);
+        QStringList prompts;
+        for (const RecordedBox &box : f.boxes())
+            prompts << box.prompt;
+        QCOMPARE(prompts, (QStringList{QStringLiteral("Sure To Exit And To Terminate VELK_CE.EXE ?"),
+                                       QStringLiteral("Terminal Tavrel firmware VELK_CE.EXE OK!"),
+                                       QStringLiteral("Exit  VELK  Utility ?")}));
+        QCOMPARE(ControllerLinkUp, int16_t(0));
+        bool stopSent = false;
+        for (const QByteArray &frame : bench.bus.sent())
+            stopSent = stopSent || frame == "$01EX1\r";
+        QVERIFY(stopSent);
+
+        main.reset();
+        setEndProgramHook(nullptr);
+    }
 };
 
 QTEST_MAIN(TestTelnetLink)
