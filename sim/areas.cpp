@@ -11,6 +11,7 @@ void registerAllAreas()
         registerDigitalArea();
         registerAiSettingsArea();
         registerUnitsArea();
+        registerSlotCallsArea();
         return true;
     }();
     (void)registered;

@@ -25,5 +25,6 @@ void registerAnalogArea();
 void registerDigitalArea();
 void registerAiSettingsArea();
 void registerUnitsArea();
+void registerSlotCallsArea();
 
 } // namespace sim

@@ -21,6 +21,7 @@ enum Area : unsigned {
     AreaDigital = 1u << 3,          // DI/DO, universal, slot counter and fieldbus modules
     AreaAiSettings = 1u << 4,       // single settings of the analog-input models
     AreaUnits = 1u << 5,            // controller units and their slots
+    AreaSlotCalls = 1u << 6,        // slot modules' output, start-up and alarm calls
     AreaAll = ~0u,
 };
 

@@ -423,8 +423,10 @@ QByteArray outputText(const Module &m, double value)
 std::optional<QByteArray> outputCommand(Module &m, const QByteArray &command)
 {
     static const QRegularExpression slotWrite(QStringLiteral("^S(\\d+?)([+-].*)$"));
-    static const QRegularExpression slotWriteUnsigned(QStringLiteral("^S(\\d)(.+)$"));
-    static const QRegularExpression slotChannel(QStringLiteral("^S\\d+C(\\d)([684B])$"));
+    static const QRegularExpression slotWriteUnsigned(QStringLiteral("^S(\\d)([^C].*)$"));   // "C": a per-channel slot call
+    static const QRegularExpression slotChannel(QStringLiteral("^S\\d+C(\\d)([6847B])$"));
+    static const QRegularExpression slotChannelWrite(QStringLiteral("^S\\d+C([0-9A-F])([+-].*)$"));
+    static const QRegularExpression slotRangeSetting(QStringLiteral("^S\\d+C(\\d)A3(\\d)([0-9A-F]{2})$"));
     static const QRegularExpression plain(QStringLiteral("^([684])(\\d?)$"));
     static const QRegularExpression range(QStringLiteral("^9(\\d)(?:([0-9A-F])([0-9A-F]))?$"),
                                           QRegularExpression::CaseInsensitiveOption);
@@ -437,7 +439,11 @@ std::optional<QByteArray> outputCommand(Module &m, const QByteArray &command)
     if (lead == '#') {
         int channel = 0;
         QString valueText;
-        if (slot) {
+        if (slot && slotChannelWrite.match(body).hasMatch()) {
+            const auto match = slotChannelWrite.match(body);
+            channel = match.captured(1).toInt(nullptr, 16);
+            valueText = match.captured(2);
+        } else if (slot) {
             auto match = slotWrite.match(body);
             if (!match.hasMatch())
                 match = slotWriteUnsigned.match(body);
@@ -463,6 +469,16 @@ std::optional<QByteArray> outputCommand(Module &m, const QByteArray &command)
         return std::nullopt;
     QChar letter;
     int channel = 0;
+    if (const auto match = slotRangeSetting.match(body); match.hasMatch() && slot) {
+        // Range 0x30 + r and slew code SS / 4 of one channel.
+        channel = match.captured(1).toInt();
+        if (!channelOk(channel))
+            return refused(m);
+        const auto ch = static_cast<std::size_t>(channel);
+        s.outputRanges[ch] = static_cast<uint8_t>(0x30 + match.captured(2).toInt());
+        s.outputSlews[ch] = static_cast<uint8_t>((match.captured(3).toInt(nullptr, 16) >> 2) & 0x0F);
+        return ok(m);
+    }
     if (const auto match = slotChannel.match(body); match.hasMatch() && slot) {
         channel = match.captured(1).toInt();
         letter = match.captured(2).at(0);
@@ -490,6 +506,7 @@ std::optional<QByteArray> outputCommand(Module &m, const QByteArray &command)
     switch (letter.toLatin1()) {
     case '6': return ok(m) + outputText(m, s.outputs[ch]);
     case '8': return ok(m) + outputText(m, s.present[ch]);
+    case '7': return ok(m) + outputText(m, s.powerOn[ch]);
     case '4':
         s.powerOn[ch] = s.present[ch];
         return ok(m);

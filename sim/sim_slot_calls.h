@@ -78,4 +78,9 @@ private:
     QByteArray refused_;
 };
 
+struct Module;
+// The slot calls of a slot module on the bus (the area made them on its first slot call);
+// nullptr before that. Tests set alarm states through it.
+SlotCalls *slotCallsOf(Module &module);
+
 } // namespace sim

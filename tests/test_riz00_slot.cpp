@@ -206,21 +206,23 @@ private slots:
         QCOMPARE(b.unit.answerVelk("$01S5C4RLC")->mid(4, 1), QByteArray("3"));
     }
 
-    // A refusal, another unit's address or an unreadable answer: 12 and nothing written.
+    // A refusal or an unreadable answer: 12; another unit's address is no answer at all (the
+    // serial library's time-out result). Nothing is written either way.
     void unreadableAnswers_data()
     {
         QTest::addColumn<int>("op");
         QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("expected");
         for (int op = 0; op < int(std::size(kOperations)); ++op) {
-            QTest::addRow("%s refused", kOperations[op].name) << op << QByteArray("?01");
+            QTest::addRow("%s refused", kOperations[op].name) << op << QByteArray("?01") << int(kLibraryReplyRefused);
             QTest::addRow("%s other address", kOperations[op].name)
-                << op << QByteArray(op == 0 ? "!02" : op == 10 ? "!0210" : "!02+1.0000");
+                << op << QByteArray(op == 0 ? "!02" : op == 10 ? "!0210" : "!02+1.0000") << int(ResultCode::TimeOut);
         }
-        QTest::newRow("read back not a number") << 1 << QByteArray("!01+1.0V");
-        QTest::newRow("mode 3") << 4 << QByteArray("!013");
-        QTest::newRow("status one digit") << 10 << QByteArray("!011");
-        QTest::newRow("write with data") << 5 << QByteArray("!011");
-        QTest::newRow("output answered with !") << 0 << QByteArray("!01");
+        QTest::newRow("read back not a number") << 1 << QByteArray("!01+1.0V") << int(kLibraryReplyRefused);
+        QTest::newRow("mode 3") << 4 << QByteArray("!013") << int(kLibraryReplyRefused);
+        QTest::newRow("status one digit") << 10 << QByteArray("!011") << int(kLibraryReplyRefused);
+        QTest::newRow("write with data") << 5 << QByteArray("!011") << int(kLibraryReplyRefused);
+        QTest::newRow("output answered with !") << 0 << QByteArray("!01") << int(kLibraryReplyRefused);
     }
     void unreadableAnswers()
     {
@@ -235,7 +237,8 @@ private slots:
         floats[0] = 7.5f;
         const DwordBlock blockBefore = block;
         const FloatBlock floatsBefore = floats;
-        QCOMPARE(b.run(op, block, floats), kLibraryReplyRefused);
+        QFETCH(int, expected);
+        QCOMPARE(int(b.run(op, block, floats)), expected);
         QVERIFY(block == blockBefore);
         QVERIFY(floats == floatsBefore);
     }

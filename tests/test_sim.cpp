@@ -306,6 +306,17 @@ void TestSim::everyModuleApiCommandIsAnswered()
         {"ReadLinearMappingStatus_QL78", {"QL78", "", ""}},
         {"AnalogOut", {"QL90", "0", "+05.000"}},
         {"AnalogOutReadBack", {"QL90", "0", ""}},
+        {"AnalogOut_PK", {"PW02S1", "1", "+05.0000"}},
+        {"AnalogOutReadBack_PK", {"PW02S1", "1", ""}},
+        {"ReadStartUpValue_PK", {"PW02S1", "1", ""}},
+        {"SetStartUpValue_PK", {"PW02S1", "1", ""}},
+        {"ReadAlarmMode_PK", {"PW73S1", "2", "H"}},
+        {"SetAlarmMode_PK", {"PW73S1", "2", "HM1"}},
+        {"ReadAlarmLimitValue_PK", {"PW73S1", "2", "L"}},
+        {"SetAlarmLimitValue_PK", {"PW73S1", "2", "LV+01.5000"}},
+        {"SetAlarmConnect_PK", {"PW73S1", "2", "HC13"}},
+        {"ClearLatchAlarm_PK", {"PW73S1", "2", "H"}},
+        {"ReadAlarmStatus_PK", {"PW73S1", "2", ""}},
     };
     for (const VelkCommandForm &form : VelkCommandForms()) {
         const auto it = cases.find(form.operation);
@@ -319,7 +330,7 @@ void TestSim::everyModuleApiCommandIsAnswered()
             model.chop(2);
             sim::Module &unit = bus.add(module(0x01, QStringLiteral("PY20"), true, false));
             QString problem;
-            const QString code = model == QLatin1String("PW96") ? QStringLiteral("96") : QStringLiteral("73");
+            const QString code = model.mid(2);
             QVERIFY(sim::setUnitSlots(unit, {QStringLiteral("FF"), code}, &problem));
             address += QLatin1String("S1");
         } else {

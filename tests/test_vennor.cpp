@@ -213,20 +213,21 @@ private slots:
     {
         QTest::addColumn<int>("op");
         QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("expected");
         for (int op = 1; op <= kOperations; ++op) {
-            QTest::addRow("%d refused", op) << op << QByteArray("?01");
-            QTest::addRow("%d other address", op) << op << QByteArray(op <= 2 ? "!0200000001" : "!02");
+            QTest::addRow("%d refused", op) << op << QByteArray("?01") << int(kVennorReplyRefused);
+            QTest::addRow("%d other address", op) << op << QByteArray(op <= 2 ? "!0200000001" : "!02") << int(ResultCode::TimeOut);
         }
-        QTest::newRow("count short") << 1 << QByteArray(">000000010");
-        QTest::newRow("count with letters") << 1 << QByteArray(">0000Z00100");
-        QTest::newRow("count reply without lead") << 1 << QByteArray("!010000000100");
-        QTest::newRow("limit short") << 6 << QByteArray("!01FFFF");
-        QTest::newRow("mode not a digit") << 11 << QByteArray("!01X");
-        QTest::newRow("mode beyond 1") << 11 << QByteArray("!012");
-        QTest::newRow("width six digits") << 22 << QByteArray("!01123456");
-        QTest::newRow("signal word 4") << 26 << QByteArray("!014");
-        QTest::newRow("write answered with data") << 12 << QByteArray("!011");
-        QTest::newRow("state without outputs") << 3 << QByteArray("!011");
+        QTest::newRow("count short") << 1 << QByteArray(">000000010") << int(kVennorReplyRefused);
+        QTest::newRow("count with letters") << 1 << QByteArray(">0000Z00100") << int(kVennorReplyRefused);
+        QTest::newRow("count reply without lead") << 1 << QByteArray("!010000000100") << int(kVennorReplyRefused);
+        QTest::newRow("limit short") << 6 << QByteArray("!01FFFF") << int(kVennorReplyRefused);
+        QTest::newRow("mode not a digit") << 11 << QByteArray("!01X") << int(kVennorReplyRefused);
+        QTest::newRow("mode beyond 1") << 11 << QByteArray("!012") << int(kVennorReplyRefused);
+        QTest::newRow("width six digits") << 22 << QByteArray("!01123456") << int(kVennorReplyRefused);
+        QTest::newRow("signal word 4") << 26 << QByteArray("!014") << int(kVennorReplyRefused);
+        QTest::newRow("write answered with data") << 12 << QByteArray("!011") << int(kVennorReplyRefused);
+        QTest::newRow("state without outputs") << 3 << QByteArray("!011") << int(kVennorReplyRefused);
     }
     void unreadableAnswers()
     {
@@ -235,7 +236,8 @@ private slots:
         Bench b;
         b.line.velk = [&](const QByteArray &) { return std::optional<QByteArray>(reply); };
         Outputs out;
-        QCOMPARE(runOperation(op, 0, "QL96", out), kVennorReplyRefused);
+        QFETCH(int, expected);
+        QCOMPARE(int(runOperation(op, 0, "QL96", out)), expected);
         QCOMPARE(out, Outputs{});
     }
 
@@ -264,13 +266,13 @@ private slots:
     {
         Bench b;
         Outputs out;
-        // Another function's reply, another address, a short byte count: unreadable.
+        // Another function's reply or a short byte count: unreadable. Another address: no answer.
         b.line.modbus = [](const QByteArray &r) { return std::optional<QByteArray>(bytes({1, 3, 2, 0, 1})); };
         QCOMPARE(runOperation(26, 1, "QL96", out), 0);   // the expected reply
         b.line.modbus = [](const QByteArray &) { return std::optional<QByteArray>(bytes({1, 4, 2, 0, 1})); };
         QCOMPARE(runOperation(26, 1, "QL96", out), kVennorReplyRefused);
         b.line.modbus = [](const QByteArray &) { return std::optional<QByteArray>(bytes({2, 3, 2, 0, 1})); };
-        QCOMPARE(runOperation(28, 1, "QL96", out), kVennorReplyRefused);
+        QCOMPARE(runOperation(28, 1, "QL96", out), int16_t(ResultCode::TimeOut));
         b.line.modbus = [](const QByteArray &) { return std::optional<QByteArray>(bytes({1, 6, 0, 15, 0, 1})); };
         QCOMPARE(runOperation(29, 1, "QL96", out), kVennorReplyRefused);   // echo of another value
         b.line.modbus = [](const QByteArray &r) { return std::optional<QByteArray>(sim::modbusException(r, 0x30)); };

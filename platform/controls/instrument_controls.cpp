@@ -1,6 +1,6 @@
 #include "platform/controls/instrument_controls.h"
 
-#include "core/vb_text.h"
+#include "platform/vb_text.h"
 
 #include <QMouseEvent>
 #include <QPainter>

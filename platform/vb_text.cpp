@@ -1,4 +1,4 @@
-#include "core/vb_text.h"
+#include "platform/vb_text.h"
 
 #include <QByteArray>
 #include <cmath>
