@@ -1,5 +1,6 @@
 // velk-utility: finds, configures, tests and monitors data-acquisition I/O modules.
 #include "core/startup.h"
+#include "panels/install.h"
 #include "search/main_window.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("VELK Utility"));
     // The entry point puts the layers together: the windows of the start-up come from search/.
     InstallStartupWindows();
+    InstallPanelsAndTools();
     Main();
     return QApplication::exec();
 }
