@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &line : viewer->storedLines())
         FUZZ_CHECK(line.size() == 80, "stored lines are 80 characters");
     FUZZ_CHECK(viewer->List1->count() <= Form11::kMaxStoredLines + 1, "the list shows what the viewer read");
+    for (int i = 0; i < viewer->List1->count(); ++i)
+        FUZZ_CHECK(viewer->List1->item(i)->text().size() <= 257, "a row holds at most 256 characters and the mark");
     viewer.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setFileChooser(nullptr);

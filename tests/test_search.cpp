@@ -24,7 +24,9 @@
 #include <QHeaderView>
 #include <QtTest>
 #include <memory>
+#include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -83,14 +85,27 @@ public:
     bool write(const QByteArray &bytes) override
     {
         log_ << frameText(bytes);
+        if (const auto it = stale.find(bytes); it != stale.end())
+            pendingStale_ = it->second;
         return gone_ != Gone::Writes && inner_->write(bytes);
     }
     bool read(QByteArray &into, int timeoutMs) override
     {
-        return gone_ != Gone::Reads && inner_->read(into, timeoutMs);
+        if (gone_ == Gone::Reads)
+            return false;
+        if (!pendingStale_.isEmpty()) {
+            into += std::exchange(pendingStale_, QByteArray());
+            return true;
+        }
+        return inner_->read(into, timeoutMs);
     }
 
+    // A late answer still on its way: after the frame (key) is written, the value arrives first,
+    // as a module's answer to an earlier request would.
+    std::map<QByteArray, QByteArray> stale;
+
 private:
+    QByteArray pendingStale_;
     std::shared_ptr<SerialLine> inner_;
     QStringList &log_;
     const std::set<int32_t> &refused_;
@@ -125,7 +140,9 @@ struct SearchFixture {
         setSerialLineFactory([this](int port) -> std::unique_ptr<SerialLine> {
             if (port != kPort)
                 return nullptr;
-            return std::make_unique<RecordingLine>(inner, log, refusedRates, gone);
+            auto line = std::make_unique<RecordingLine>(inner, log, refusedRates, gone);
+            line->stale = stale;
+            return line;
         });
     }
     ~SearchFixture()
@@ -164,6 +181,7 @@ struct SearchFixture {
     QStringList log;
     std::set<int32_t> refusedRates;
     RecordingLine::Gone gone = RecordingLine::Gone::No;
+    std::map<QByteArray, QByteArray> stale;
     std::unique_ptr<MDIForm1> main;
     std::unique_ptr<frmStartSearch> own;
     frmStartSearch *window = nullptr;
@@ -817,6 +835,23 @@ private slots:
         QCOMPARE(SearchIdle, int16_t(1));
         QVERIFY(!f.portOpen());
         QVERIFY(!frmStartSearch::searchRunning());
+    }
+
+    // A module answering after its time-out: its name reaches the line while the next address is
+    // asked. The reply names the module that sent it, so it is no answer for the address asked,
+    // and nothing is listed there.
+    void lateReplyIsNotListed()
+    {
+        SearchFixture f({9600});
+        f.add(0x62, "QL17", 9600);
+        f.stale[QByteArray("$61M\r")] = QByteArray("!60QL34\r");
+        f.search();
+
+        QCOMPARE(ModuleCount, int16_t(1));
+        QCOMPARE(f.row(0)->text(0).trimmed(), QStringLiteral("QL17"));
+        for (int i = 0; i < f.window->ListView1->topLevelItemCount(); ++i)
+            QVERIFY(!f.columns(i).join(QLatin1Char('|')).contains(QStringLiteral("QL34")));
+        QVERIFY(!f.framesFor(QStringLiteral("$61")).isEmpty());
     }
 
     void describeModbusModule_data()
