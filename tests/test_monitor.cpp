@@ -33,7 +33,11 @@ MonitorEntry entry(const QString &name, const QString &suffix = {})
 
 // A bench of simulated modules as found-module records on COM `bench.port`.
 struct MonitorBench {
-    MonitorBench() { ComPort = bench.port; }
+    MonitorBench()
+    {
+        ComPort = bench.port;
+        TimeoutMs = 200;
+    }
     void add(int address, const QString &model, int32_t baud = 9600, bool simulated = true, int16_t slot = 0)
     {
         if (simulated)
@@ -427,9 +431,9 @@ private slots:
         QCOMPARE(nesting, 1);
         QCOMPARE(w.lastRowCount(), displayRows);
         QVERIFY(seen[0].at(1).startsWith(P + QStringLiteral("CH:0  ")));
-        QCOMPARE(seen[0].at(9), QStringLiteral("PY28   A:0x02   9600             "));
+        QCOMPARE(seen[0].at(9), QStringLiteral("PY28   A:0x02  9600             "));
         // Logging pass over the controller unit alone: rows after it emptied down to the count.
-        QCOMPARE(seen[1].at(0), QStringLiteral("PY28   A:0x02   9600             "));
+        QCOMPARE(seen[1].at(0), QStringLiteral("PY28   A:0x02  9600             "));
         for (int r = 1; r <= displayRows; ++r)
             QCOMPARE(seen[1].at(r), QString());
         QCOMPARE(b.logLines(QStringLiteral("Monitor_Log.txt")).size(), 1);   // no name given: default

@@ -146,6 +146,12 @@ MonitorEntry MonitorEntryFromRecord(const ModuleRecord &record)
     e.aiChannels = c.aiChannels;
     e.aoChannels = c.aoChannels;
     e.counterChannels = c.counterChannels;
+    if (c.digitalCounts) {
+        // A table look-up, made with or without the port.
+        SetChannelCounts(e.name);
+        e.diChannels = DICount;
+        e.doChannels = DOCount;
+    }
     if (c.twoCounterConfig) {
         // The 2-counter models take slot -1 in the counter library; the found-module record
         // keeps its own slot so the panels can still select it in controller mode.
@@ -161,11 +167,6 @@ void ReadMonitorEntryAtLoad(MonitorEntry &e)
     const uint8_t checksum = e.checksum != 0 ? 1 : 0;
     int16_t result = 0;
     uint8_t addressOut = 0, baudCode = 0, unused = 0;
-    if (c.digitalCounts) {
-        SetChannelCounts(e.name);
-        e.diChannels = DICount;
-        e.doChannels = DOCount;
-    }
     if (c.twoCounterConfig) {
         uint8_t configByte = 0;
         ReadModuleConfig(e.protocol, QStringLiteral("CF"), e.name, checksum, e.address, e.slot, addressOut,

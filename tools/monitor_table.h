@@ -64,7 +64,7 @@ struct MonitorEntry {
     int32_t uioDirections = 0;
 };
 
-// The table entry of a record, without reads: identity, family and fixed channel counts.
+// The table entry of a record, without exchanges: identity, family and channel counts.
 MonitorEntry MonitorEntryFromRecord(const ModuleRecord &record);
 // The reads at load for one entry (through the service routines; each reports its own failure).
 void ReadMonitorEntryAtLoad(MonitorEntry &entry);
