@@ -443,7 +443,8 @@ private slots:
         b.env.pump.onPass = [&](int) { w.Command2_Click(); };
         w.Command4_Click();
         QCOMPARE(w.cycleCount(), 1u);
-        QCOMPARE(b.rows(w).size(), 10);
+        QCOMPARE(b.rows(w).at(0), QStringLiteral("PY28   A:0x02  9600             "));
+        QCOMPARE(b.rows(w).at(1), QString());
     }
 
     void controllerModeSelectsSlots()
