@@ -21,8 +21,11 @@ public:
             slept += ms;
         }
     }
+    // Local time: `local` moved on by every millisecond the fake clock advanced.
+    QDateTime localNow() override { return local.addMSecs(now); }
     int64_t now = 0;
     int64_t slept = 0;   // total of every pause asked for
+    QDateTime local{QDate(2024, 3, 7), QTime(14, 5, 9, 42)};
 };
 
 struct RecordedBox {
