@@ -1,9 +1,11 @@
 #include "panels/install.h"
 
 #include "tools/monitor_window.h"
+#include "panels/analog_output_counter/serial_ao_panel.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
 {
     InstallMonitorTool();
+    InstallSerialAoPanels();
 }

@@ -665,14 +665,51 @@ uint16_t rawOf(double value, uint8_t rangeCode)
     return static_cast<uint16_t>(std::clamp(std::lround(raw), 0L, long{kRawFullScale}));
 }
 
+// The serial four-channel output models count in 14 bits over Modbus: 0..16383 across a
+// unipolar range, -16384..16383 (16-bit two's complement) across a bipolar one.
+constexpr std::array<const char *, 2> kFourteenBitOutputs{"QL02", "PV002"};
+constexpr long kFourteenBitMax = 16383;
+constexpr long kFourteenBitMin = -16384;
+
+bool isBipolar(uint8_t rangeCode) { return rangeCode == 3 || rangeCode == 5; }
+
+uint16_t raw14Of(double value, uint8_t rangeCode)
+{
+    const RangeEnds ends = rangeEnds(rangeCode);
+    const long low = isBipolar(rangeCode) ? kFourteenBitMin : 0;
+    const double raw = low + (value - ends.low) / (ends.high - ends.low) * static_cast<double>(kFourteenBitMax - low);
+    return static_cast<uint16_t>(std::clamp(std::lround(raw), low, kFourteenBitMax));
+}
+
+// The serial output models with one range for the whole module (QL84, QL02, PV002) take it from
+// their type code (0x30 + range code); the others keep a range per channel.
+uint8_t outputRangeOf(Module &m, AnalogState &s, int channel)
+{
+    if (!isSlotModule(m) && s.outputCount != 2) {
+        const uint8_t typeCode = configState(m).typeCode;
+        if (typeCode >= 0x30 && typeCode <= 0x35)
+            return static_cast<uint8_t>(typeCode - 0x30);
+    }
+    return s.outputRanges[static_cast<std::size_t>(channel)];
+}
+
 std::optional<QByteArray> outputRequest(Module &m, const QByteArray &request)
 {
     AnalogState &s = analogState(m);
+    // The two-channel serial models answer the type code of each channel (0x30 + range code).
+    if (request.size() == 5 && byteAt(request, 1) == 0x46 && byteAt(request, 2) == 0x07 && s.outputCount == 2 &&
+        !isSlotModule(m)) {
+        const int ch = byteAt(request, 4);
+        if (ch >= s.outputCount)
+            return modbusException(request, kIllegalDataAddress);
+        return reply46(request, {0x30 + s.outputRanges[static_cast<std::size_t>(ch)]});
+    }
     if (request.size() != 6)
         return std::nullopt;
     const uint8_t function = byteAt(request, 1);
     const int reg = wordAt(request, 2);
     const uint16_t value = wordAt(request, 4);
+    const bool fourteenBit = inList(kFourteenBitOutputs, m.model);
     if (function == 0x06) {
         if (reg >= kPowerOnRegister && reg < kPowerOnRegister + s.outputCount) {
             const auto ch = static_cast<std::size_t>(reg - kPowerOnRegister);
@@ -681,9 +718,18 @@ std::optional<QByteArray> outputRequest(Module &m, const QByteArray &request)
         }
         if (reg >= s.outputCount)
             return modbusException(request, kIllegalDataAddress);
+        const uint8_t range = outputRangeOf(m, s, reg);
+        const RangeEnds ends = rangeEnds(range);
+        if (fourteenBit) {
+            const long low = isBipolar(range) ? kFourteenBitMin : 0;
+            const long raw = isBipolar(range) ? static_cast<int16_t>(value) : value;
+            if (raw < low || raw > kFourteenBitMax)
+                return modbusException(request, kIllegalDataValue);
+            writeOutput(s, reg, ends.low + static_cast<double>(raw - low) * (ends.high - ends.low) / (kFourteenBitMax - low));
+            return request;
+        }
         if (value > kRawFullScale)
             return modbusException(request, kIllegalDataValue);
-        const RangeEnds ends = rangeEnds(s.outputRanges[static_cast<std::size_t>(reg)]);
         writeOutput(s, reg, ends.low + value * (ends.high - ends.low) / kRawFullScale);
         return request;
     }
@@ -693,7 +739,9 @@ std::optional<QByteArray> outputRequest(Module &m, const QByteArray &request)
         if (value != 1 || ch < 0 || ch >= s.outputCount)
             return modbusException(request, kIllegalDataAddress);
         const auto c = static_cast<std::size_t>(ch);
-        return registersReply(request, {rawOf(presentValue ? s.present[c] : s.outputs[c], s.outputRanges[c])});
+        const double v = presentValue ? s.present[c] : s.outputs[c];
+        const uint8_t range = outputRangeOf(m, s, ch);
+        return registersReply(request, {fourteenBit ? raw14Of(v, range) : rawOf(v, range)});
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "sim/areas.h"
 #include "sim/catalogue.h"
+#include "sim/sim_analog.h"
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -307,6 +308,9 @@ ConfigState &configState(Module &module)
         if (model == QLatin1String(r.model))
             c.channelCount = r.channels;
     }
+    // The serial output models start in their 0 to +10 V range.
+    if (!isSlotModel(module) && isAnalogOutputModel(module.model))
+        c.typeCode = 0x32;
     c.channelRanges.fill(c.typeCode);
     const QString family = module.model.left(2);
     c.protocolChoice = module.modbus || family == QLatin1String("QL") || family == QLatin1String("DX") ||
