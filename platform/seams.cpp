@@ -106,6 +106,7 @@ Clock &systemClock() { return g_clock ? *g_clock : realInstance<RealClock, Clock
 void setClock(Clock *replacement) { g_clock = replacement; }
 void SleepMs(int ms) { systemClock().sleepMs(ms); }
 int64_t TickCountMs() { return systemClock().nowMs(); }
+QDateTime CurrentDateTime() { return systemClock().localNow(); }
 
 MessageBoxes &messageBoxes() { return g_boxes ? *g_boxes : realInstance<RealMessageBoxes, MessageBoxes>(); }
 void setMessageBoxes(MessageBoxes *replacement) { g_boxes = replacement; }

@@ -3,6 +3,7 @@
 // default, and can be replaced (tests install recorders and fakes; nullptr puts the real one back).
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 
@@ -12,6 +13,8 @@ public:
     virtual ~Clock() = default;
     virtual int64_t nowMs() = 0;          // monotonic milliseconds
     virtual void sleepMs(int ms) = 0;     // blocks the calling thread for ms
+    // The local date and time of day (the system's clock unless a test replaces it).
+    virtual QDateTime localNow() { return QDateTime::currentDateTime(); }
 };
 Clock &systemClock();
 void setClock(Clock *replacement);
@@ -19,6 +22,8 @@ void setClock(Clock *replacement);
 // Convenience wrappers through the clock seam.
 void SleepMs(int ms);
 int64_t TickCountMs();
+// The local date and time of day through the clock seam.
+QDateTime CurrentDateTime();
 
 // ---- Message boxes and beep ------------------------------------------------------------
 enum class BoxIcon { None, Critical, Question, Exclamation, Information };

@@ -21,8 +21,11 @@ public:
             slept += ms;
         }
     }
+    // The time of day moves with the fake clock: wallStart plus `now` milliseconds.
+    QDateTime localNow() override { return wallStart.addMSecs(now); }
     int64_t now = 0;
     int64_t slept = 0;   // total of every pause asked for
+    QDateTime wallStart{QDate(2024, 3, 15), QTime(9, 30, 0)};
 };
 
 struct RecordedBox {
