@@ -2,10 +2,12 @@
 
 #include "tools/monitor_window.h"
 #include "panels/analog_output_counter/serial_ao_panel.h"
+#include "tools/data_logger.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
 {
     InstallMonitorTool();
     InstallSerialAoPanels();
+    InstallLoggerAndTerminal();
 }

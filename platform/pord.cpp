@@ -182,6 +182,8 @@ int16_t exchange(int16_t port, SerialLine &line, const QByteArray &frame, int ti
 
 } // namespace
 
+bool ValidBaudRate(int32_t baud) { return validBaud(baud); }
+
 int16_t Open_Com(int16_t port, int32_t baud, int16_t dataBits, int16_t parity, int16_t stopBits)
 {
     if (port < 1 || port > kMaxPort)

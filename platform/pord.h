@@ -46,6 +46,9 @@ int16_t Send_Receive_Binary(int16_t port, const QByteArray &request, int16_t req
 
 uint16_t Get_Pord_Version();
 
+// True for a baud rate the serial library sets on a port.
+bool ValidBaudRate(int32_t baud);
+
 // ---- Whose answer a reply is -----------------------------------------------------------------
 // A module that answers after its time-out reaches the line while the program waits on the next
 // request. So that such a reply never passes for the answer of another module, the two exchanges

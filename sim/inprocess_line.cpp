@@ -20,6 +20,8 @@ std::map<int, std::shared_ptr<Route>> &routes()
     return table;
 }
 
+void noteLine(const QString &event) { lineEvents().push_back(event); }
+
 std::set<int> &unpluggedPorts()
 {
     static std::set<int> ports;
@@ -39,10 +41,13 @@ public:
     bool open() override
     {
         open_ = present();
+        noteLine(QStringLiteral("open %1%2").arg(port_).arg(open_ ? QString() : QStringLiteral(" failed")));
         return open_;
     }
     void close() override
     {
+        if (open_)
+            noteLine(QStringLiteral("close %1").arg(port_));
         open_ = false;
         pending_.clear();
     }
@@ -53,6 +58,7 @@ public:
         if (!usable() || baud <= 0)
             return false;
         baud_ = baud;
+        noteLine(QStringLiteral("baud %1 %2").arg(port_).arg(baud));
         return true;
     }
 
@@ -136,6 +142,12 @@ std::unique_ptr<SerialLine> routedLine(int port)
 }
 
 } // namespace
+
+std::vector<QString> &lineEvents()
+{
+    static std::vector<QString> events;
+    return events;
+}
 
 void attachBus(Bus &bus, int port)
 {

@@ -23,4 +23,8 @@ void detachBuses();
 // write, and it cannot be opened until attachBus routes it again.
 void unplugPort(int port);
 
+// What the program did with the routed lines, in order: "open 3", "baud 3 9600", "close 3"
+// (a failed open is "open 3 failed"). Tests clear it when they like.
+std::vector<QString> &lineEvents();
+
 } // namespace sim

@@ -47,6 +47,13 @@ void PollDriver::run()
                 due = false;
             }
         }
+        if (due && passDelay_ && passedOnce_) {
+            const int64_t wait = passDelay_();
+            if (wait > 0) {
+                SleepMs(static_cast<int>(std::min<int64_t>(wait, kPaceSliceMs)));
+                due = false;
+            }
+        }
         if (due) {
             lastPassMs_ = TickCountMs();
             passedOnce_ = true;

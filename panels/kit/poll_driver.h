@@ -42,6 +42,9 @@ public:
     // At most one pass per `intervalMs` (0: no pacing). A window left without its port paces its
     // passes at TimeoutMs.
     void setPassIntervalMs(int intervalMs) { intervalMs_ = intervalMs; }
+    // Asked before every pass after the first: how many ms until the next pass has work. While
+    // it says more than 0 the loop waits (in short slices, events running) instead of passing.
+    void setPassDelay(std::function<int64_t()> msUntilDue) { passDelay_ = std::move(msUntilDue); }
 
     // The activation of the window: runs after its first show and after one of the program's own
     // modal windows opened through showModal() closes over it; never after a message box.
@@ -80,6 +83,7 @@ private:
     std::function<void()> pass_;
     std::function<void()> activation_;
     std::function<void()> release_;
+    std::function<int64_t()> passDelay_;
     std::deque<std::function<void()>> deferred_;
     uint8_t flag_ = 0;
     bool running_ = false;

@@ -1,0 +1,244 @@
+// The data logger window on simulated modules: ports opened and closed around the entries,
+// the report, Stop and Exit, refusals at Start.
+#include "support/fakes.h"
+#include "support/sim_bench.h"
+#include "core/globals.h"
+#include "sim/inprocess_line.h"
+#include "tools/data_logger.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kHead("/* test script, cuts, reference */\r\n");
+
+struct Logger {
+    Logger()
+    {
+        port1.add(0x01, QStringLiteral("QL17"), 9600);
+        port2.add(0x02, QStringLiteral("QL17"), 19200);
+        TimeoutMs = 50;
+        sim::lineEvents().clear();
+    }
+    void script(const QByteArray &entries)
+    {
+        QFile f(env.filePath(QStringLiteral("Log_Config.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kHead + entries);
+    }
+    template <class T>
+    T *c(const char *name) { return w.findChild<T *>(QLatin1String(name)); }
+    // Start; inside the run, `onEvents` runs at every event pass.
+    void run(std::function<void()> onEvents)
+    {
+        env.pump.onPass = [onEvents](int) { onEvents(); };
+        c<QPushButton>("Command2")->click();
+    }
+    void stopAfter(uint32_t commands, bool exit = false)
+    {
+        run([this, commands, exit] {
+            if (w.commandCount() >= commands && w.isVisible())
+                c<QPushButton>(exit ? "Command3" : "Command2")->click();
+        });
+    }
+    QStringList report() const
+    {
+        QFile f(env.filePath(QStringLiteral("Log_Report.txt")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        return lines;
+    }
+
+    TestEnvironment env;
+    SimBench port1{1};
+    SimBench port2{2};
+    frmRunDataLogger w;
+};
+
+} // namespace
+
+class TestDataLogger : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void loadState()
+    {
+        Logger l;
+        QCOMPARE(l.w.windowTitle(), QStringLiteral("Data logger"));
+        QCOMPARE(l.w.LogConfigFile, l.env.filePath(QStringLiteral("Log_Config.txt")));
+        QCOMPARE(l.c<QLineEdit>("txtLog_Report")->text(), l.env.filePath(QStringLiteral("Log_Report.txt")));
+        auto *list = l.c<QTreeWidget>("ListView1");
+        QCOMPARE(list->columnCount(), 8);
+        QCOMPARE(list->headerItem()->text(5), QStringLiteral("Trimed response"));
+        l.c<QCheckBox>("Check1")->click();
+        QVERIFY(!l.c<QLineEdit>("txtLog_Report")->isEnabled());
+        QVERIFY(!l.c<QCheckBox>("Check2")->isEnabled());
+        QVERIFY(!l.c<QCheckBox>("SumCheck")->isEnabled());
+        l.c<QCheckBox>("Check1")->click();
+        QVERIFY(l.c<QCheckBox>("SumCheck")->isEnabled());
+    }
+
+    void ports_data()
+    {
+        QTest::addColumn<QByteArray>("entries");
+        QTest::addColumn<int>("commands");
+        QTest::addColumn<bool>("exit");
+        QTest::addColumn<QStringList>("events");
+        const QByteArray a("1,9600,0,$01M,3,0,QL17,0\r\n");
+        const QByteArray b("2,19200,0,$02M,3,0,QL17,0\r\n");
+        const QString o1 = "open 1", b1 = "baud 1 9600", c1 = "close 1", o2 = "open 2", b2 = "baud 2 19200",
+                      c2 = "close 2";
+        QTest::newRow("same port kept open") << a + a << 4 << false << QStringList{o1, b1, c1};
+        QTest::newRow("alternating ports") << a + b << 4 << false
+                                           << QStringList{o1, b1, c1, o2, b2, c2, o1, b1, c1, o2, b2, c2};
+        QTest::newRow("not-due neighbour") << a + "2,19200,0,$02M,3,0,QL17,86400000\r\n" << 3 << false
+                                           << QStringList{o1, b1, c1};
+        QTest::newRow("baud change on one port")
+            << a + "1,19200,0,$01M,3,0,QL17,0\r\n" << 2 << false << QStringList{o1, b1, c1, o1, "baud 1 19200", c1};
+        QTest::newRow("exit closes the open port") << a + b << 2 << true << QStringList{o1, b1, c1, o2, b2, c2};
+    }
+    void ports()
+    {
+        QFETCH(QByteArray, entries);
+        QFETCH(int, commands);
+        QFETCH(bool, exit);
+        Logger l;
+        l.script(entries);
+        l.c<QCheckBox>("Check1")->setChecked(false);
+        l.w.show();
+        l.stopAfter(static_cast<uint32_t>(commands), exit);
+        QTEST(QStringList(sim::lineEvents().begin(), sim::lineEvents().end()), "events");
+        QCOMPARE(l.w.openPort(), int16_t(0));
+        // The module on COM 1 answers at 9600 only.
+        QCOMPARE(l.w.errorCount(), uint32_t(QByteArray(QTest::currentDataTag()).startsWith("baud") ? 1 : 0));
+        QCOMPARE(int(l.w.commandCount()), commands);
+        QCOMPARE(l.w.isVisible(), !exit);
+        if (!exit) {
+            QCOMPARE(l.c<QPushButton>("Command2")->text(), QStringLiteral("Start"));
+            QCOMPARE(l.c<QLabel>("lbTotalIOCommand")->text(), QStringLiteral("Totla I/O commands: %1").arg(commands));
+            QCOMPARE(l.c<QTreeWidget>("ListView1")->topLevelItem(0)->text(5), QStringLiteral("QL17"));
+        }
+    }
+
+    void intervals()
+    {
+        // Entry 1 every 1000 ms, entry 2 every 3000 ms: after 6 s of the fake clock 6 and 2 sends.
+        Logger l;
+        l.script("1,9600,0,$01M,3,0,QL17,1000\r\n1,9600,0,$01M,0,0,nope,3000\r\n");
+        l.c<QCheckBox>("Check1")->setChecked(false);
+        l.w.show();
+        l.run([&] {
+            if (l.env.clock.now > 6000 && l.w.isVisible())
+                l.c<QPushButton>("Command2")->click();
+        });
+        QCOMPARE(l.w.commandCount(), uint32_t(8));
+        QCOMPARE(l.w.errorCount(), uint32_t(2));
+        QCOMPARE(l.c<QLineEdit>("Text3")->text(), QStringLiteral(" 2"));
+        QVERIFY(l.w.driver().passes() < 200);   // the loop waits between passes
+    }
+
+    void report_data()
+    {
+        QTest::addColumn<bool>("errorOnly");
+        QTest::addColumn<bool>("summation");
+        QTest::addColumn<QByteArray>("reference2");
+        QTest::addColumn<QStringList>("tails");   // line ends after the header, then the summary's count lines
+        QTest::newRow("full lines") << false << true << QByteArray("XX")
+                                    << QStringList{",!01QL17,QL17,QL17,0", ",!02QL17,QL17,XX,-1",
+                                                   "Total I/O commands : 2", "Total I/O errors   : 1"};
+        QTest::newRow("mismatch only") << true << false << QByteArray("XX") << QStringList{",!02QL17,QL17,XX,-1  "};
+        QTest::newRow("error only, all match")
+            << true << true << QByteArray("QL17") << QStringList{"Total I/O commands : 2", "Total I/O errors   : 0"};
+    }
+    void report()
+    {
+        QFETCH(bool, errorOnly);
+        QFETCH(bool, summation);
+        QFETCH(QByteArray, reference2);
+        QFETCH(QStringList, tails);
+        Logger l;
+        l.script("1,9600,0,$01M,3,0,QL17,0\r\n2,19200,0,$02M,3,0," + reference2 + ",0\r\n");
+        l.c<QCheckBox>("Check2")->setChecked(errorOnly);
+        l.c<QCheckBox>("SumCheck")->setChecked(summation);
+        l.w.show();
+        l.stopAfter(2);
+        const QStringList lines = l.report();
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines[0], ReportHeader());
+        QStringList got;
+        for (const QString &line : lines.mid(1)) {
+            if (line.startsWith(QStringLiteral("Total")))
+                got << line;
+            else if (line.startsWith(QStringLiteral("0000")))
+                got << line.mid(line.indexOf(QStringLiteral("M,")) + 1);
+        }
+        QCOMPARE(got, tails);
+        QCOMPARE(lines.size(), 1 + (errorOnly ? (reference2 == "XX" ? 1 : 0) : 2) + (summation ? 13 : 0));
+        if (!errorOnly)
+            QVERIFY(lines[1].startsWith(QStringLiteral("000001,    001,  3/15/24,  09:30:00,  000,  $01M,")));
+    }
+
+    void overwriteNoLeavesReport()
+    {
+        Logger l;
+        l.script("1,9600,0,$01M,3,0,QL17,0\r\n");
+        QFile old(l.env.filePath(QStringLiteral("Log_Report.txt")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old\r\n");
+        old.close();
+        l.env.boxes.answers.push_back(BoxAnswer::No);
+        l.w.show();
+        l.stopAfter(1);
+        QCOMPARE(l.env.boxes.boxes.size(), 1);
+        QCOMPARE(l.env.boxes.boxes[0].prompt, QStringLiteral("The file already exist!!!, Overwrite it?"));
+        QCOMPARE(l.env.boxes.boxes[0].title, l.w.LogReportFile);
+        QCOMPARE(l.env.boxes.beeps, 2);
+        QCOMPARE(l.report(), QStringList{"old"});
+        QVERIFY(sim::lineEvents().empty());
+        QCOMPARE(l.c<QPushButton>("Command2")->text(), QStringLiteral("Start"));
+    }
+
+    void refusedStarts_data()
+    {
+        QTest::addColumn<QByteArray>("entries");
+        QTest::addColumn<QString>("reportPath");   // empty: the default
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("logToFileAfter");
+        QTest::newRow("bad field") << QByteArray("1,9600,0,$01M,3,0,QL17,soon\r\n") << QString()
+                                   << "line 2, field 8 (interval)" << true;
+        QTest::newRow("report folder missing") << QByteArray("1,9600,0,$01M,3,0,QL17,0\r\n")
+                                               << "/nonexistent-folder/r.txt" << "cannot be written" << false;
+    }
+    void refusedStarts()
+    {
+        QFETCH(QByteArray, entries);
+        QFETCH(QString, reportPath);
+        QFETCH(QString, expected);
+        Logger l;
+        l.script(entries);
+        if (!reportPath.isEmpty())
+            l.c<QLineEdit>("txtLog_Report")->setText(reportPath);
+        l.env.boxes.answers.push_back(BoxAnswer::Yes);
+        l.w.show();
+        l.stopAfter(1);
+        const RecordedBox &last = l.env.boxes.boxes.back();
+        QVERIFY2(last.prompt.contains(expected), qPrintable(last.prompt));
+        QVERIFY(sim::lineEvents().empty());
+        QCOMPARE(l.w.commandCount(), uint32_t(0));
+        QTEST(l.c<QCheckBox>("Check1")->isChecked(), "logToFileAfter");
+        QCOMPARE(l.c<QCheckBox>("SumCheck")->isEnabled(), l.c<QCheckBox>("Check1")->isChecked());
+        QCOMPARE(l.c<QPushButton>("Command2")->text(), QStringLiteral("Start"));
+    }
+};
+
+QTEST_MAIN(TestDataLogger)
+#include "test_data_logger.moc"

@@ -1,0 +1,155 @@
+// The single-line terminal on a simulated module: calibration question, typing, history and
+// "CmdLog.txt", a port that does not open, a rate change on an open port.
+#include "support/fakes.h"
+#include "support/sim_bench.h"
+#include "core/globals.h"
+#include "sim/inprocess_line.h"
+#include "tools/terminal.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+struct Terminal {
+    Terminal()
+    {
+        bench.add(0x01, QStringLiteral("QL17"), 9600);
+        ComPort = 1;
+        TimeoutMs = 100;
+        sim::lineEvents().clear();
+    }
+    template <class T>
+    T *c(QWidget &w, const char *name) { return w.findChild<T *>(QLatin1String(name)); }
+    void send(frmTerminal &w, const QString &command)
+    {
+        c<QLineEdit>(w, "commandText")->setText(command);
+        c<QPushButton>(w, "goCmd")->click();
+    }
+    QByteArray historyFile() const
+    {
+        QFile f(env.filePath(QStringLiteral("CmdLog.txt")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+    TestEnvironment env;
+    SimBench bench{1};
+};
+
+} // namespace
+
+class TestTerminal : public QObject {
+    Q_OBJECT
+private slots:
+    void calibrationQuestion_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("$010") << "$010" << true;
+        QTest::newRow("$011") << "$011" << true;
+        QTest::newRow("$01M") << "$01M" << false;
+        QTest::newRow("$0101") << "$0101" << false;
+        QTest::newRow("#010") << "#010" << false;
+        QTest::newRow("$01") << "$01" << false;
+    }
+    void calibrationQuestion()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, asks);
+        Terminal t;
+        frmTerminal w;
+        t.env.boxes.answers.push_back(BoxAnswer::No);
+        t.send(w, command);
+        const bool asked = !t.env.boxes.boxes.isEmpty()
+            && t.env.boxes.boxes[0].prompt == QStringLiteral("Are you sure to calibrate ?");
+        QCOMPARE(asked, asks);
+        if (asks) {
+            QCOMPARE(t.env.boxes.boxes[0].buttons, BoxButtons::YesNoDefaultNo);
+            QVERIFY(t.bench.bus.sent().empty());   // No: nothing sent
+            QCOMPARE(w.logText(), QStringLiteral("-> ") + command + QStringLiteral("\r\n"));
+        } else {
+            QCOMPARE(t.bench.bus.sent().size(), size_t(1));
+        }
+    }
+
+    void typedLettersUpperCased()
+    {
+        Terminal t;
+        frmTerminal w;
+        auto *box = t.c<QLineEdit>(w, "commandText");
+        QTest::keyClicks(box, QStringLiteral("abc"));
+        QCOMPARE(box->text(), QStringLiteral("ABC"));
+        QCOMPARE(t.c<QComboBox>(w, "baudrateCombo")->itemText(0), QStringLiteral(" 1200"));
+        QCOMPARE(t.c<QComboBox>(w, "baudrateCombo")->currentText(), QStringLiteral("9600"));
+    }
+
+    void replyAndHistory()
+    {
+        Terminal t;
+        frmTerminal w;
+        QCOMPARE(t.historyFile(), QByteArray());   // created empty at load
+        t.send(w, QStringLiteral("$01M"));
+        QCOMPARE(t.c<QLineEdit>(w, "txtResponse")->text(), QStringLiteral("!01QL17"));
+        QVERIFY(w.logText().endsWith(QStringLiteral("     !01QL17        0ms\r\n")));
+        // Eight distinct answered commands, then a ninth drops the oldest.
+        const QStringList commands{"$01M", "$01F", "$012", "#01", "$01M ", "$01F ", "$012 ", "#01 ", "$01M  "};
+        for (const QString &c : commands.mid(1))
+            t.send(w, c);
+        QCOMPARE(w.history(), commands.mid(1));
+        QCOMPARE(t.historyFile(), commands.mid(1).join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+        const QByteArray before = t.historyFile();
+        t.send(w, QStringLiteral("$01F"));   // a repeat
+        t.send(w, QStringLiteral("$05M"));   // no answer
+        QCOMPARE(t.historyFile(), before);
+        QCOMPARE(w.history(), commands.mid(1));
+        QVERIFY(t.c<QLineEdit>(w, "txtResponse")->text().startsWith(QStringLiteral("No Response Error Code= ")));
+    }
+
+    void historyFileEndingInEmptyLine()
+    {
+        Terminal t;
+        QFile f(t.env.filePath(QStringLiteral("CmdLog.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("$01M\r\n\r\n");
+        f.close();
+        frmTerminal w;
+        QCOMPARE(w.history(), QStringList{"$01M"});
+        QCOMPARE(t.c<QComboBox>(w, "cboCmdList")->currentText(), QStringLiteral("Command Line List"));
+    }
+
+    void openFailureThenRetry()
+    {
+        Terminal t;
+        sim::unplugPort(1);
+        frmTerminal w;
+        t.send(w, QStringLiteral("$01M"));
+        QCOMPARE(t.c<QLineEdit>(w, "txtResponse")->text(), QStringLiteral("Open_Com Error Code= 2  !!!"));
+        QCOMPARE(w.portOpened(), int16_t(0));
+        QVERIFY(t.bench.bus.sent().empty());
+        sim::attachBus(t.bench.bus, 1);
+        t.send(w, QStringLiteral("$01M"));
+        QCOMPARE(t.c<QLineEdit>(w, "txtResponse")->text(), QStringLiteral("!01QL17"));
+        QCOMPARE(w.portOpened(), int16_t(1));
+    }
+
+    void rateChangeOnOpenPort()
+    {
+        Terminal t;
+        frmTerminal w;
+        t.send(w, QStringLiteral("$01M"));
+        auto *combo = t.c<QComboBox>(w, "baudrateCombo");
+        combo->setCurrentIndex(4);   // 19200
+        emit combo->activated(4);
+        t.send(w, QStringLiteral("$01M"));   // the module answers at 9600 only
+        QVERIFY(t.c<QLineEdit>(w, "txtResponse")->text().startsWith(QStringLiteral("No Response")));
+        const QStringList events(sim::lineEvents().begin(), sim::lineEvents().end());
+        QCOMPARE(events, (QStringList{"open 1", "baud 1 9600", "baud 1 19200"}));
+        w.close();
+        QCOMPARE(sim::lineEvents().back(), QStringLiteral("close 1"));
+    }
+};
+
+QTEST_MAIN(TestTerminal)
+#include "test_terminal.moc"
