@@ -72,11 +72,15 @@ class MeasuringPump : public EventPump {
 public:
     void processEvents() override
     {
+        QElapsedTimer timer;
+        timer.start();
         QCoreApplication::processEvents();
+        eventsMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         if (onPass)
             onPass();
     }
     std::function<void()> onPass;
+    double eventsMs = 0;
 };
 
 struct Case {
@@ -166,12 +170,14 @@ int main(int argc, char **argv)
         int64_t bytesAtStart = 0, bytesAtEnd = 0;
         QElapsedTimer wall;
         double elapsedMs = 0;
+        double eventsMs = 0;
         setModalRunner([&](QDialog &dialog) {
             auto &panel = dynamic_cast<frmAI &>(dialog);
             pump.onPass = [&] {
                 if (passesAtStart < 0) {
                     passesAtStart = panel.driver().passes();
                     bytesAtStart = bytes;
+                    pump.eventsMs = 0;
                     wall.start();
                     return;
                 }
@@ -179,6 +185,7 @@ int main(int argc, char **argv)
                     elapsedMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
                     passesAtEnd = panel.driver().passes();
                     bytesAtEnd = bytes;
+                    eventsMs = pump.eventsMs;
                     dialog.close();
                 }
             };
@@ -195,8 +202,9 @@ int main(int argc, char **argv)
         const double perSecond = passes * 1000.0 / std::max(1.0, elapsedMs);
         const double maximum = passes > 0 ? 1000.0 / (wireMs / passes) : 0;
         const double ratio = maximum > 0 ? perSecond / maximum : 0;
-        std::printf("%-20s %6d baud: %5d passes in %7.1f ms, %7.2f passes/s, wire-limited %7.2f/s, ratio %.3f\n",
-                    c.name, c.baud, passes, elapsedMs, perSecond, maximum, ratio);
+        std::printf("%-20s %6d baud: %5d passes in %7.1f ms, %7.2f passes/s, wire-limited %7.2f/s, ratio %.3f"
+                    " (event passes %.1f ms)\n",
+                    c.name, c.baud, passes, elapsedMs, perSecond, maximum, ratio, eventsMs);
         ok = ok && ratio >= 0.95;
     }
     setMessageBoxes(nullptr);

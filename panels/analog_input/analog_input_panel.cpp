@@ -36,6 +36,7 @@ void SelectEntry(QComboBox *list, int index)
 frmAI::frmAI()
 {
     BuildDesign();
+    twoChannelOption_ = c<QRadioButton>(QStringLiteral("optSample"), 1);
     connect(c<QPushButton>(QStringLiteral("cmdExit")), &QPushButton::clicked, this, [this] { close(); });
     driver_.setActivation([this] { Activate(); });
     Load();
@@ -100,6 +101,8 @@ void frmAI::Load()
     // 10-11.
     SetModelFeatures();
     LayoutByModel();
+    for (int i = 0; i < 8; ++i)
+        channelBoxes_[static_cast<size_t>(i)] = ChannelBox(i);
 
     // 12. A failed read leaves nothing of another module behind: the panel then polls in
     // engineering units.
@@ -302,7 +305,7 @@ QLineEdit *frmAI::ChannelBox(int channel) const
 
 void frmAI::ShowChannel(int channel, const QString &text, int16_t result)
 {
-    QLineEdit *box = ChannelBox(channel);
+    QLineEdit *box = channelBoxes_[static_cast<size_t>(channel)];
     if (result == 0 || result == 19 || result == 20) {
         if (box)
             box->setText(text);
@@ -334,7 +337,7 @@ void frmAI::ReadAIPass()
     runStatus_->setPalette(pal);
 
     const QString &m = module_.model;
-    const bool twoChannelMode = c<QRadioButton>(QStringLiteral("optSample"), 1)->isChecked();
+    const bool twoChannelMode = twoChannelOption_->isChecked();
     const bool all = st_.ChannelCount > 2 || m == QLatin1String("PV023") ||
                      (m == QLatin1String("QL23") && st_.FirmwareNumber >= 0xB103 &&
                       !module_.suffixHas(QLatin1Char('P')) && twoChannelMode);
@@ -360,7 +363,7 @@ void frmAI::ReadAIPass()
             ReadAIChannel(protocol, m, format, checksum, 0, static_cast<uint8_t>(i), module_.addressHex,
                           st_.ChannelSwitchFlag, text, width, result);
             ShowChannel(i, text[0], result);
-        } else if (QLineEdit *box = ChannelBox(i)) {
+        } else if (QLineEdit *box = channelBoxes_[static_cast<size_t>(i)]) {
             box->setText(QStringLiteral("       "));
         }
         mask = static_cast<uint8_t>(mask >> 1);

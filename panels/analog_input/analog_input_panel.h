@@ -19,6 +19,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 
 // The optional parts of a model.
 struct AIFeatures {
@@ -130,6 +131,8 @@ private:
     uint8_t &PollActive = driver_.flag();
     QWidget *holder_ = nullptr;   // SSTab1: the frames and buttons the layout has not placed
     QLabel *runStatus_ = nullptr;
+    QRadioButton *twoChannelOption_ = nullptr;    // optSample(1)
+    std::array<QLineEdit *, 8> channelBoxes_{};   // the value box of each channel, by ChannelCount
 };
 
 // Registers frmAI with the panel dispatch.
