@@ -4,6 +4,9 @@
 // opened through the dispatch and left polling for a few seconds; the figure printed is the passes
 // per second divided by the wire-limited maximum, i.e. the wire time of every byte sent and
 // received during the polling (10 bits a byte) divided by the wall time (goal: at least 0.95).
+// For scale it also replays one pass's frames on the same pseudo-terminal with plain system calls
+// (bench/raw_line.h) for as long and prints that floor's figure: what this machine and the
+// simulator allow at all.
 //
 //   bench_panel_poll [seconds per case]   (velk-sim from the build, or the path in VELK_SIM_BIN)
 #include "core/globals.h"
@@ -14,6 +17,8 @@
 #include "platform/serial_line.h"
 #include "search/dispatch.h"
 #include "search/search_window.h"
+
+#include "raw_line.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,10 +34,19 @@ namespace {
 
 constexpr int16_t kPort = 5;
 
-// Counts the bytes that cross the line.
+// One frame of a pass and the length of its reply.
+struct Exchange {
+    QByteArray frame;
+    qsizetype replyBytes = 0;
+};
+
+// Counts the bytes that cross the line and keeps the frames of the pass in progress.
 class CountingLine : public SerialLine {
 public:
-    CountingLine(std::shared_ptr<SerialLine> inner, int64_t &bytes) : inner_(std::move(inner)), bytes_(bytes) {}
+    CountingLine(std::shared_ptr<SerialLine> inner, int64_t &bytes, std::vector<Exchange> &pass)
+        : inner_(std::move(inner)), bytes_(bytes), pass_(pass)
+    {
+    }
     bool open() override { return inner_->open(); }
     void close() override { inner_->close(); }
     bool isOpen() const override { return inner_->isOpen(); }
@@ -41,6 +55,7 @@ public:
     bool write(const QByteArray &bytes) override
     {
         bytes_ += bytes.size();
+        pass_.push_back(Exchange{bytes, 0});
         return inner_->write(bytes);
     }
     bool read(QByteArray &into, int timeoutMs) override
@@ -48,13 +63,37 @@ public:
         const qsizetype before = into.size();
         const bool ok = inner_->read(into, timeoutMs);
         bytes_ += into.size() - before;
+        if (!pass_.empty())
+            pass_.back().replyBytes += into.size() - before;
         return ok;
     }
 
 private:
     std::shared_ptr<SerialLine> inner_;
     int64_t &bytes_;
+    std::vector<Exchange> &pass_;
 };
+
+// The frames of one pass exchanged for `seconds` with plain system calls: wire time / wall time.
+double floorRatio(const QByteArray &device, int32_t baud, const std::vector<Exchange> &pass, double seconds)
+{
+    RawLine raw;
+    if (pass.empty() || !raw.open(device, baud))
+        return 0;
+    int64_t bytes = 0;
+    QElapsedTimer wall;
+    wall.start();
+    while (wall.elapsed() < seconds * 1000) {
+        for (const Exchange &e : pass) {
+            const qsizetype want = e.replyBytes;
+            const QByteArray got =
+                raw.exchange(e.frame, 300, [want](const QByteArray &in) { return want > 0 && in.size() >= want; });
+            bytes += e.frame.size() + got.size();
+        }
+    }
+    const double wireMs = static_cast<double>(bytes) * 10.0 * 1000.0 / baud;
+    return wireMs / (static_cast<double>(wall.nsecsElapsed()) / 1e6);
+}
 
 class QuietBoxes : public MessageBoxes {
 public:
@@ -129,11 +168,12 @@ int main(int argc, char **argv)
     qputenv("VELK_COM" + QByteArray::number(kPort), device);
 
     int64_t bytes = 0;
+    std::vector<Exchange> passFrames, lastPass;
     std::shared_ptr<SerialLine> line(createSerialLine(kPort));
     setSerialLineFactory([&](int port) -> std::unique_ptr<SerialLine> {
         if (port != kPort)
             return nullptr;
-        return std::make_unique<CountingLine>(line, bytes);
+        return std::make_unique<CountingLine>(line, bytes, passFrames);
     });
     resetGlobals();
     QuietBoxes boxes;
@@ -174,6 +214,8 @@ int main(int argc, char **argv)
         setModalRunner([&](QDialog &dialog) {
             auto &panel = dynamic_cast<frmAI &>(dialog);
             pump.onPass = [&] {
+                lastPass = std::move(passFrames);
+                passFrames.clear();
                 if (passesAtStart < 0) {
                     passesAtStart = panel.driver().passes();
                     bytesAtStart = bytes;
@@ -205,6 +247,9 @@ int main(int argc, char **argv)
         std::printf("%-20s %6d baud: %5d passes in %7.1f ms, %7.2f passes/s, wire-limited %7.2f/s, ratio %.3f"
                     " (event passes %.1f ms)\n",
                     c.name, c.baud, passes, elapsedMs, perSecond, maximum, ratio, eventsMs);
+        const double floor = floorRatio(device, c.baud, lastPass, seconds);
+        std::printf("%-20s %6d baud: floor (%zu frames a pass, plain system calls) ratio %.3f; panel / floor %.3f\n",
+                    c.name, c.baud, lastPass.size(), floor, floor > 0 ? ratio / floor : 0);
         ok = ok && ratio >= 0.95;
     }
     setMessageBoxes(nullptr);

@@ -22,6 +22,13 @@
 
 namespace {
 
+// A value box repaints only when its text changes.
+void SetBoxText(QLineEdit *box, const QString &text)
+{
+    if (box && box->text() != text)
+        box->setText(text);
+}
+
 // Sets a list's entry without running its handlers; an index outside the list selects nothing.
 void SelectEntry(QComboBox *list, int index)
 {
@@ -307,14 +314,12 @@ void frmAI::ShowChannel(int channel, const QString &text, int16_t result)
 {
     QLineEdit *box = channelBoxes_[static_cast<size_t>(channel)];
     if (result == 0 || result == 19 || result == 20) {
-        if (box)
-            box->setText(text);
+        SetBoxText(box, text);
         if (result != 0)
             ShowRangeWarning(module_.model, static_cast<int16_t>(channel), result);
         return;
     }
-    if (box)
-        box->setText(QStringLiteral("Error !!!"));
+    SetBoxText(box, QStringLiteral("Error !!!"));
     ShowModuleErrorEx(module_.model, result, QStringLiteral("   Get Analog In Data"));
 }
 
@@ -363,8 +368,8 @@ void frmAI::ReadAIPass()
             ReadAIChannel(protocol, m, format, checksum, 0, static_cast<uint8_t>(i), module_.addressHex,
                           st_.ChannelSwitchFlag, text, width, result);
             ShowChannel(i, text[0], result);
-        } else if (QLineEdit *box = channelBoxes_[static_cast<size_t>(i)]) {
-            box->setText(QStringLiteral("       "));
+        } else {
+            SetBoxText(channelBoxes_[static_cast<size_t>(i)], QStringLiteral("       "));
         }
         mask = static_cast<uint8_t>(mask >> 1);
     }
