@@ -207,16 +207,19 @@ private slots:
 
     // Modbus module: address spinner 1..247, checksum and format lists disabled, the format list
     // showing the module's format; VELK module without protocol choice: protocol fixed on VELK.
+    // The mode list only with "R" or "F" among the version letters.
     void loadLists_data()
     {
         QTest::addColumn<int>("foundBy");
-        QTest::newRow("Modbus") << 1;
-        QTest::newRow("VELK, no protocol choice") << 0;
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("Modbus, r") << 1 << "r";
+        QTest::newRow("VELK, no protocol choice, no R or F") << 0 << "";
     }
     void loadLists()
     {
         QFETCH(int, foundBy);
-        Opened o(QStringLiteral("QL73"), QStringLiteral("R"), 0xA305, static_cast<int16_t>(foundBy));
+        QFETCH(QString, suffix);
+        Opened o(QStringLiteral("QL73"), suffix, 0xA305, static_cast<int16_t>(foundBy));
         sim::configState(*o.module).configByte = 0x81;   // % of FSR, 50 Hz
         sim::configState(*o.module).typeCode = 0x0A;
         o.h.record(0).AsciiOnly = foundBy == 1 ? 0 : -1;
@@ -230,7 +233,8 @@ private slots:
             QCOMPARE(o.h.control<QComboBox>("cboHzRejection")->currentIndex(), 1);
             QCOMPARE(o.h.control<QComboBox>("cboBaudrate")->currentText(), QStringLiteral("9600"));
             QCOMPARE(o.h.control<QComboBox>("cboInputRange")->currentIndex(), 2);
-            QVERIFY(o.h.control<QWidget>("cboFastMode")->isVisibleTo(o.h.panel()));
+            QCOMPARE(o.h.control<QWidget>("cboFastMode")->isVisibleTo(o.h.panel()), !suffix.isEmpty());
+            QCOMPARE(o.h.control<QWidget>("lbFastMode")->isVisibleTo(o.h.panel()), !suffix.isEmpty());
             if (foundBy == 1) {
                 QCOMPARE(ud->minimum(), 1);
                 QCOMPARE(ud->maximum(), 247);

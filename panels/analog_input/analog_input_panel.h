@@ -3,7 +3,7 @@
 // whose pass (ReadAIPass) reads the channels and shows them with range warnings and errors in the
 // status bar.
 //
-// Files: analog_input_panel.cpp (load, activate, pass, unload), analog_input_design.cpp (every
+// Files: analog_input_load.cpp (load), analog_input_panel.cpp (activate, pass, unload), analog_input_design.cpp (every
 // control of the window in its design state), analog_input_layout.cpp (the arrangement per
 // model), analog_input_features.cpp (feature flags and the range-list mapping),
 // analog_input_hooks.cpp (the reads of the optional parts that Load and the pass call).
@@ -134,6 +134,10 @@ private:
     QRadioButton *twoChannelOption_ = nullptr;    // optSample(1)
     std::array<QLineEdit *, 8> channelBoxes_{};   // the value box of each channel, by ChannelCount
 };
+
+// Selects entry `index` of a list without running its handlers; an index outside the list
+// selects nothing.
+void SelectListEntry(QComboBox *list, int index);
 
 // Registers frmAI with the panel dispatch.
 void InstallAnalogInputPanel();
