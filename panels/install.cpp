@@ -3,6 +3,7 @@
 #include "tools/monitor_window.h"
 #include "panels/analog_output_counter/serial_ao_panel.h"
 #include "tools/data_logger.h"
+#include "panels/analog_input/analog_input_panel.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
@@ -10,4 +11,5 @@ void InstallPanelsAndTools()
     InstallMonitorTool();
     InstallSerialAoPanels();
     InstallLoggerAndTerminal();
+    InstallAnalogInputPanel();
 }

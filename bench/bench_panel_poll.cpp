@@ -1,0 +1,263 @@
+// The analog-input panel's polling loop over a real serial device: velk-sim --wire-time serves a
+// QL73 (one all-channel exchange a pass) and a QL59 on a thermocouple range (read channel by
+// channel, with its cold-junction and output reads) at 9600 and 115200 baud. For each, frmAI is
+// opened through the dispatch and left polling for a few seconds; the figure printed is the passes
+// per second divided by the wire-limited maximum, i.e. the wire time of every byte sent and
+// received during the polling (10 bits a byte) divided by the wall time (goal: at least 0.95).
+// For scale it also replays one pass's frames on the same pseudo-terminal with plain system calls
+// (bench/raw_line.h) for as long and prints that floor's figure: what this machine and the
+// simulator allow at all.
+//
+//   bench_panel_poll [seconds per case]   (velk-sim from the build, or the path in VELK_SIM_BIN)
+#include "core/globals.h"
+#include "panels/analog_input/analog_input_panel.h"
+#include "platform/desktop.h"
+#include "platform/pord.h"
+#include "platform/seams.h"
+#include "platform/serial_line.h"
+#include "search/dispatch.h"
+#include "search/search_window.h"
+
+#include "raw_line.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int16_t kPort = 5;
+
+// One frame of a pass and the length of its reply.
+struct Exchange {
+    QByteArray frame;
+    qsizetype replyBytes = 0;
+};
+
+// Counts the bytes that cross the line and keeps the frames of the pass in progress.
+class CountingLine : public SerialLine {
+public:
+    CountingLine(std::shared_ptr<SerialLine> inner, int64_t &bytes, std::vector<Exchange> &pass)
+        : inner_(std::move(inner)), bytes_(bytes), pass_(pass)
+    {
+    }
+    bool open() override { return inner_->open(); }
+    void close() override { inner_->close(); }
+    bool isOpen() const override { return inner_->isOpen(); }
+    bool setBaudRate(int32_t baud) override { return inner_->setBaudRate(baud); }
+    void discardInput() override { inner_->discardInput(); }
+    bool write(const QByteArray &bytes) override
+    {
+        bytes_ += bytes.size();
+        pass_.push_back(Exchange{bytes, 0});
+        return inner_->write(bytes);
+    }
+    bool read(QByteArray &into, int timeoutMs) override
+    {
+        const qsizetype before = into.size();
+        const bool ok = inner_->read(into, timeoutMs);
+        bytes_ += into.size() - before;
+        if (!pass_.empty())
+            pass_.back().replyBytes += into.size() - before;
+        return ok;
+    }
+
+private:
+    std::shared_ptr<SerialLine> inner_;
+    int64_t &bytes_;
+    std::vector<Exchange> &pass_;
+};
+
+// The frames of one pass exchanged for `seconds` with plain system calls: wire time / wall time.
+double floorRatio(const QByteArray &device, int32_t baud, const std::vector<Exchange> &pass, double seconds)
+{
+    RawLine raw;
+    if (pass.empty() || !raw.open(device, baud))
+        return 0;
+    int64_t bytes = 0;
+    QElapsedTimer wall;
+    wall.start();
+    while (wall.elapsed() < seconds * 1000) {
+        for (const Exchange &e : pass) {
+            const qsizetype want = e.replyBytes;
+            const QByteArray got =
+                raw.exchange(e.frame, 300, [want](const QByteArray &in) { return want > 0 && in.size() >= want; });
+            bytes += e.frame.size() + got.size();
+        }
+    }
+    const double wireMs = static_cast<double>(bytes) * 10.0 * 1000.0 / baud;
+    return wireMs / (static_cast<double>(wall.nsecsElapsed()) / 1e6);
+}
+
+class QuietBoxes : public MessageBoxes {
+public:
+    BoxAnswer show(const QString &title, const QString &prompt, BoxIcon, BoxButtons buttons) override
+    {
+        ++shown;
+        std::printf("box: %s %s\n", qPrintable(title), qPrintable(prompt));
+        return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+    }
+    void beep() override {}
+    int shown = 0;
+};
+
+class MeasuringPump : public EventPump {
+public:
+    void processEvents() override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::processEvents();
+        eventsMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (onPass)
+            onPass();
+    }
+    std::function<void()> onPass;
+    double eventsMs = 0;
+};
+
+struct Case {
+    const char *name;
+    int address;
+    const char *model;
+    int32_t baud;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const double seconds = argc > 1 ? std::max(0.5, QByteArray(argv[1]).toDouble()) : 3.0;
+
+    const Case cases[] = {{"QL73, all channels", 0x01, "QL73", 9600},
+                          {"QL73, all channels", 0x02, "QL73", 115200},
+                          {"QL59, thermocouple", 0x03, "QL59", 9600},
+                          {"QL59, thermocouple", 0x04, "QL59", 115200}};
+    QTemporaryDir dir;
+    QFile bench(dir.filePath(QStringLiteral("bench.txt")));
+    if (!bench.open(QIODevice::WriteOnly))
+        return 1;
+    for (const Case &c : cases)
+        bench.write(QByteArray::number(c.address, 16).rightJustified(2, '0') + ' ' + c.model + ' ' +
+                    QByteArray::number(c.baud) + '\n');
+    bench.close();
+
+    QProcess simulator;
+    const QString program = qEnvironmentVariableIsEmpty("VELK_SIM_BIN") ? QStringLiteral(VELK_SIM_BIN)
+                                                                       : qEnvironmentVariable("VELK_SIM_BIN");
+    simulator.setProgram(program);
+    simulator.setArguments({QStringLiteral("--wire-time"), bench.fileName()});
+    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    simulator.start();
+    while (simulator.waitForReadyRead(5000) && !simulator.canReadLine()) {
+    }
+    const QByteArray device = simulator.readLine().trimmed();
+    if (device.isEmpty()) {
+        std::printf("velk-sim did not start\n");
+        return 1;
+    }
+    qputenv("VELK_COM" + QByteArray::number(kPort), device);
+
+    int64_t bytes = 0;
+    std::vector<Exchange> passFrames, lastPass;
+    std::shared_ptr<SerialLine> line(createSerialLine(kPort));
+    setSerialLineFactory([&](int port) -> std::unique_ptr<SerialLine> {
+        if (port != kPort)
+            return nullptr;
+        return std::make_unique<CountingLine>(line, bytes, passFrames);
+    });
+    resetGlobals();
+    QuietBoxes boxes;
+    MeasuringPump pump;
+    setMessageBoxes(&boxes);
+    setEventPump(&pump);
+    ComPort = kPort;
+    TimeoutMs = 300;
+    InstallAnalogInputPanel();
+    frmStartSearch window;
+
+    bool ok = true;
+    for (const Case &c : cases) {
+        // The QL59 goes on a thermocouple range (type J, code 0E) before the panel opens.
+        if (QByteArray(c.model) == "QL59") {
+            Open_Com(ComPort, c.baud, 8, 0, 0);
+            QByteArray reply(80, ' ');
+            int32_t wait = 0;
+            const QByteArray addr = QByteArray::number(c.address, 16).rightJustified(2, '0').toUpper();
+            const QByteArray baudCode = QByteArray::number(c.baud == 9600 ? 6 : 10, 16).rightJustified(2, '0').toUpper();
+            Send_Receive_Cmd(ComPort, "%" + addr + addr + "0E" + baudCode + "00", reply, 300, 0, wait);
+            Close_Com(ComPort);
+        }
+        ModuleRecord &r = FoundModules[0];
+        r = ModuleRecord{};
+        r.Model = QString::fromLatin1(c.model).leftJustified(10, QLatin1Char(' '));
+        r.Address = static_cast<int16_t>(c.address);
+        r.Baud = c.baud;
+        ModuleCount = 1;
+        window.ListView1->clear();
+        new QTreeWidgetItem(window.ListView1, {QString::fromLatin1(c.model)});
+
+        int passesAtStart = -1, passesAtEnd = 0;
+        int64_t bytesAtStart = 0, bytesAtEnd = 0;
+        QElapsedTimer wall;
+        double elapsedMs = 0;
+        double eventsMs = 0;
+        setModalRunner([&](QDialog &dialog) {
+            auto &panel = dynamic_cast<frmAI &>(dialog);
+            pump.onPass = [&] {
+                lastPass = std::move(passFrames);
+                passFrames.clear();
+                if (passesAtStart < 0) {
+                    passesAtStart = panel.driver().passes();
+                    bytesAtStart = bytes;
+                    pump.eventsMs = 0;
+                    wall.start();
+                    return;
+                }
+                if (wall.elapsed() >= seconds * 1000 && dialog.isVisible()) {
+                    elapsedMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+                    passesAtEnd = panel.driver().passes();
+                    bytesAtEnd = bytes;
+                    eventsMs = pump.eventsMs;
+                    dialog.close();
+                }
+            };
+            dialog.show();
+            while (dialog.isVisible())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            pump.onPass = nullptr;
+            return 0;
+        });
+        ListView1_ItemClick(window, 1);
+        setModalRunner(nullptr);
+        const int passes = passesAtEnd - passesAtStart;
+        const double wireMs = static_cast<double>(bytesAtEnd - bytesAtStart) * 10.0 * 1000.0 / c.baud;
+        const double perSecond = passes * 1000.0 / std::max(1.0, elapsedMs);
+        const double maximum = passes > 0 ? 1000.0 / (wireMs / passes) : 0;
+        const double ratio = maximum > 0 ? perSecond / maximum : 0;
+        std::printf("%-20s %6d baud: %5d passes in %7.1f ms, %7.2f passes/s, wire-limited %7.2f/s, ratio %.3f"
+                    " (event passes %.1f ms)\n",
+                    c.name, c.baud, passes, elapsedMs, perSecond, maximum, ratio, eventsMs);
+        const double floor = floorRatio(device, c.baud, lastPass, seconds);
+        std::printf("%-20s %6d baud: floor (%zu frames a pass, plain system calls) ratio %.3f; panel / floor %.3f\n",
+                    c.name, c.baud, lastPass.size(), floor, floor > 0 ? ratio / floor : 0);
+        ok = ok && ratio >= 0.95;
+    }
+    setMessageBoxes(nullptr);
+    setEventPump(nullptr);
+    setSerialLineFactory(nullptr);
+    simulator.kill();
+    simulator.waitForFinished(2000);
+    if (boxes.shown > 0)
+        std::printf("%d boxes shown\n", boxes.shown);
+    return ok ? 0 : 2;
+}

@@ -1,0 +1,143 @@
+// frmAI: the one panel for every serial analog-input model. Load reads the module's firmware and
+// configuration and arranges the window for its model; Activate runs the polling loop (PollAI),
+// whose pass (ReadAIPass) reads the channels and shows them with range warnings and errors in the
+// status bar.
+//
+// Files: analog_input_load.cpp (load), analog_input_panel.cpp (activate, pass, unload), analog_input_design.cpp (every
+// control of the window in its design state), analog_input_layout.cpp (the arrangement per
+// model), analog_input_features.cpp (feature flags and the range-list mapping),
+// analog_input_hooks.cpp (the reads of the optional parts that Load and the pass call).
+#pragma once
+
+#include "panels/kit/panel_kit.h"
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+// The optional parts of a model.
+struct AIFeatures {
+    bool HasAlarmDO = false;
+    bool HasCJC = false;
+    bool HasLinearMapping = false;
+    bool HasPerChannelRanges = false;
+    bool HasFilter = true;
+    bool HasChannelEnable = false;
+    bool HasFastMode = false;
+};
+AIFeatures ModelFeatures(const QString &model);
+
+// The entry of cboInputRange that stands for `typeCode` on `model` (-1 for the models with a
+// range per channel); `thermocouple` is set for the thermocouple-capable group (1 for a
+// thermocouple code) and left alone otherwise.
+int RangeListIndex(const QString &model, const QString &suffix, uint8_t typeCode, uint8_t &thermocouple);
+
+// What one opening of the panel works with.
+struct AIPanelState {
+    uint8_t EventsLive = 0;
+    int16_t PanelFoundBy = 0;
+    int32_t PanelBaud = 0;
+    int16_t PanelChecksum = 0;
+    int16_t PanelBaudCode = 0;
+    QString PanelSuffix;
+    QString FirmwareText;
+    uint16_t FirmwareNumber = 0;
+    int16_t BlinkState = 0;
+    AIFeatures features;
+    uint8_t ThermocoupleActive = 0;
+    uint8_t ChannelCount = 0;
+    uint8_t OutputCount = 0;
+    uint8_t SelectedChannelState = 0;
+    int16_t ChannelSwitchFlag = 0;
+    uint8_t ChannelEnableMask = 0xFF;
+    uint8_t ConfigTypeCode = 0;
+    uint8_t ConfigBaudCode = 0;
+    uint8_t ConfigFormat = 0;
+    uint8_t TemperatureFormat = 0;
+    bool portOpen = true;
+    bool configRead = false;
+    bool unloaded = false;
+};
+
+class frmAI : public QDialog {
+public:
+    frmAI();   // the window's Load
+    ~frmAI() override;
+
+    // Activate: events live, loop flag set, then the loop; returns when the loop does.
+    void Activate();
+    void PollAI() { driver_.run(); }
+    void ReadAIPass();
+
+    PollDriver &driver() { return driver_; }
+    const AIPanelState &state() const { return st_; }
+    const PanelModule &module() const { return module_; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;   // Unload
+
+private:
+    // Load and its steps.
+    void Load();
+    void SetModelFeatures();
+    void ShowConfiguration();
+    void FirstReadsByGroup();
+    void SelectRange();
+
+    // Design and layout.
+    void BuildDesign();
+    void LayoutByModel();
+    void LayoutLEDHostFrame();
+    void LayoutChannelButtons();
+
+    // The reads of the optional parts, in Load and pass order.
+    void ReadChannelEnable();
+    void RefreshChannelRanges();
+    void ShowChannelRanges();
+    void ShowChannelCJCOffsets();
+    void ReadModuleCJCOffset();
+    void RefreshCJCControls();
+    void ReadCJCState();
+    void ShowCJCTemperature();
+    void ReadExcitation();
+    void ShowChannelSelection();
+    void ReadLinearMapping();
+    void ReadLEDState();
+    void RefreshAlarmFrame();
+    void RefreshOutputs();
+    void RefreshDIAndCounter();
+    void BuildAlarmTree();
+    void RefreshAlarmTree();
+
+    // One step of PollAI before its event pass: the read pass, then outputs and alarms.
+    void PollStep();
+    void ShowChannel(int channel, const QString &text, int16_t result);
+    QLineEdit *ChannelBox(int channel) const;
+
+    template <class T>
+    T *c(const QString &name) const { return findChild<T *>(name); }
+    template <class T>
+    T *c(const QString &name, int index) const { return findChild<T *>(ControlName(name, index)); }
+
+    PanelModule module_ = PanelModule::selected();
+    AIPanelState st_;
+    PollDriver driver_{*this, "PollActive", [this] { PollStep(); }};
+    uint8_t &PollActive = driver_.flag();
+    QWidget *holder_ = nullptr;   // SSTab1: the frames and buttons the layout has not placed
+    QLabel *runStatus_ = nullptr;
+    QRadioButton *twoChannelOption_ = nullptr;    // optSample(1)
+    std::array<QLineEdit *, 8> channelBoxes_{};   // the value box of each channel, by ChannelCount
+};
+
+// Selects entry `index` of a list without running its handlers; an index outside the list
+// selects nothing.
+void SelectListEntry(QComboBox *list, int index);
+
+// Registers frmAI with the panel dispatch.
+void InstallAnalogInputPanel();
