@@ -1,4 +1,5 @@
 #include "core/analog_input_services.h"
+#include "core/di_reverse_table.h"
 
 #include "core/exchange.h"
 #include "core/globals.h"
@@ -491,6 +492,10 @@ int16_t GetDIReverseFlag(const QString &model, const QString &address, uint8_t c
     if (!flag)
         return kRefusedResult;
     DIReverseFlag = static_cast<int16_t>(*flag);
+    bool numeric = false;
+    const int unit = address.toInt(&numeric, 16);
+    if (numeric)
+        RecordDIReverseFlag(unit, DIReverseFlag);
     return 0;
 }
 

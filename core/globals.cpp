@@ -1,4 +1,5 @@
 #include "core/globals.h"
+#include "core/di_reverse_table.h"
 
 std::array<ModuleRecord, kMaxModules> FoundModules;
 int16_t ModuleCount = 0;
@@ -89,5 +90,6 @@ void resetGlobals()
     ReplyText = blankBuffer();
     FirmwareNumber = 0;
     DIReverseFlag = 0;
+    ClearDIReverseFlags();
     WarnAnswer = 0;
 }

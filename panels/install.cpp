@@ -4,6 +4,7 @@
 #include "panels/analog_output_counter/serial_ao_panel.h"
 #include "tools/data_logger.h"
 #include "panels/analog_input/analog_input_panel.h"
+#include "panels/digital_io/install_digital_io.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
@@ -12,4 +13,5 @@ void InstallPanelsAndTools()
     InstallSerialAoPanels();
     InstallLoggerAndTerminal();
     InstallAnalogInputPanel();
+    InstallDigitalIoPanels();
 }

@@ -1,6 +1,7 @@
 #include "search/search_window.h"
 
 #include "core/config_services.h"
+#include "core/di_reverse_table.h"
 #include "core/globals.h"
 #include "core/identification.h"
 #include "platform/desktop.h"
@@ -551,6 +552,7 @@ void frmStartSearch::StartSearch()
     state.self = this;
 
     std::fill_n(PVKSlotFlags.begin(), kMaxModules, int16_t(-1));
+    ClearDIReverseFlags();
     setWindowTitle(QStringLiteral("Now Searching ..."));
     SearchIdle = 0;
     ControllerMode = 0;

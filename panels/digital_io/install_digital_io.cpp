@@ -1,0 +1,13 @@
+#include "panels/digital_io/install_digital_io.h"
+
+#include "panels/digital_io/digital_io_panel.h"
+#include "platform/desktop.h"
+#include "search/dispatch.h"
+
+void InstallDigitalIoPanels()
+{
+    registerPanel(QStringLiteral("frmDIO"), [] {
+        frmDIO panel;
+        ShowModal(panel);
+    });
+}

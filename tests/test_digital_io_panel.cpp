@@ -1,0 +1,423 @@
+// The digital I/O panel opened through the dispatch on simulated modules: lamp rows and labels
+// by channel count, values shown and written from the lamps, the DI-reverse colours of slot
+// modules, the frames each kind of module shows, failed reads, the Setting button and the
+// power-on and safe value controls.
+#include "core/di_reverse_table.h"
+#include "core/globals.h"
+#include "panels/digital_io/digital_io_panel.h"
+#include "sim/sim_digital.h"
+#include "sim/sim_units.h"
+#include "support/panel_harness.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+struct Bench {
+    Bench()
+    {
+        h.registerPanel(QStringLiteral("frmDIO"), [this] {
+            frmDIO panel;
+            ShowModal(panel);
+        });
+    }
+    frmDIO &panel() const { return *static_cast<frmDIO *>(h.panel()); }
+    LedRow *row(const char *name, int i) const { return h.control<LedRow>(QString::fromLatin1(name), i); }
+    QString text(const char *name, int i = -1) const
+    {
+        const QString n = QString::fromLatin1(name);
+        if (auto *e = i < 0 ? h.control<QLineEdit>(n) : h.control<QLineEdit>(n, i))
+            return e->text();
+        if (auto *l = i < 0 ? h.control<QLabel>(n) : h.control<QLabel>(n, i))
+            return l->text();
+        return QStringLiteral("<none>");
+    }
+    void clickLamp(const char *name, int i, int lamp) const
+    {
+        LedRow *r = row(name, i);
+        QTest::mouseClick(r, Qt::LeftButton, {}, r->lampRect(lamp).center());
+    }
+    QStringList sent()
+    {
+        QStringList out;
+        for (const QByteArray &f : h.frames())
+            out << QString::fromLatin1(f).trimmed();
+        return out;
+    }
+    bool visible(const char *name) const
+    {
+        auto *w = h.control<QWidget>(QString::fromLatin1(name));
+        return w && !w->isHidden();
+    }
+    mutable PanelHarness h;
+};
+
+// A slot module `model` in slot 0 of a unit at `address`; its row is the next entry.
+sim::Module &addSlotModule(PanelHarness &h, int address, const QString &code, const QString &model, int16_t flag)
+{
+    sim::Module &unit = h.addModule(address, QStringLiteral("PY20"), 9600);
+    sim::setUnitSlots(unit, {code});
+    ModuleRecord &r = h.record(ModuleCount - 1);
+    r.Model = model.leftJustified(10, QLatin1Char(' '));
+    r.Slot = 0;
+    RecordDIReverseFlag(address, flag);
+    return *sim::slotModule(unit, 0);
+}
+
+} // namespace
+
+class TestDigitalIoPanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Rows and labels by channel count and family.
+    void layout_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("rows");      // "DO lamps per row / DI lamps per row"
+        QTest::addColumn<QString>("labels");    // doMSB / diMSB
+        QTest::newRow("QL 13 DO split 7+6") << "QL25" << "7,6/" << "MSB (CH:6)/";
+        QTest::newRow("QL 14 DI split 7+7") << "QL97" << "/7,7" << "/MSB (CH:6)";
+        QTest::newRow("QL 4/4") << "QL03" << "4/4" << "MSB (CH:3)/MSB (CH:3)";
+        QTest::newRow("QL 16 DO") << "QL76" << "8,8/" << "MSB (CH:7)/";
+        QTest::newRow("PV 32 DI") << "PV089" << "/8,8,8,8" << "/MSB (CH:7)";
+        QTest::newRow("DX as QL 8/3") << "DX06" << "3/8" << "MSB (CH:2)/MSB (CH:7)";
+    }
+    void layout()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, rows);
+        QFETCH(QString, labels);
+        Bench b;
+        b.h.addModule(0x01, model);
+        b.h.atPass(1, [&] {
+            const auto lamps = [&](const char *name) {
+                QStringList counts;
+                for (int i = 0; b.row(name, i) && !b.row(name, i)->isHidden() && b.row(name, i)->parentWidget()->isVisibleTo(&b.panel()); ++i)
+                    counts << QString::number(b.row(name, i)->lampCount());
+                return counts.join(QLatin1Char(','));
+            };
+            QCOMPARE(lamps("ledDO") + QLatin1Char('/') + lamps("ledDI"), rows);
+            const QString doLabel = b.visible("fmeDO") ? b.text("doMSB") : QString();
+            const QString diLabel = b.visible("fmeDI") ? b.text("diMSB") : QString();
+            QCOMPARE(doLabel + QLatin1Char('/') + diLabel, labels);
+            // DO-only hides the inputs and the latch window's button; DI-only hides the output frames.
+            QCOMPARE(b.visible("eventCmd"), !rows.endsWith(QLatin1Char('/')));
+            QCOMPARE(b.visible("fmeDOPowerOnValue"), !rows.startsWith(QLatin1Char('/')));
+            QCOMPARE(b.visible("fmeDOSafeValue"), !rows.startsWith(QLatin1Char('/')));
+            QVERIFY(b.visible("Frame1_1"));
+            QVERIFY(!b.visible("selPowerOnValue"));
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+    }
+
+    // A lamp click writes the word the rows stand for; the read-back follows at once.
+    void lampWrites_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("lamp");
+        QTest::addColumn<uint>("outputs");    // the module's outputs afterwards
+        QTest::addColumn<QString>("decimal"); // the read-back as shown
+        QTest::newRow("13 DO: lamp 0 of row 1 is 128") << "QL25" << 1 << 0 << 128u << "128";
+        QTest::newRow("16 DO: lamp 7 of row 1 is -32768") << "QL76" << 1 << 7 << 0x8000u << "32768";
+        QTest::newRow("DX 8/3 lamp 2") << "DX06" << 0 << 2 << 4u << "4";
+        QTest::newRow("PV 32 DO lamp 7 of row 3") << "PV097" << 3 << 7 << 0x80000000u << "-2147483648";
+    }
+    void lampWrites()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, row);
+        QFETCH(int, lamp);
+        QFETCH(uint, outputs);
+        QFETCH(QString, decimal);
+        Bench b;
+        sim::Module &m = b.h.addModule(0x01, model);
+        b.h.atPass(1, [&] {
+            b.h.frames().clear();
+            b.clickLamp("ledDO", row, lamp);
+            QCOMPARE(sim::digitalState(m).outputs, outputs);
+            QCOMPARE(b.text("txtDO", 0), decimal);   // read back right after the write
+            QVERIFY(b.row("ledDO", row)->lit(lamp));
+        });
+        b.h.closeAfterPasses(2);
+        b.h.open(0);
+        QCOMPARE(b.h.boxes().size(), 0);
+    }
+
+    // Values on the rows: the 14-input split, and a 32-output slot module all lit.
+    void valuesOnRows()
+    {
+        Bench b;
+        sim::Module &ql = b.h.addModule(0x01, QStringLiteral("QL97"));
+        sim::setDigitalInputs(ql, 0x2081);
+        b.h.atPass(1, [&] {
+            QCOMPARE(b.row("ledDI", 0)->value(), 1u);
+            QCOMPARE(b.row("ledDI", 1)->value(), 0x41u);   // lamps 0 and 6 of row 1
+            QCOMPARE(b.text("txtDI", 1), QStringLiteral("0x2081"));
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+
+        Bench c;
+        addSlotModule(c.h, 0x02, QStringLiteral("97"), QStringLiteral("PW97"), 0);
+        c.h.atPass(1, [&] {
+            for (int r = 0; r < 4; ++r)
+                for (int lamp = 0; lamp < 8; ++lamp)
+                    if (!c.row("ledDO", r)->lit(lamp))
+                        c.clickLamp("ledDO", r, lamp);
+            QCOMPARE(c.text("txtDO", 0), QStringLiteral("-1"));
+            QCOMPARE(c.text("txtDO", 1), QStringLiteral("0xFFFFFFFF"));
+            for (int r = 0; r < 4; ++r)
+                QCOMPARE(c.row("ledDO", r)->value(), 0xFFu);
+            QVERIFY(c.visible("selPowerOnValue"));
+            QVERIFY(!c.visible("Frame1_1"));
+        });
+        c.h.closeAfterPasses(2);
+        c.h.open(0);
+        QVERIFY(c.sent().contains(QStringLiteral("@02S0FFFFFFFF")) || c.sent().join(QLatin1Char(' ')).contains(QStringLiteral("FFFFFFFF")));
+    }
+
+    // Slot modules colour their inputs by their own unit's DI-reverse flag.
+    void diReverseByUnit()
+    {
+        Bench b;
+        sim::Module &reversed = addSlotModule(b.h, 0x03, QStringLiteral("89"), QStringLiteral("PW89"), 1);
+        addSlotModule(b.h, 0x04, QStringLiteral("89"), QStringLiteral("PW89"), 0);
+        sim::setDigitalInputs(reversed, 0xFFFFFFFE);
+        b.h.atPass(1, [&] {
+            QVERIFY(b.visible("lbDIStatus_0"));
+            QCOMPARE(b.text("lbDIStatus", 0), QStringLiteral("DI Active 0 "));
+            QCOMPARE(b.text("lbDIStatus", 1), QStringLiteral("DI Normal 1"));
+            // Bit 0 is 0: shown green (the unlit colour of a reversed unit).
+            QVERIFY(!b.row("ledDI", 0)->lit(0));
+            QCOMPARE(b.row("ledDI", 0)->unlitColour(), QColor(0, 255, 0));
+            QCOMPARE(b.row("ledDI", 3)->unlitColour(), QColor(0, 255, 0));
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+        bool second = false;
+        b.h.atPass(1, [&] {
+            second = true;
+            QVERIFY(!b.visible("lbDIStatus_0"));
+            QCOMPARE(b.row("ledDI", 0)->litColour(), QColor(0, 255, 0));
+        });
+        b.h.open(1);
+        QVERIFY(second);
+    }
+
+    // A Modbus module: spinner 1 to 247, checksum list "Disabled" and disabled, no safe value.
+    void modbusControls()
+    {
+        Bench b;
+        b.h.addModule(0x05, QStringLiteral("QL81"), 9600, false, 1);
+        b.h.atPass(1, [&] {
+            auto *spin = b.h.control<QSpinBox>(QStringLiteral("updownAddress"));
+            QCOMPARE(spin->minimum(), 1);
+            QCOMPARE(spin->maximum(), 247);
+            auto *cs = b.h.control<QComboBox>(QStringLiteral("cboChecksum"));
+            QCOMPARE(cs->currentText(), QStringLiteral("Disabled"));
+            QVERIFY(!cs->isEnabled());
+            QVERIFY(!b.h.control<QWidget>(QStringLiteral("fmeDOSafeValue"))->isEnabled());
+            QCOMPARE(b.text("txtAddress"), QStringLiteral("5"));
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+    }
+
+    // A failed read keeps the boxes and lamps and says so in the status line.
+    void failedReads()
+    {
+        Bench b;
+        sim::Module &m = b.h.addModule(0x01, QStringLiteral("QL81"));
+        sim::setDigitalInputs(m, 0x05);
+        b.h.atPass(1, [&] {
+            QCOMPARE(b.text("txtDI", 0), QStringLiteral("5"));
+            m.fault = sim::Fault::Refuse;
+            sim::setDigitalInputs(m, 0x00);
+        });
+        b.h.atPass(2, [&] {
+            QCOMPARE(b.text("txtDI", 0), QStringLiteral("5"));
+            QCOMPARE(b.row("ledDI", 0)->value(), 5u);
+            QVERIFY(b.h.statusHistory().join(QLatin1Char('|')).contains(QStringLiteral("Get DI Value")));
+            QVERIFY(b.h.statusHistory().join(QLatin1Char('|')).contains(QStringLiteral("Get DO ReadBack")));
+        });
+        b.h.closeAfterPasses(2);
+        b.h.open(0);
+    }
+
+    // Read Value held: yellow lamps with the stored value, polling stopped; release resumes.
+    void readValueHeld()
+    {
+        Bench b;
+        sim::Module &m = b.h.addModule(0x01, QStringLiteral("QL81"));
+        sim::digitalState(m).powerOn = 0x0F;
+        sim::digitalState(m).outputs = 0x30;
+        int passesWhenPressed = 0;
+        b.h.atPass(1, [&] {
+            auto *read = b.h.control<QPushButton>(QStringLiteral("cmdReadPowerOnValue"));
+            QTest::mousePress(read, Qt::LeftButton);
+            QCOMPARE(b.row("ledDO", 0)->value(), 0x0Fu);
+            QCOMPARE(b.row("ledDO", 0)->litColour(), QColor(255, 255, 0));
+            QCOMPARE(b.text("lbStatus"), QStringLiteral("    Power On Value  !!!"));
+            QCOMPARE(b.panel().PollActive, 0);
+            passesWhenPressed = b.panel().driver().passes();
+            QTimer::singleShot(0, [&, read] {
+                QCOMPARE(b.panel().driver().passes(), passesWhenPressed);   // no pass while held
+                QTest::mouseRelease(read, Qt::LeftButton);
+            });
+        });
+        bool released = false;
+        b.h.drive = [](QDialog &) {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        };
+        b.h.atPass(2, [&] {
+            released = true;
+            QCOMPARE(b.row("ledDO", 0)->value(), 0x30u);
+            QCOMPARE(b.row("ledDO", 0)->litColour(), QColor(255, 0, 0));
+            QCOMPARE(b.text("lbStatus"), QString());
+        });
+        b.h.closeAfterPasses(3);
+        b.h.open(0);
+        QVERIFY(released);
+    }
+
+    // The selector off disables the power-on value and Write Value then warns; on stores it.
+    void selectorAndWrite()
+    {
+        Bench b;
+        sim::Module &m = addSlotModule(b.h, 0x06, QStringLiteral("95"), QStringLiteral("PW95"), 0);
+        sim::digitalState(m).powerOnEnabled = true;
+        b.h.atPass(1, [&] {
+            auto *sel = b.h.control<SelectorSwitch>(QStringLiteral("selPowerOnValue"));
+            QCOMPARE(sel->position(), 1);
+            QTest::mouseClick(sel, Qt::LeftButton);
+            QVERIFY(!sim::digitalState(m).powerOnEnabled);
+            b.h.boxes().clear();
+            b.h.frames().clear();
+            QTest::mouseClick(b.h.control<QPushButton>(QStringLiteral("cmdWritePowerOnValue")), Qt::LeftButton);
+            QCOMPARE(b.h.boxes().size(), 1);
+            QCOMPARE(b.h.boxes()[0].prompt, QStringLiteral("Set [Power On Value] is on Disable Status.\r\n"));
+            QCOMPARE(b.h.boxes()[0].title, AppTitle());
+            QVERIFY(b.h.frames().empty());
+            sim::digitalState(m).outputs = 0x21;
+            QTest::mouseClick(sel, Qt::LeftButton);
+            QCOMPARE(sim::digitalState(m).powerOn, 0x21u);
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+    }
+
+    // Over Modbus the power-on write carries the last read-back, so a failed read-back blocks it.
+    void modbusPowerOnNeedsReadBack()
+    {
+        Bench b;
+        sim::Module &m = b.h.addModule(0x07, QStringLiteral("QL81"), 9600, false, 1);
+        b.h.atPass(1, [&] { m.fault = sim::Fault::Silence; });
+        b.h.atPass(2, [&] {
+            m.fault = sim::Fault::None;
+            b.h.frames().clear();
+            b.h.boxes().clear();
+            QTest::mouseClick(b.h.control<QPushButton>(QStringLiteral("cmdWritePowerOnValue")), Qt::LeftButton);
+            QVERIFY(b.h.frames().empty());
+            QCOMPARE(b.h.boxes().size(), 1);
+        });
+        b.h.closeAfterPasses(2);
+        b.h.open(0);
+    }
+
+    // The Setting button on a VELK module.
+    void setting_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("checksumOn");
+        QTest::addColumn<bool>("mismatch");     // the module's baud differs from the record's
+        QTest::addColumn<QString>("firstSent"); // the first command after the click ("" none)
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("no change sends nothing") << "1" << false << false << "" << false;
+        QTest::newRow("no change, mismatch rewrites") << "1" << false << true << "$01P0" << false;
+        QTest::newRow("address 1 to 20") << "20" << false << false << "%0114400600" << false;
+        QTest::newRow("checksum on closes") << "1" << true << false << "%0101400640" << true;
+        QTest::newRow("300 refused") << "300" << false << false << "" << false;
+        QTest::newRow("abc refused") << "abc" << false << false << "" << false;
+    }
+    void setting()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, checksumOn);
+        QFETCH(bool, mismatch);
+        QFETCH(QString, firstSent);
+        QFETCH(bool, closes);
+        Bench b;
+        sim::Module &m = b.h.addModule(0x01, QStringLiteral("QL81"));
+        b.h.record(0).AsciiOnly = 0;
+        if (mismatch)
+            m.baud = 9600, b.h.record(0).Baud = 9600, m.baud = 9600;
+        bool closedEarly = true;
+        b.h.atPass(1, [&] {
+            if (mismatch)
+                b.panel().ConfigMismatch = -1;
+            b.h.frames().clear();
+            b.h.boxes().clear();
+            b.h.control<QLineEdit>(QStringLiteral("txtAddress"))->setText(address);
+            if (checksumOn)
+                b.h.control<QComboBox>(QStringLiteral("cboChecksum"))->setCurrentIndex(1);
+            QTest::mouseClick(b.h.control<QPushButton>(QStringLiteral("cmdSetting")), Qt::LeftButton);
+            const QStringList s = b.sent();
+            QCOMPARE(s.isEmpty() ? QString() : s.front(), firstSent);
+            if (address == QLatin1String("300") || address == QLatin1String("abc")) {
+                QCOMPARE(b.h.boxes().size(), 1);
+                QCOMPARE(b.h.boxes()[0].prompt, QStringLiteral("The Module Address > 255, Enter again !"));
+            }
+            if (address == QLatin1String("20")) {
+                QVERIFY(s.contains(QStringLiteral("$14M")));
+                QCOMPARE(b.h.record(0).Address, int16_t(20));
+                b.h.frames().clear();
+            }
+        });
+        b.h.atPass(2, [&] {
+            closedEarly = false;
+            if (address == QLatin1String("20"))
+                QVERIFY(b.sent().join(QLatin1Char(' ')).contains(QStringLiteral("14")));
+        });
+        b.h.closeAfterPasses(2);
+        b.h.open(0);
+        QCOMPARE(closedEarly, closes);
+        if (checksumOn)
+            QCOMPARE(b.h.record(0).Checksum, uint8_t(0));   // the record waits for the restart
+    }
+
+    // A Modbus protocol change goes to the old address with checksum 0 and closes the window.
+    void modbusProtocolChange()
+    {
+        Bench b;
+        sim::Module &m = b.h.addModule(0x09, QStringLiteral("QL81"), 9600, false, 1);
+        m.initSwitch = true;
+        bool reachedPass2 = false;
+        b.h.atPass(1, [&] {
+            b.h.frames().clear();
+            b.h.control<QComboBox>(QStringLiteral("cboProtocol"))->setCurrentIndex(0);
+            QTest::mouseClick(b.h.control<QPushButton>(QStringLiteral("cmdSetting")), Qt::LeftButton);
+            QVERIFY(!b.h.frames().empty());
+            QCOMPARE(static_cast<uint8_t>(b.h.frames().front().at(0)), uint8_t(0x09));
+            QCOMPARE(static_cast<uint8_t>(b.h.frames().front().at(1)), uint8_t(0x46));
+        });
+        b.h.atPass(2, [&] { reachedPass2 = true; });
+        b.h.closeAfterPasses(3);
+        b.h.open(0);
+        QVERIFY(!reachedPass2);
+        QCOMPARE(b.h.record(0).Address, int16_t(9));
+    }
+};
+
+QTEST_MAIN(TestDigitalIoPanel)
+#include "test_digital_io_panel.moc"

@@ -1,0 +1,176 @@
+// The DI latch and counter window on simulated modules: layouts by input count, latch words of
+// 16 and 32 inputs by library and by Modbus, the high latch request, failed counter reads, the
+// counter switches (split layout, before activation) and clearing the latches.
+#include "core/globals.h"
+#include "panels/digital_io/latch_counter_window.h"
+#include "platform/pord.h"
+#include "sim/sim_digital.h"
+#include "support/panel_harness.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+struct Bench {
+    Bench()
+    {
+        h.registerPanel(QStringLiteral("frmDIO"), [this] {
+            // The digital I/O panel holds the port open under this window.
+            Open_Com(ComPort, FoundModules[static_cast<size_t>(SelectedModule)].Baud, 8, 0, 0);
+            frmEvent w;
+            window = &w;
+            ShowModal(w);
+            window = nullptr;
+            Close_Com(ComPort);
+        });
+    }
+    bool red(int control) const
+    {
+        return h.control<QLabel>(QStringLiteral("Label1"), control)->styleSheet().contains(QStringLiteral("FF0000"));
+    }
+    QString counter(int control) const { return h.control<QLabel>(QStringLiteral("inLabel"), control)->text(); }
+    mutable PanelHarness h;
+    frmEvent *window = nullptr;
+};
+
+} // namespace
+
+class TestLatchCounterWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layouts_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("frames");   // captions of the frames shown
+        QTest::addColumn<QString>("controls"); // controls shown, as "first-last" per frame
+        QTest::newRow("4 inputs") << "QL03" << "Bit 0-3" << "0-3";
+        QTest::newRow("8 inputs") << "QL81" << "Bit 0-7" << "0-7";
+        QTest::newRow("14 inputs") << "QL97" << "Bit 0-6|Bit 7-13" << "0-6|8-14";
+        QTest::newRow("16 inputs") << "QL94" << "Bit 0-7|Bit 8-15" << "0-7|8-15";
+        QTest::newRow("32 inputs") << "PV089" << "Bit 0-7|Bit 8-15|Bit 16-23|Bit 24-31" << "0-7|8-15|16-23|24-31";
+    }
+    void layouts()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, frames);
+        QFETCH(QString, controls);
+        Bench b;
+        b.h.addModule(0x01, model);
+        b.h.atPass(1, [&] {
+            QStringList captions, shown;
+            for (int f = 0; f < 4; ++f) {
+                auto *fr = b.h.control<QGroupBox>(QStringLiteral("frameLED"), f);
+                if (fr->isHidden())
+                    continue;
+                captions << fr->title();
+                int first = -1, last = -1;
+                for (int i = 8 * f; i < 8 * f + 8; ++i)
+                    if (!b.h.control<QLabel>(QStringLiteral("Label1"), i)->isHidden())
+                        (first < 0 ? first : last) = i, last = i;
+                shown << QStringLiteral("%1-%2").arg(first).arg(last);
+            }
+            QCOMPARE(captions.join(QLatin1Char('|')), frames);
+            QCOMPARE(shown.join(QLatin1Char('|')), controls);
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+    }
+
+    // The top input latched lights its lamp whatever form the word arrives in.
+    void topLatch_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("foundBy");
+        QTest::addColumn<int>("input");
+        QTest::newRow("16-input QL, library (negative word)") << "QL94" << 0 << 15;
+        QTest::newRow("32 inputs, library") << "PV089" << 0 << 31;
+        QTest::newRow("32 inputs, Modbus") << "PV089" << 1 << 31;
+    }
+    void topLatch()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, foundBy);
+        QFETCH(int, input);
+        Bench b;
+        sim::Module &m = b.h.addModule(0x01, model, 9600, false, static_cast<int16_t>(foundBy));
+        sim::digitalState(m).lowLatch = (1U << input) | 1U;
+        b.h.atPass(1, [&] {
+            QVERIFY(b.red(input));
+            QVERIFY(b.red(0));
+            QVERIFY(!b.red(1));
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+    }
+
+    // "Latch &High" asks for coils from 0x0040; "&Clear Latch" is followed by a latch read.
+    void highLatchAndClear()
+    {
+        Bench b;
+        sim::Module &m = b.h.addModule(0x02, QStringLiteral("QL81"), 9600, false, 1);
+        sim::digitalState(m).highLatch = 0x04;
+        b.h.atPass(1, [&] {
+            QVERIFY(!b.red(2));
+            b.h.control<QRadioButton>(QStringLiteral("optHi"))->setChecked(true);
+        });
+        b.h.atPass(2, [&] {
+            QVERIFY(b.red(2));
+            bool asked = false;
+            for (const QByteArray &f : b.h.frames())
+                asked = asked || f.startsWith(bytesOf({0x02, 0x01, 0x00, 0x40}));
+            QVERIFY(asked);
+            b.h.frames().clear();
+            QTest::mouseClick(b.h.control<QPushButton>(QStringLiteral("clearlatchCmd")), Qt::LeftButton);
+            QVERIFY(!b.red(2));
+            QCOMPARE(b.h.frames().size(), size_t(2));
+        });
+        b.h.closeAfterPasses(2);
+        b.h.open(0);
+    }
+
+    // A failed counter read shows "Error" while the lamps follow the latch reads.
+    void failedCounters()
+    {
+        Bench b;
+        sim::Module &m = b.h.addModule(0x01, QStringLiteral("QL81"));
+        sim::digitalState(m).lowLatch = 0x01;
+        m.fault = sim::Fault::Refuse;
+        m.faultCount = 8;   // the counter reads of the first pass
+        b.h.atPass(1, [&] {
+            for (int c = 0; c < 8; ++c)
+                QCOMPARE(b.counter(c), QStringLiteral("Error"));
+            QVERIFY(b.red(0));
+        });
+        b.h.atPass(2, [&] { QCOMPARE(b.counter(0), QStringLiteral("0")); });
+        b.h.closeAfterPasses(2);
+        b.h.open(0);
+    }
+
+    // Channel 7 of 14 inputs sits on control 8; a switch click before activation sends nothing.
+    void counterSwitches()
+    {
+        Bench b;
+        sim::Module &m = b.h.addModule(0x01, QStringLiteral("QL97"));
+        sim::digitalState(m).counters[7] = 5;
+        b.h.drive = [&](QDialog &) {
+            QTest::mouseClick(b.h.control<QWidget>(QStringLiteral("Toggle2"), 8), Qt::LeftButton);
+            QVERIFY(b.h.frames().empty());
+            QCoreApplication::processEvents();
+        };
+        b.h.atPass(1, [&] {
+            QCOMPARE(b.counter(8), QStringLiteral("5"));
+            QTest::mouseClick(b.h.control<QWidget>(QStringLiteral("Toggle2"), 8), Qt::LeftButton);
+            QCOMPARE(sim::digitalState(m).counters[7], 0u);
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+    }
+};
+
+QTEST_MAIN(TestLatchCounterWindow)
+#include "test_latch_counter_window.moc"
