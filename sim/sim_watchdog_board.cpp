@@ -84,8 +84,10 @@ std::optional<QByteArray> boardCommand(Module &m, const QByteArray &command)
         }
         return reply;
     }
-    if (body == "7B" || body == "7C" || body == "7D")
-        return "!" + hex(s.pwm[static_cast<size_t>(body.at(1) - 'B')], 2);
+    if (body == "7B" || body == "7C" || body == "7D") {
+        const auto n = static_cast<size_t>(body.at(1) - 'B');
+        return s.pwmReadRefused[n] ? refused : "!" + hex(s.pwm[n], 2);
+    }
     if (body.size() == 4 && body.at(0) == 'P' && body.at(1) >= '1' && body.at(1) <= '3') {
         const auto value = hexField(body.mid(2));
         if (!value)

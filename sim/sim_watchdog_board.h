@@ -35,6 +35,7 @@ struct WatchdogBoardState {
     std::array<uint8_t, 3> temperatures{0x1E, 0x20, 0x22};
     std::array<uint8_t, 3> fans{0x64, 0x4D, 0xFF};
     std::array<uint8_t, 3> pwm{0xFF, 0x80, 0x0A};
+    std::array<bool, 3> pwmReadRefused{};   // a test's fault: "~AA7B".."7D" refused
     bool watchdogArmed = false;
     uint16_t watchdogTimeout = 100;
     int hostOkCount = 0;          // "~**" received while the watchdog was armed
