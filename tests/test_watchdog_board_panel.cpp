@@ -363,14 +363,14 @@ private slots:
                          sent.isEmpty() ? QStringList{} : QStringList{sent});
                 QCOMPARE(b.state->watchdogArmed, !sent.isEmpty());
                 QCOMPARE(b.h.boxes().size(), box ? 1 : 0);
+            } else {
+                b.h.panel()->close();
+                QCOMPARE(b.framesFrom(mark), QStringList{sent});
+                QCOMPARE(b.text(QStringLiteral("timeoutText")), shown);
             }
         });
         b.h.closeAfterPasses(1);
         b.h.open(0);
-        if (atUnload) {
-            QCOMPARE(b.frames().last(), sent);
-            QCOMPARE(b.text(QStringLiteral("timeoutText")), shown);
-        }
         QVERIFY(!b.state->watchdogArmed);   // unload always disarms it
     }
 
