@@ -328,6 +328,64 @@ private slots:
         QCOMPARE(int(b.state->outputs), outputs);
     }
 
+    // The stored output values: sent at once; a refusal beeps and shows its box.
+    void storedOutputs_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("power-on") << "Command1" << false << "~015P" << "";
+        QTest::newRow("safe") << "Command2" << false << "~015S" << "";
+        QTest::newRow("power-on refused") << "Command1" << true << "~015P" << "Set Power ON value failure";
+        QTest::newRow("safe refused") << "Command2" << true << "~015S" << "Set safe value failure";
+    }
+    void storedOutputs()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, refused);
+        QFETCH(QString, command);
+        QFETCH(QString, box);
+        Board b;
+        b.state->outputs = 0x06;
+        b.h.atPass(1, [&] {
+            const size_t mark = b.mark();
+            if (refused) {
+                b.module->fault = sim::Fault::Refuse;
+                b.module->faultCount = 1;
+            }
+            b.c<QPushButton>(button)->click();
+            QCOMPARE(b.framesFrom(mark), QStringList{command});
+            QCOMPARE(b.h.env.boxes.beeps, refused ? 1 : 0);
+            QCOMPARE(b.h.boxes().size(), refused ? 1 : 0);
+            if (refused)
+                QCOMPARE(b.h.boxes()[0].prompt, box);
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+        if (!refused) {
+            const uint8_t stored = button == QLatin1String("Command1") ? b.state->powerOn : b.state->safe;
+            QCOMPARE(int(stored), 0x06);
+        }
+    }
+
+    // Test stops polling and the host-OK after the pass; a second press polls again.
+    void testButton()
+    {
+        Board b;
+        b.h.atPass(1, [&] { b.c<QPushButton>(QStringLiteral("Command4"))->click(); });
+        b.h.drive = [&](QDialog &) {
+            QCoreApplication::processEvents();   // the loop, stopped in its first event pass
+            QCOMPARE(b.h.eventPasses(), 1);
+            QCOMPARE(b.state->hostOkTotal, 1);
+            b.c<QPushButton>(QStringLiteral("Command4"))->click();
+        };
+        b.h.closeAfterPasses(3);
+        b.h.open(0);
+        QCOMPARE(b.h.eventPasses(), 3);
+        QCOMPARE(b.state->hostOkTotal, 3);
+    }
+
     // The watchdog time-out on "&Set" and at unload: clamped to 65535 (shown), refused below 1 on
     // "&Set".
     void watchdogTimeout_data()
