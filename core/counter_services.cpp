@@ -165,14 +165,22 @@ void GetFieldbusChannelCount(uint8_t protocol, const QString &model, const QStri
     ReportFailure(model, result, QStringLiteral("Get Module Channel Count failed!"));
 }
 
-void ReadFieldbusIO(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum, int16_t,
-                    int16_t, std::span<int32_t> doGroups, std::span<int32_t> diGroups, int16_t &result)
+void ReadFieldbusIOQuiet(uint8_t protocol, const QString &, const QString &address, uint8_t checksum, int16_t,
+                         int16_t, std::span<int32_t> doGroups, std::span<int32_t> diGroups, int16_t &result)
 {
     if (protocol == 1)
         return;
     result = callFieldbus(address, checksum, [&](const FieldbusCall &c) {
         return DigitalIOReadBackAll_KL(c.port, c.address, c.checksum, c.timeoutMs, doGroups, diGroups);
     });
+}
+
+void ReadFieldbusIO(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum, int16_t slot,
+                    int16_t groupCount, std::span<int32_t> doGroups, std::span<int32_t> diGroups, int16_t &result)
+{
+    if (protocol == 1)
+        return;
+    ReadFieldbusIOQuiet(protocol, model, address, checksum, slot, groupCount, doGroups, diGroups, result);
     ReportFailure(model, result, QStringLiteral("Get Module I/O ReadBack failed!"));
 }
 

@@ -51,6 +51,10 @@ void GetFieldbusChannelCount(uint8_t protocol, const QString &model, const QStri
 // ReadBack failed!"; the arrays are filled only on success.
 void ReadFieldbusIO(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum, int16_t slot,
                     int16_t groupCount, std::span<int32_t> doGroups, std::span<int32_t> diGroups, int16_t &result);
+// As ReadFieldbusIO without the box: a polling panel decides itself how a failure is reported.
+void ReadFieldbusIOQuiet(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum,
+                         int16_t slot, int16_t groupCount, std::span<int32_t> doGroups, std::span<int32_t> diGroups,
+                         int16_t &result);
 // DigitalOnLineStatus_KL with `selector` handed on: the online flags of the groups. No box.
 void ReadFieldbusOnline(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum,
                         int16_t slot, int16_t selector, int16_t groupCount, std::span<int16_t> online,

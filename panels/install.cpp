@@ -5,6 +5,7 @@
 #include "tools/data_logger.h"
 #include "panels/analog_input/analog_input_panel.h"
 #include "panels/digital_io/install_digital_io.h"
+#include "panels/digital_io/board_panels.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
@@ -14,4 +15,5 @@ void InstallPanelsAndTools()
     InstallLoggerAndTerminal();
     InstallAnalogInputPanel();
     InstallDigitalIoPanels();
+    InstallFieldbusAndWatchdogPanels();
 }

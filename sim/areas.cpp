@@ -12,6 +12,7 @@ void registerAllAreas()
         registerAiSettingsArea();
         registerUnitsArea();
         registerSlotCallsArea();
+        registerWatchdogBoardArea();
         return true;
     }();
     (void)registered;

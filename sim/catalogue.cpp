@@ -93,6 +93,8 @@ const CatalogueEntry kCatalogue[] = {
     {"PW90", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaAnalog, 0, 0, 0, 2},
     {"PW71", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaAnalog, 0, 0, 0, 2},
     {"PW02", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaAnalog, 0, 0, 0, 4},
+    // Its inputs and outputs are its own area's, outside the channel-count table.
+    {"HVM58", ProtocolVelk, AreaIdentification | AreaConfiguration | AreaWatchdogBoard, 0, 0, 0, 0},
 };
 
 // The name as the catalogue holds it: DX as QL, FX as PW.

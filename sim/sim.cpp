@@ -247,6 +247,11 @@ WireReply Bus::answerFrame(const QByteArray &frame, int32_t lineBaud)
                     continue;
                 command.chop(2);
             }
+            if (command == "~**") {
+                // The host's "OK" reaches every module on the line and is never answered.
+                answerVelk(*m, command);
+                continue;
+            }
             if (addressOf(command) != m->address)
                 continue;
             if (auto answer = answerVelk(*m, command))

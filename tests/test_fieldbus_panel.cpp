@@ -1,0 +1,203 @@
+// The fieldbus controller panel on the simulated controller: group words as lamps and text, the
+// on-line circles per group, a lamp click writing its row's whole value, one box per outage of
+// the group read, the idle timer in controller mode, and the port that cannot be opened.
+#include "panels/digital_io/board_panels.h"
+#include "panels/digital_io/fieldbus_panel.h"
+#include "sim/sim_digital.h"
+#include "support/panel_harness.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+struct Fieldbus {
+    Fieldbus()
+    {
+        InstallFieldbusAndWatchdogPanels();
+        module = &h.addModule(0x05, QStringLiteral("QR39EF-016"));
+        state = &sim::digitalState(*module);
+    }
+    LedRow *ledDO(int g) const { return h.control<LedRow>(QStringLiteral("ledDO"), g); }
+    LedRow *ledDI(int g) const { return h.control<LedRow>(QStringLiteral("ledDI"), g); }
+    QString txt(const char *name, int g) const { return h.control<QLineEdit>(QLatin1String(name), g)->text(); }
+    QColor circle(int g) const { return h.control<QLabel>(QStringLiteral("shpDI"), g)->property("FillColor").value<QColor>(); }
+    QColor label(int g) const { return h.control<QLabel>(QStringLiteral("lbDI"), g)->palette().color(QPalette::WindowText); }
+    int writes() const
+    {
+        int n = 0;
+        for (const QByteArray &f : const_cast<PanelHarness &>(h).frames())
+            n += f.startsWith("@05K") && f.size() > 6 ? 1 : 0;
+        return n;
+    }
+
+    PanelHarness h;
+    sim::Module *module = nullptr;
+    sim::DigitalState *state = nullptr;
+};
+
+const QColor kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
+
+} // namespace
+
+class TestFieldbusPanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void groupText_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("channels 15 and 0") << 0x8001 << "0x8001";
+        QTest::newRow("above 0xFFFF: low four digits") << 0x12345 << "0x2345";
+        QTest::newRow("negative") << -1 << "0xFFFF";
+        QTest::newRow("padded") << 5 << "0x0005";
+    }
+    void groupText()
+    {
+        QFETCH(int, value);
+        QFETCH(QString, text);
+        QCOMPARE(FieldbusGroupText(value), text);
+    }
+
+    // The window as it opens and after a pass: captions, the DI tab, every group's lamps and
+    // word, and each input group's circle and label coloured by its own on-line flag.
+    void showsGroupsAndOnlineState()
+    {
+        Fieldbus f;
+        f.state->doGroups[2] = 0x8001;
+        f.state->diGroups[7] = 0x00F0;
+        f.state->online = 0b10100101;
+        f.h.atPass(1, [&] {
+            QDialog *p = f.h.panel();
+            QCOMPARE(p->windowTitle(), QStringLiteral("QR39EF-016"));
+            QCOMPARE(f.h.control<QLabel>(QStringLiteral("lbID"))->text(), QStringLiteral("QR39EF-016"));
+            QCOMPARE(f.h.control<QTabWidget>(QStringLiteral("SSTab1"))->currentIndex(), 1);
+            QCOMPARE(f.h.control<QLabel>(QStringLiteral("lbDO"), 3)->text(), QStringLiteral(" G3"));
+            QCOMPARE(f.h.control<QLabel>(QStringLiteral("lbDI"), 3)->text(), QStringLiteral("G3"));
+            QCOMPARE(f.ledDO(2)->value(), 0x8001u);
+            QVERIFY(f.ledDO(2)->lit(15) && f.ledDO(2)->lit(0) && !f.ledDO(2)->lit(1));
+            QCOMPARE(f.txt("txtDO", 2), QStringLiteral("0x8001"));
+            QCOMPARE(f.txt("txtDO", 0), QStringLiteral("0x0000"));
+            QCOMPARE(f.ledDI(7)->value(), 0xF0u);
+            QCOMPARE(f.txt("txtDI", 7), QStringLiteral("0x00F0"));
+            for (int g = 0; g < 8; ++g) {
+                const QColor want = (0b10100101 >> g) & 1 ? kRed : kBlack;
+                QCOMPARE(f.circle(g), want);
+                QCOMPARE(f.label(g), want);
+            }
+        });
+        f.h.closeAfterPasses(1);
+        f.h.open(0);
+        QCOMPARE(QString::fromLatin1(f.h.frames().at(0)), QStringLiteral("$05KC\r"));   // channel counts at load
+        QVERIFY(f.h.boxes().isEmpty());
+    }
+
+    // A click on a lamp of output row 3 writes group 3 with the row's whole new value.
+    void lampClickWritesWholeGroup()
+    {
+        Fieldbus f;
+        f.state->doGroups[3] = 0x0101;
+        f.h.atPass(1, [&] {
+            LedRow *row = f.ledDO(3);
+            f.h.control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
+            row->resize(16 * 18, 20);
+            QTest::mouseClick(row, Qt::LeftButton, {}, row->lampRect(4).center());
+        });
+        f.h.atPass(2, [&] { QCOMPARE(f.txt("txtDO", 3), QStringLiteral("0x0111")); });
+        f.h.closeAfterPasses(2);
+        f.h.open(0);
+        QCOMPARE(f.writes(), 1);
+        const auto it = std::find_if(f.h.frames().begin(), f.h.frames().end(),
+                                     [](const QByteArray &fr) { return fr.startsWith("@05K3"); });
+        QVERIFY(it != f.h.frames().end());
+        QCOMPARE(QString::fromLatin1(*it), QStringLiteral("@05K30111\r"));
+        QCOMPARE(f.state->doGroups[3], uint16_t(0x0111));
+        QCOMPARE(f.state->doGroups[2], uint16_t(0));
+    }
+
+    // A controller that stops answering: one box for the outage, then the status line; the lamps,
+    // words and circles keep what was read last. A new outage after a good read boxes again.
+    void groupReadOutage()
+    {
+        Fieldbus f;
+        f.state->doGroups[1] = 0x1234;
+        f.state->online = 0x01;
+        f.h.atPass(1, [&] { f.module->fault = sim::Fault::Silence; });
+        f.h.atPass(4, [&] {
+            QCOMPARE(f.h.boxes().size(), 1);
+            QCOMPARE(f.h.boxes()[0].title, QStringLiteral("Get Module I/O ReadBack failed! QR39EF-016"));
+            QCOMPARE(f.ledDO(1)->value(), 0x1234u);
+            QCOMPARE(f.txt("txtDO", 1), QStringLiteral("0x1234"));
+            QCOMPARE(f.circle(0), kRed);
+            QCOMPARE(f.circle(1), kBlack);
+            QVERIFY(f.h.statusHistory().filter(QStringLiteral("Get Module I/O ReadBack failed!")).size() >= 2);
+            f.module->fault = sim::Fault::None;
+        });
+        f.h.atPass(5, [&] { f.module->fault = sim::Fault::Silence; });
+        f.h.closeAfterPasses(7);
+        f.h.open(0);
+        QCOMPARE(f.h.boxes().size(), 2);
+    }
+
+    // Closing restarts the search window's idle timer from 0 in controller mode only; the panel
+    // does not stop it at load.
+    void idleTimer_data()
+    {
+        QTest::addColumn<int>("controllerMode");
+        QTest::addColumn<int>("idleAfter");
+        QTest::newRow("controller mode") << 1 << 0;
+        QTest::newRow("direct") << 0 << 5;
+    }
+    void idleTimer()
+    {
+        QFETCH(int, controllerMode);
+        QFETCH(int, idleAfter);
+        Fieldbus f;
+        ControllerMode = static_cast<int16_t>(controllerMode);
+        f.h.search->Timer1->start();
+        LinkIdleSeconds = 5;
+        f.h.atPass(1, [&] {
+            QVERIFY(f.h.search->Timer1->isActive());
+            LinkIdleSeconds = 5;
+            if (controllerMode == 0)
+                f.h.search->Timer1->stop();
+        });
+        f.h.closeAfterPasses(1);
+        f.h.open(0);
+        QCOMPARE(int(LinkIdleSeconds), idleAfter);
+        QCOMPARE(f.h.search->Timer1->isActive(), controllerMode == 1);
+        ControllerMode = 0;
+    }
+
+    // The port cannot be opened: Yes ends the program; No leaves the window open, its reads
+    // failing with one box.
+    void portFailure_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void portFailure()
+    {
+        QFETCH(bool, yes);
+        Fieldbus f;
+        sim::unplugPort(f.h.bench.port);
+        f.h.env.boxes.answers.push_back(yes ? BoxAnswer::Yes : BoxAnswer::No);
+        f.h.closeAfterPasses(3);
+        f.h.open(0);
+        QCOMPARE(f.h.boxes()[0].title, QStringLiteral("Form_Load():OPEN_COM Error Code:") + QLatin1Char(' ') +
+                                           f.h.boxes()[0].title.section(QLatin1Char(' '), -1));
+        QCOMPARE(f.h.boxes()[0].prompt, QStringLiteral("Quit this") + ProgramFileName());
+        QCOMPARE(f.h.env.endProgramCalls, yes ? 1 : 0);
+        QCOMPARE(f.h.boxes().size(), yes ? 1 : 2);
+        QCOMPARE(f.h.eventPasses() > 0, !yes);
+    }
+};
+
+QTEST_MAIN(TestFieldbusPanel)
+#include "test_fieldbus_panel.moc"
