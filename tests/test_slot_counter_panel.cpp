@@ -255,6 +255,38 @@ private slots:
         QCOMPARE(d.modeBytes[2], uint8_t(0));
     }
 
+    // A pair change while the partner's mode is unknown reads it first; still unknown, nothing is
+    // sent (its controls would write design values over the module's mode).
+    void pairWithUnknownPartner_data()
+    {
+        QTest::addColumn<bool>("partnerAnswers");
+        QTest::addColumn<QString>("writes");
+        QTest::newRow("partner still unknown") << false << "";
+        QTest::newRow("partner read again") << true << "C3A0000 C2A4000 C351 C251";
+    }
+    void pairWithUnknownPartner()
+    {
+        QFETCH(bool, partnerAnswers);
+        QFETCH(QString, writes);
+        SlotUnitFixture f({QStringLiteral("96")});
+        sim::DigitalState &d = sim::digitalState(f.slot(0));
+        d.modeBytes[2] = 0x42;
+        d.modeBytes[3] = 0x03;
+        f.refuse("$01S0C2B");
+        std::size_t from = 0;
+        f.h.atPass(1, [&] {
+            if (partnerAnswers)
+                f.clearRefusals();
+            from = f.h.frames().size();
+            userSelects(f, 3, 0);
+            QCOMPARE(f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), 3)->position(), partnerAnswers ? 0 : 3);
+        });
+        f.h.closeAfterPasses(1);
+        f.h.open(0);
+        QCOMPARE(writesSince(f, from).join(QLatin1Char(' ')), writes);
+        QCOMPARE(d.modeBytes[2], uint8_t(partnerAnswers ? 0x40 : 0x42));
+    }
+
     // A failed counter read keeps the channel's displays; reset and factory settings refused
     // show the "Error code:" box.
     void counterFailuresAndRefusals()

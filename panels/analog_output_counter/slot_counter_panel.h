@@ -109,6 +109,7 @@ private:
     std::array<int16_t, kChannels> CountingStatus{};
     std::array<double, kChannels> OptimalFrequency{};
     std::array<std::array<int16_t, 8>, kChannels> modeBits_{};
+    std::array<bool, kChannels> modeKnown_{};   // a mode read has succeeded
     bool unloaded_ = false;
 
     QGroupBox *Frame1 = nullptr;

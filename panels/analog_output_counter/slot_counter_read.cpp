@@ -123,6 +123,8 @@ void frmPW96::ReadChannelMode(int n)
     GetCounterFreqMode(0, module_.model, module_.addressHex, module_.checksum, static_cast<int16_t>(n), module_.slot, mode,
                        format, result);
     const bool ok = result == 0;
+    if (ok)
+        modeKnown_[i] = true;
     // Without a mode read the controls would show design values: they stay shut until one succeeds.
     c.mode->setEnabled(ok);
     c.dataFormat->setEnabled(ok);

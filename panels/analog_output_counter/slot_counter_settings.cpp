@@ -75,6 +75,15 @@ void frmPW96::SetChannelMode(int n)
     const int p = partnerOf(n);
     const int t = ch_[static_cast<size_t>(n)].mode->position();
     const int partnerMode = ch_[static_cast<size_t>(p)].mode->position();
+    // A pair write builds the partner's byte from its controls: they must show its real mode.
+    const bool pairWrite = !singleInput(t) || !singleInput(partnerMode);
+    if (pairWrite && !modeKnown_[static_cast<size_t>(p)]) {
+        ReadChannelMode(p);
+        if (!modeKnown_[static_cast<size_t>(p)]) {
+            ReadChannelMode(n);   // nothing sent: the controls show the module's mode again
+            return;
+        }
+    }
     int16_t result = 0;
     auto set = [&](int channel, const QString &mode, const QString &format) {
         SetCounterFreqMode(0, module_.model, module_.addressHex, module_.checksum, static_cast<int16_t>(channel),
