@@ -6,6 +6,7 @@
 #include "panels/analog_input/analog_input_panel.h"
 #include "panels/digital_io/install_digital_io.h"
 #include "panels/digital_io/board_panels.h"
+#include "panels/analog_output_counter/slot_panels.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
@@ -16,4 +17,5 @@ void InstallPanelsAndTools()
     InstallAnalogInputPanel();
     InstallDigitalIoPanels();
     InstallFieldbusAndWatchdogPanels();
+    InstallSlotOutputCounterPanels();
 }

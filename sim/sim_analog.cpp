@@ -404,7 +404,8 @@ struct RangeEnds {
 RangeEnds rangeEnds(uint8_t code)
 {
     static constexpr std::array<RangeEnds, 6> kEnds{{{0, 20}, {4, 20}, {0, 10}, {-10, 10}, {0, 5}, {-5, 5}}};
-    return code < kEnds.size() ? kEnds[code] : kEnds[2];
+    const uint8_t range = code >= 0x30 ? static_cast<uint8_t>(code - 0x30) : code;   // slot type codes
+    return range < kEnds.size() ? kEnds[range] : kEnds[2];
 }
 
 void writeOutput(AnalogState &s, int channel, double value)
@@ -798,6 +799,9 @@ AnalogState &analogState(Module &module)
             s.status = static_cast<uint8_t>((1u << e->analogInputs) - 1u);
         }
         s.outputCount = e->analogOutputs;
+        // Slot output modules report their range as a type code ("$AASiCcB"): 0-10 V.
+        if (isSlotModule(module) && s.outputCount > 0)
+            s.outputRanges.fill(0x32);
     }
     return s;
 }

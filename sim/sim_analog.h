@@ -93,7 +93,8 @@ struct AnalogState {
     std::array<double, 4> present{};            // value on the terminals now
     std::array<double, 4> powerOn{};
     std::array<uint8_t, 4> outputRanges{2, 2, 2, 2};  // 0 0-20 mA, 1 4-20 mA, 2 0-10 V, 3 +/-10 V,
-                                                      // 4 0-5 V, 5 +/-5 V
+                                                      // 4 0-5 V, 5 +/-5 V; slot modules
+                                                      // hold the type code 0x30 + range
     std::array<uint8_t, 4> outputSlews{};       // 0 immediate change: the present value follows
                                                 // each write; otherwise a test moves it
     uint8_t outputFormat = 0;                   // data-format bits of the slot range answer

@@ -234,7 +234,18 @@ std::optional<QByteArray> counterCommand(Module &m, const QByteArray &command)
 {
     DigitalState &s = digitalState(m);
     const auto c = split(command);
-    if (!s.counterModule || !c || c->lead != '$' || c->body.size() < 3 || c->body.at(0) != 'C')
+    if (!s.counterModule || !c || c->lead != '$')
+        return std::nullopt;
+    if (c->slotForm && c->body == "R") {
+        s.modeBytes.fill(0);
+        s.formatBytes.fill(0);
+        s.counting.fill(0);
+        s.counterValues.fill(0);
+        s.overflows.fill(0);
+        s.filterTimesUs.fill(kFactoryFilterUs);
+        return done(*c);
+    }
+    if (c->body.size() < 3 || c->body.at(0) != 'C')
         return std::nullopt;
     const int ch = c->body.at(1) - '0';
     if (ch < 0 || ch >= kCounterChannels)
@@ -264,6 +275,22 @@ std::optional<QByteArray> counterCommand(Module &m, const QByteArray &command)
             return done(*c);
         }
         return std::nullopt;
+    case '0': {
+        uint32_t &filter = s.filterTimesUs[static_cast<size_t>(counterFilterGroup(ch))];
+        if (rest.isEmpty())
+            return done(*c, QByteArray::number(filter).rightJustified(5, '0'));
+        const auto value = decimalValue(rest, 5);
+        if (!value || *value > 0xFFFF)
+            return std::nullopt;
+        filter = static_cast<uint32_t>(*value);
+        return done(*c);
+    }
+    case '6':
+        if (!rest.isEmpty())
+            return std::nullopt;
+        s.counterValues[i] = 0;
+        s.overflows[i] = 0;
+        return done(*c);
     case 'R':
     case 'P':
         if (!decimalValue(rest, 1))
@@ -444,6 +471,11 @@ ChannelCounts modelChannelCounts(const QString &model)
 {
     const CatalogueEntry *e = catalogueEntry(model);
     return e ? ChannelCounts{e->digitalInputs, e->digitalOutputs, e->analogInputs} : ChannelCounts{};
+}
+
+int counterFilterGroup(int channel)
+{
+    return channel < 2 ? 0 : channel < 4 ? 1 : 2;
 }
 
 DigitalState &digitalState(Module &module)

@@ -22,7 +22,10 @@
 //     their outputs); "@AASi" as a DI/DO module
 //   slot counter module: "$AASiC" c "B" mode and format bytes, "$AASiC" c "A" + mm + ff writes
 //     them, "$AASiC" c "5" [+ s] counting state, "$AASiC" c "R" k / "P" k the value (8 hex digits,
-//     two's complement) and the overflow flag (2 hex digits)
+//     two's complement) and the overflow flag (2 hex digits), "$AASiC" c "0" [+ 5 digits] the
+//     filter time of the channel's group in microseconds (read "!AA" + 5 digits, or write),
+//     "$AASiC" c "6" clears the value and overflow flag, "$AASiR" factory settings (modes,
+//     formats, counting stopped, filter times, values cleared)
 //   fieldbus controller: "$AAKC" four channel counts (2 hex digits each), "@AAK" eight DO then
 //     eight DI group words (4 hex digits each), "$AAKO" + k online mask (2 hex digits, bit g =
 //     group g), "@AAK" + g + 4 hex digits writes DO group g (">")
@@ -38,6 +41,12 @@
 #include <cstdint>
 
 namespace sim {
+
+// The slot counter module's filter time after its factory settings.
+constexpr uint32_t kFactoryFilterUs = 1;
+
+// The filter group of a slot counter channel: 0 for A0/B0, 1 for A1/B1, 2 for A2 to B3.
+int counterFilterGroup(int channel);
 
 struct DigitalState {
     bool filled = false;                    // set by digitalState() on first use
@@ -63,6 +72,8 @@ struct DigitalState {
     std::array<uint8_t, 8> counting{};
     std::array<int64_t, 8> counterValues{};
     std::array<uint8_t, 8> overflows{};
+    // Low-pass filter time in microseconds of the three filter groups (A0/B0, A1/B1, A2..B3).
+    std::array<uint32_t, 3> filterTimesUs{kFactoryFilterUs, kFactoryFilterUs, kFactoryFilterUs};
 
     // Fieldbus controller.
     bool fieldbus = false;

@@ -55,6 +55,21 @@ sim::Module &PanelHarness::addModule(int address, const QString &model, int32_t 
     return m;
 }
 
+ModuleRecord &PanelHarness::addSlotRow(int address, const QString &model, int slot, int32_t baud, bool checksum)
+{
+    ModuleRecord &r = record(entries_);
+    r = ModuleRecord{};
+    r.Model = model.leftJustified(10, QLatin1Char(' '), true);
+    r.Address = static_cast<int16_t>(address);
+    r.Baud = baud;
+    r.Checksum = checksum ? 1 : 0;
+    r.Slot = static_cast<int16_t>(slot);
+    new QTreeWidgetItem(search->ListView1, {model});
+    ++entries_;
+    ModuleCount = static_cast<int16_t>(entries_);
+    return r;
+}
+
 void PanelHarness::registerPanel(const QString &name, std::function<void()> showModal)
 {
     TestEnvironment::rememberPanelName(name);

@@ -32,6 +32,10 @@ public:
     sim::Module &addModule(int address, const QString &model, int32_t baud = 9600, bool checksum = false,
                            int16_t foundBy = 0);
     ModuleRecord &record(int entry) { return FoundModules[static_cast<size_t>(entry)]; }
+    // A row for the module in `slot` of the controller unit at `address` (a bench module made a
+    // unit with sim::setUnitSlots): no bus module of its own; the record holds the unit's
+    // address, baud and checksum, the slot and the model.
+    ModuleRecord &addSlotRow(int address, const QString &model, int slot, int32_t baud = 9600, bool checksum = false);
 
     // Registers a test panel for the dispatch (unregistered by TestEnvironment).
     void registerPanel(const QString &name, std::function<void()> showModal);

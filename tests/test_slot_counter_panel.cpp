@@ -1,0 +1,325 @@
+// frmPW96 against a simulated PW96 in a controller-unit slot: what Load reads and shows, channel
+// mode changes by pair rule, start and stop, filter time per group (entry, slider, out-of-range,
+// unreadable reply), a channel whose mode read failed, counter displays, reset and factory
+// settings.
+#include "panels/analog_output_counter/slot_counter_panel.h"
+#include "platform/controls/instrument_controls.h"
+#include "sim/sim_digital.h"
+#include "support/slot_unit_fixture.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QtTest>
+
+namespace {
+
+frmPW96 *panel(SlotUnitFixture &f) { return static_cast<frmPW96 *>(f.h.panel()); }
+
+// The mode and counting writes sent from frame `from` on, in order, without "$01S0".
+QStringList writesSince(SlotUnitFixture &f, std::size_t from)
+{
+    static const QRegularExpression write(QStringLiteral("^\\$01S0(C\\d(A[0-9A-F]{4}|5[01]))\\r$"));
+    QStringList list;
+    for (std::size_t i = from; i < f.h.frames().size(); ++i) {
+        const auto match = write.match(QString::fromLatin1(f.h.frames()[i]));
+        if (match.hasMatch())
+            list << match.captured(1);
+    }
+    return list;
+}
+
+void userSelects(SlotUnitFixture &f, int channel, int position)
+{
+    auto *selector = f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), channel);
+    selector->setPosition(position);
+    emit selector->positionChanged(position);
+}
+
+} // namespace
+
+class TestSlotCounterPanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Load reads status, filter time and mode of every channel and shows them; it writes nothing.
+    // The loop shows each channel's value in its display format.
+    void load()
+    {
+        SlotUnitFixture f({QStringLiteral("96")});
+        sim::DigitalState &d = sim::digitalState(f.slot(0));
+        d.modeBytes = {0x00, 0x00, 0x01, 0x01, 0x42, 0x03, 0x0E, 0x83};
+        d.formatBytes = {0x02, 0x00, 0, 0, 0, 0, 0, 0};
+        d.counting[0] = 1;
+        d.filterTimesUs = {100, 200, 300};
+        d.counterValues[0] = 0x1234;
+        d.counterValues[1] = -2;
+        d.overflows[1] = 1;
+        f.h.atPass(1, [&] {
+            QCOMPARE(f.h.panel()->windowTitle(), QStringLiteral("Setting Configuration for PW96"));
+            QVERIFY(f.h.control<QGroupBox>(QStringLiteral("fmeCF"), 0)->isVisible());
+            QVERIFY(!f.h.control<QGroupBox>(QStringLiteral("fmeCF"), 1)->isVisible());
+            QVERIFY(!f.h.control<QPushButton>(QStringLiteral("cmdChSelect"), 0)->isEnabled());
+            QVERIFY(f.h.control<QGroupBox>(QStringLiteral("fmeMode"), 0)->font().bold());
+            QVERIFY(f.h.control<QPushButton>(QStringLiteral("cmdStop"), 0)->isEnabled());
+            QVERIFY(!f.h.control<QPushButton>(QStringLiteral("cmdStart"), 0)->isEnabled());
+            QVERIFY(f.h.control<ToggleSwitch>(QStringLiteral("tglDataFormat"), 0)->value());
+            QCOMPARE(f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), 2)->position(), 1);
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeMode"), 2)->title(), QStringLiteral("Up\\Down Counter Mode"));
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeMode"), 4)->title(), QStringLiteral("Frequency Mode"));
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeValue"), 4)->title(), QStringLiteral("Frequency Value"));
+            QVERIFY(f.h.control<ToggleSwitch>(QStringLiteral("tglLPF"), 4)->value());
+            QVERIFY(f.h.control<ToggleSwitch>(QStringLiteral("tglXOR"), 7)->value());
+            for (const char *option : {"optAuto", "optHi", "optLo"})   // frequency bits 3 select none
+                QVERIFY(!f.h.control<QRadioButton>(QString::fromLatin1(option), 6)->isChecked());
+            QVERIFY(f.h.control<QRadioButton>(QStringLiteral("optLo"), 7)->isChecked() == false);
+            QVERIFY(f.h.control<QRadioButton>(QStringLiteral("optAuto"), 7)->isChecked());
+            QVERIFY(f.h.control<QRadioButton>(QStringLiteral("optAuto"), 0)->isChecked());
+            const char *const filters[] = {"00100", "00100", "00200", "00200", "00300", "00300", "00300", "00300"};
+            for (int n = 0; n < 8; ++n)
+                QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), n)->text(), QString::fromLatin1(filters[n]));
+            QCOMPARE(panel(f)->filterValue(6), 300);
+            QVERIFY(f.h.control<QLineEdit>(QStringLiteral("txtOptimalFreq"), 0)->text().isEmpty());
+            auto *hex = f.h.control<NumericLedDisplay>(QStringLiteral("ledValue"), 0);
+            QVERIFY(hex->hexadecimal());
+            QCOMPARE(hex->digitCount(), 8);
+            QCOMPARE(hex->value(), double(0x1234));
+            auto *dec = f.h.control<NumericLedDisplay>(QStringLiteral("ledValue"), 1);
+            QVERIFY(!dec->hexadecimal());
+            QCOMPARE(dec->digitCount(), 11);
+            QCOMPARE(dec->value(), 4294967294.0);   // unsigned on the screen
+            QCOMPARE(f.h.control<NumericLedDisplay>(QStringLiteral("ledOverflow"), 1)->value(), 1.0);
+        });
+        f.h.closeAfterPasses(1);
+        f.h.open(0);
+        QVERIFY(writesSince(f, 0).isEmpty());
+        QCOMPARE(f.h.boxes().size(), 0);
+    }
+
+    // Mode changes follow the pair rule; Start acts on the pair or, in the single-input modes,
+    // on the channel alone.
+    void channelMode_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("writes");
+        QTest::newRow("B1 to frequency beside A1 up/down") << "B1 frequency" << "C3A8200 C2A0602";
+        QTest::newRow("A2 to dir/pulse starts A2 and B2") << "A2 dirpulse" << "C4A0002 C5A4002 C451 C551";
+        QTest::newRow("Start on a frequency channel alone") << "A3 start" << "C651";
+        QTest::newRow("Stop on an up/down pair acts on both") << "B0 stop" << "C150 C050";
+        QTest::newRow("XOR toggle of a single-input channel") << "B3 xor" << "C7A8300";
+        QTest::newRow("frequency option of A3") << "A3 high" << "C6A0600";
+    }
+    void channelMode()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, writes);
+        SlotUnitFixture f({QStringLiteral("96")});
+        sim::DigitalState &d = sim::digitalState(f.slot(0));
+        d.modeBytes = {0x41, 0x41, 0x05, 0x81, 0x03, 0x43, 0x02, 0x03};
+        d.formatBytes = {0, 0, 2, 0, 2, 0, 0, 0};
+        std::size_t from = 0;
+        f.h.atPass(1, [&] {
+            from = f.h.frames().size();
+            if (action == QLatin1String("B1 frequency"))
+                userSelects(f, 3, 2);
+            else if (action == QLatin1String("A2 dirpulse"))
+                userSelects(f, 4, 0);
+            else if (action == QLatin1String("A3 start"))
+                f.h.control<QPushButton>(QStringLiteral("cmdStart"), 6)->click();
+            else if (action == QLatin1String("A3 high"))
+                f.h.control<QRadioButton>(QStringLiteral("optHi"), 6)->click();
+            else if (action == QLatin1String("B0 stop"))
+                panel(f)->StopCounting(1);
+            else if (action == QLatin1String("B3 xor")) {
+                auto *t = f.h.control<ToggleSwitch>(QStringLiteral("tglXOR"), 7);
+                t->setValue(true);
+                emit t->clicked();
+            }
+        });
+        f.h.closeAfterPasses(2);
+        f.h.open(0);
+        QCOMPARE(writesSince(f, from).join(QLatin1Char(' ')), writes);
+        if (action == QLatin1String("A2 dirpulse")) {
+            QCOMPARE(d.counting[4], uint8_t(1));
+            QCOMPARE(d.counting[5], uint8_t(1));
+        }
+    }
+
+    // Filter entries: accepted numbers go out as typed (also beyond the slider) and are read back
+    // for the whole group; others get the out-of-range box and send nothing.
+    void filterEntry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("40000") << "40000" << "$01S0C4040000\r" << false << "40000";
+        QTest::newRow("1") << "1" << "$01S0C4000001\r" << false << "00001";
+        QTest::newRow("0") << "0" << "" << true << " 300";
+        QTest::newRow("65536") << "65536" << "" << true << " 300";
+        QTest::newRow("not a number") << "abc" << "" << true << " 300";
+        QTest::newRow("empty") << "" << "" << false << "";
+    }
+    void filterEntry()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QFETCH(bool, box);
+        QFETCH(QString, shownAfter);
+        SlotUnitFixture f({QStringLiteral("96")});
+        sim::digitalState(f.slot(0)).filterTimesUs = {100, 200, 300};
+        std::size_t from = 0;
+        f.h.atPass(1, [&] {
+            from = f.h.frames().size();
+            auto *text = f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), 4);
+            text->setText(typed);
+            emit text->returnPressed();
+            QCOMPARE(text->text(), shownAfter.isEmpty() ? typed : shownAfter);
+        });
+        f.h.closeAfterPasses(1);
+        f.h.open(0);
+        QStringList filterWrites;
+        for (std::size_t i = from; i < f.h.frames().size(); ++i)
+            if (f.h.frames()[i].size() > 12 && f.h.frames()[i].startsWith("$01S0C40"))
+                filterWrites << QString::fromLatin1(f.h.frames()[i]);
+        QCOMPARE(filterWrites, sent.isEmpty() ? QStringList() : QStringList{sent});
+        QCOMPARE(f.h.boxes().size(), box ? 1 : 0);
+        if (box) {
+            QCOMPARE(f.h.boxes()[0].prompt, QStringLiteral("Input Data Out Of Range!!!"));
+            QCOMPARE(f.h.boxes()[0].title, QStringLiteral("Setting PW96"));
+            QCOMPARE(f.h.env.boxes.beeps, 1);
+        }
+        if (!sent.isEmpty())
+            QCOMPARE(sim::digitalState(f.slot(0)).filterTimesUs[2], uint32_t(shownAfter.toUInt()));
+    }
+
+    // The group's boxes after a write, the slider at its end beyond 32767, and a slider release.
+    void filterGroupAndSlider()
+    {
+        SlotUnitFixture f({QStringLiteral("96")});
+        f.h.atPass(1, [&] {
+            auto *text = f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), 5);
+            text->setText(QStringLiteral("40000"));
+            emit text->returnPressed();
+            for (int n : {4, 5, 6, 7})
+                QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), n)->text(), QStringLiteral("40000"));
+            QCOMPARE(f.h.control<QSlider>(QStringLiteral("Slider1"), 6)->value(), 32767);
+            QCOMPARE(panel(f)->filterValue(7), 40000);
+            QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), 3)->text(), QStringLiteral("00001"));
+            auto *slider = f.h.control<QSlider>(QStringLiteral("Slider1"), 1);
+            slider->setValue(500);
+            emit slider->sliderReleased();
+            QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), 0)->text(), QStringLiteral("00500"));
+        });
+        f.h.closeAfterPasses(1);
+        f.h.open(0);
+        QCOMPARE(f.sentCount("$01S0C1000500\r"), 1);
+        QCOMPARE(sim::digitalState(f.slot(0)).filterTimesUs[0], uint32_t(500));
+    }
+
+    // A refused filter read keeps FilterValue and the boxes and reports in the status line; a
+    // refused mode read keeps the mode byte and shuts the channel's mode controls until
+    // "Recover Hardware Default Setting" reads the mode again.
+    void failedReadsAndRecover()
+    {
+        SlotUnitFixture f({QStringLiteral("96")});
+        sim::DigitalState &d = sim::digitalState(f.slot(0));
+        d.modeBytes[2] = 0x01;
+        d.counterValues[3] = 55;
+        f.refuse("$01S0C00");
+        f.refuse("$01S0C10");
+        f.refuse("$01S0C2B");
+        f.h.atPass(1, [&] {
+            QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), 0)->text(), QStringLiteral("1"));
+            QCOMPARE(panel(f)->filterValue(1), 0);
+            QVERIFY(!f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), 2)->isEnabled());
+            QVERIFY(!f.h.control<ToggleSwitch>(QStringLiteral("tglLPF"), 2)->isEnabled());
+            QVERIFY(f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), 3)->isEnabled());
+            f.clearRefusals();
+            f.h.control<QPushButton>(QStringLiteral("cmdRecover"))->click();
+            QVERIFY(f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), 2)->isEnabled());
+            QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), 0)->text(), QStringLiteral("00001"));
+        });
+        f.h.closeAfterPasses(1);
+        f.h.open(0);
+        QCOMPARE(f.h.boxes().size(), 1);
+        QCOMPARE(f.h.boxes()[0].title.contains(QStringLiteral("Get Counter Frequency Mode failed!")) ||
+                     f.h.boxes()[0].prompt.contains(QStringLiteral("Get Counter Frequency Mode failed!")),
+                 true);
+        QVERIFY(!f.h.statusHistory().filter(QStringLiteral("Error in Module: PW96")).isEmpty());
+        QCOMPARE(f.sentCount("$01S0R\r"), 1);
+        QCOMPARE(f.sentCount("$01S0C36\r"), 1);
+        QCOMPARE(d.counterValues[3], int64_t(0));
+        QCOMPARE(d.modeBytes[2], uint8_t(0));
+    }
+
+    // A pair change while the partner's mode is unknown reads it first; still unknown, nothing is
+    // sent (its controls would write design values over the module's mode).
+    void pairWithUnknownPartner_data()
+    {
+        QTest::addColumn<bool>("partnerAnswers");
+        QTest::addColumn<QString>("writes");
+        QTest::newRow("partner still unknown") << false << "";
+        QTest::newRow("partner read again") << true << "C3A0000 C2A4000 C351 C251";
+    }
+    void pairWithUnknownPartner()
+    {
+        QFETCH(bool, partnerAnswers);
+        QFETCH(QString, writes);
+        SlotUnitFixture f({QStringLiteral("96")});
+        sim::DigitalState &d = sim::digitalState(f.slot(0));
+        d.modeBytes[2] = 0x42;
+        d.modeBytes[3] = 0x03;
+        f.refuse("$01S0C2B");
+        std::size_t from = 0;
+        f.h.atPass(1, [&] {
+            if (partnerAnswers)
+                f.clearRefusals();
+            from = f.h.frames().size();
+            userSelects(f, 3, 0);
+            QCOMPARE(f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), 3)->position(), partnerAnswers ? 0 : 3);
+        });
+        f.h.closeAfterPasses(1);
+        f.h.open(0);
+        QCOMPARE(writesSince(f, from).join(QLatin1Char(' ')), writes);
+        QCOMPARE(d.modeBytes[2], uint8_t(partnerAnswers ? 0x40 : 0x42));
+    }
+
+    // A failed counter read keeps the channel's displays; reset and factory settings refused
+    // show the "Error code:" box.
+    void counterFailuresAndRefusals()
+    {
+        SlotUnitFixture f({QStringLiteral("96")});
+        sim::DigitalState &d = sim::digitalState(f.slot(0));
+        d.counterValues[0] = 77;
+        f.h.atPass(1, [&] {
+            QCOMPARE(f.h.control<NumericLedDisplay>(QStringLiteral("ledValue"), 0)->value(), 77.0);
+            d.counterValues[0] = 99;
+            f.refuse("$01S0C0R");
+            f.refuse("$01S0C0P");
+            f.refuse("$01S0C06");
+            f.refuse("$01S0R");
+        });
+        f.h.atPass(2, [&] {
+            QCOMPARE(f.h.control<NumericLedDisplay>(QStringLiteral("ledValue"), 0)->value(), 77.0);
+            QVERIFY(f.h.env.status.current.contains(QStringLiteral("Ch A0")));
+            f.h.control<QPushButton>(QStringLiteral("cmdReset"), 0)->setEnabled(true);
+            f.h.control<QPushButton>(QStringLiteral("cmdReset"), 0)->click();
+            QCOMPARE(f.h.boxes().size(), 1);
+            QCOMPARE(f.h.boxes()[0].prompt, QStringLiteral("Error code:-1"));
+            QCOMPARE(f.h.boxes()[0].icon, BoxIcon::Critical);
+            f.clearRefusals();
+            f.refuse("$01S0R");
+            f.h.control<QPushButton>(QStringLiteral("cmdRecover"))->click();
+            QCOMPARE(f.h.boxes().size(), 2);
+            QCOMPARE(f.h.boxes()[1].prompt, QStringLiteral("Error code:-1"));
+        });
+        f.h.closeAfterPasses(2);
+        f.h.open(0);
+    }
+};
+
+QTEST_MAIN(TestSlotCounterPanel)
+#include "test_slot_counter_panel.moc"
