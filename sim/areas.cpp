@@ -12,6 +12,7 @@ void registerAllAreas()
         registerAiSettingsArea();
         registerUnitsArea();
         registerSlotCallsArea();
+        registerCounterArea();
         return true;
     }();
     (void)registered;

@@ -26,5 +26,6 @@ void registerDigitalArea();
 void registerAiSettingsArea();
 void registerUnitsArea();
 void registerSlotCallsArea();
+void registerCounterArea();
 
 } // namespace sim

@@ -22,6 +22,7 @@ enum Area : unsigned {
     AreaAiSettings = 1u << 4,       // single settings of the analog-input models
     AreaUnits = 1u << 5,            // controller units and their slots
     AreaSlotCalls = 1u << 6,        // slot modules' output, start-up and alarm calls
+    AreaCounter = 1u << 7,          // the 2-counter counter/frequency modules' library forms
     AreaAll = ~0u,
 };
 

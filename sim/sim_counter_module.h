@@ -70,4 +70,10 @@ private:
     State state_;
 };
 
+struct Module;
+
+// The counter module of a simulated bus module (the counter area's state, created on first use,
+// at the module's present address): tests set counts and alarm states through it.
+CounterModule &counterModule(Module &module);
+
 } // namespace sim
