@@ -93,9 +93,9 @@ const CatalogueEntry kCatalogue[] = {
     {"PW90", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaAnalog, 0, 0, 0, 2},
     {"PW71", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaAnalog, 0, 0, 0, 2},
     {"PW02", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaAnalog, 0, 0, 0, 4},
-    {"QL96", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaCounter, 0, 0, 0, 0},
-    {"PV027", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaCounter, 0, 0, 0, 0},
-    {"PV096", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaCounter, 0, 0, 0, 0},
+    {"QL96", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaDigital | AreaCounter, 0, 0, 0, 0},
+    {"PV027", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaDigital | AreaCounter, 0, 0, 0, 0},
+    {"PV096", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaDigital | AreaCounter, 0, 0, 0, 0},
 };
 
 // The name as the catalogue holds it: DX as QL, FX as PW.

@@ -2,7 +2,8 @@
 // controller-mode name PV096): every form of the counter/frequency library answered by the
 // module's sim::CounterModule. The name query, configuration ("$AA2", "%AANNTTCCFF"), protocol
 // and firmware commands, Modbus function 0x46 and the gate-time coil stay with their own areas,
-// so the type code 0x50 / 0x51 and the gate-time bit live in the configuration area's state.
+// so the type code 0x50 / 0x51 and the gate-time bit live in the configuration area's state. The
+// same models in a controller unit also answer the slot counter forms of the digital area.
 #include "sim/areas.h"
 #include "sim/catalogue.h"
 #include "sim/sim.h"
@@ -18,7 +19,7 @@ struct CounterAreaState {
 };
 
 constexpr uint16_t kGateTimeCoil = 0x8D;
-constexpr uint8_t kFunction46 = 0x46;
+constexpr int kCounterPriority = 55;
 
 // True for a VELK command of the library's forms; the other commands of the module ("$AA2",
 // "$AAM", "$AAF", "$AAP", "%...") go to their own areas.
@@ -42,17 +43,31 @@ bool counterForm(const QByteArray &command)
     }
 }
 
+// Only the models whose catalogue entry names the counter area (a model outside the catalogue
+// is answered by every area, and must not meet these forms).
+bool counterModel(const Module &m)
+{
+    const CatalogueEntry *entry = catalogueEntry(m.model);
+    return entry != nullptr && (entry->areas & AreaCounter) != 0;
+}
+
 std::optional<QByteArray> velkCounter(Module &m, const QByteArray &command)
 {
-    if (!counterForm(command))
+    if (!counterModel(m) || !counterForm(command))
         return std::nullopt;
     return counterModule(m).answerVelk(command);
 }
 
 std::optional<QByteArray> modbusCounter(Module &m, const QByteArray &request)
 {
-    if (request.size() < 2 || static_cast<uint8_t>(request.at(1)) == kFunction46)
+    if (!counterModel(m) || request.size() < 2)
         return std::nullopt;
+    switch (static_cast<uint8_t>(request.at(1))) {
+    case 0x01: case 0x03: case 0x04: case 0x05: case 0x06: case 0x0F: case 0x10:
+        break;
+    default:
+        return std::nullopt;   // function 0x46 and the rest belong to other areas
+    }
     if (request.size() >= 4 && static_cast<uint8_t>(request.at(1)) <= 0x05 &&
         static_cast<uint8_t>(request.at(2)) == 0 && static_cast<uint8_t>(request.at(3)) == kGateTimeCoil)
         return std::nullopt;   // the configuration area's gate-time coil
@@ -70,8 +85,9 @@ CounterModule &counterModule(Module &module)
 
 void registerCounterArea()
 {
-    registerVelkHandler(AreaCounter, velkCounter);
-    registerModbusHandler(AreaCounter, modbusCounter);
+    // Asked before the digital area, which answers the slot counter forms of the same models.
+    registerVelkHandler(AreaCounter, velkCounter, kCounterPriority);
+    registerModbusHandler(AreaCounter, modbusCounter, kCounterPriority);
 }
 
 } // namespace sim

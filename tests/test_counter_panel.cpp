@@ -3,6 +3,7 @@
 // VELK and Modbus RTU, controller mode, and the reads and settings the module refuses.
 #include "core/globals.h"
 #include "panels/analog_output_counter/counter_panel.h"
+#include "platform/seams.h"
 #include "sim/sim_config.h"
 #include "sim/sim_counter_module.h"
 #include "support/panel_harness.h"
@@ -496,7 +497,7 @@ private slots:
         Bench b(1);
         b.counter.state().ledMode = 2;
         sim::configState(b.module).typeCode = 0x51;
-        b.run([&](frmQL96 &) {
+        b.run([&](frmQL96 &p) {
             QCOMPARE(b.c<SelectorSwitch>("selLED")->positionCount(), 2);
             QCOMPARE(b.c<SelectorSwitch>("selLED")->position(), 0);
             QCOMPARE(b.c<QLabel>("selLEDCaption")->text(), QString());
@@ -511,6 +512,8 @@ private slots:
             address->setText(QStringLiteral("247"));
             steps->stepUp();
             QCOMPARE(address->text(), QStringLiteral("247"));
+            QTest::keyClick(&p, Qt::Key_Escape);
+            QVERIFY(!p.driver().closed());
         });
         QVERIFY(b.h.boxes().isEmpty());
     }
@@ -662,6 +665,23 @@ private slots:
             QVERIFY(b.prompts().last().startsWith(QStringLiteral("Please Enter an address between 1 and 247")));
         });
         QCOMPARE(int(b.h.record(0).Address), 1);
+    }
+
+    // A port that does not open: the Yes/No box, and with No the window stays without the port.
+    void portOpenFails()
+    {
+        Bench b;
+        ComPort = 9;   // no line behind it
+        b.h.env.boxes.answers.push_back(BoxAnswer::No);
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+        QVERIFY(!b.h.boxes().isEmpty());
+        QVERIFY2(b.h.boxes().first().title.startsWith(QStringLiteral("Form_Load():OPEN_COM Error Code: ")),
+                 qPrintable(b.h.boxes().first().title));
+        QCOMPARE(b.h.boxes().first().prompt, QStringLiteral("Quit this") + ProgramFileName());
+        QCOMPARE(b.h.boxes().first().buttons, BoxButtons::YesNo);
+        QCOMPARE(b.h.env.endProgramCalls, 0);
+        QCOMPARE(b.h.frames().size(), size_t(0));
     }
 
     // Controller mode: QL96 and DX96 become PV096; PV027 keeps its name.

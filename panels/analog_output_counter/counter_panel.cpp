@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -302,6 +303,15 @@ void frmQL96::closeEvent(QCloseEvent *event)
     Close_Com(ComPort);
     ResumeSearchIdleTimer();
     QDialog::closeEvent(event);
+}
+
+void frmQL96::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void InstallCounterPanel()

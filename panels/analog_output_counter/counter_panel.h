@@ -76,6 +76,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Escape does not close the window past its unload: only Exit and the title-bar cross do.
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
