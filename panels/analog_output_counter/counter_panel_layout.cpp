@@ -83,7 +83,7 @@ void frmQL96::buildControls()
     for (int n = 0; n < 2; ++n) {
         NumLED1[n] = named(new NumericLedDisplay, ControlName(QStringLiteral("NumLED1"), n));
         NumLED1[n]->setDigitCount(10);
-        NumLED1[n]->setFixedSize(TwipsToPixels(2700), TwipsToPixels(600));
+        NumLED1[n]->setFixedSize(TwipsToPixels(3900), TwipsToPixels(600));
         readingRow->addWidget(label(n == 0 ? QStringLiteral("CH 0:") : QStringLiteral("CH 1:")));
         readingRow->addWidget(NumLED1[n]);
     }
@@ -145,7 +145,7 @@ QWidget *frmQL96::buildConfigTab()
     selGateMode->setCaption(0, QStringLiteral("Low"));
     selGateMode->setCaption(1, QStringLiteral("High"));
     selGateMode->setCaption(2, QStringLiteral("None"));
-    selGateMode->setFixedSize(TwipsToPixels(1500), TwipsToPixels(1500));
+    selGateMode->setFixedSize(TwipsToPixels(1800), TwipsToPixels(1650));
     gate->addWidget(selGateMode);
     gate->addStretch();
     h->addLayout(gate);
@@ -258,7 +258,7 @@ QWidget *frmQL96::buildAlarmTab()
     selMode->setPositionCount(2);
     selMode->setCaption(0, QStringLiteral("Mode 0"));
     selMode->setCaption(1, QStringLiteral("Mode 1"));
-    selMode->setFixedSize(TwipsToPixels(1500), TwipsToPixels(1500));
+    selMode->setFixedSize(TwipsToPixels(1800), TwipsToPixels(1650));
     modeColumn->addWidget(selMode);
     modeColumn->addStretch();
     h->addLayout(modeColumn);
@@ -313,7 +313,7 @@ QWidget *frmQL96::buildLedTab()
     selLED->setCaption(0, QStringLiteral("A"));
     selLED->setCaption(1, QStringLiteral("B"));
     selLED->setCaption(2, QStringLiteral("C"));
-    selLED->setFixedSize(TwipsToPixels(1500), TwipsToPixels(1500));
+    selLED->setFixedSize(TwipsToPixels(1800), TwipsToPixels(1650));
     selLEDCaption = label(QString(), QStringLiteral("selLEDCaption"));
     auto *selector = new QVBoxLayout;
     selector->addWidget(selLEDCaption);
