@@ -7,6 +7,7 @@
 #include "panels/digital_io/install_digital_io.h"
 #include "panels/digital_io/board_panels.h"
 #include "panels/analog_output_counter/slot_panels.h"
+#include "panels/analog_output_counter/counter_panel.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
@@ -18,4 +19,5 @@ void InstallPanelsAndTools()
     InstallDigitalIoPanels();
     InstallFieldbusAndWatchdogPanels();
     InstallSlotOutputCounterPanels();
+    InstallCounterPanel();
 }

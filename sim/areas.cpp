@@ -13,6 +13,7 @@ void registerAllAreas()
         registerUnitsArea();
         registerSlotCallsArea();
         registerWatchdogBoardArea();
+        registerCounterArea();
         return true;
     }();
     (void)registered;

@@ -27,5 +27,6 @@ void registerAiSettingsArea();
 void registerUnitsArea();
 void registerSlotCallsArea();
 void registerWatchdogBoardArea();
+void registerCounterArea();
 
 } // namespace sim

@@ -95,6 +95,9 @@ const CatalogueEntry kCatalogue[] = {
     {"PW02", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaAnalog, 0, 0, 0, 4},
     // Its inputs and outputs are its own area's, outside the channel-count table.
     {"HVM58", ProtocolVelk, AreaIdentification | AreaConfiguration | AreaWatchdogBoard, 0, 0, 0, 0},
+    {"QL96", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaDigital | AreaCounter, 0, 0, 0, 0},
+    {"PV027", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaDigital | AreaCounter, 0, 0, 0, 0},
+    {"PV096", ProtocolVelk | ProtocolModbus, AreaIdentification | AreaConfiguration | AreaDigital | AreaCounter, 0, 0, 0, 0},
 };
 
 // The name as the catalogue holds it: DX as QL, FX as PW.

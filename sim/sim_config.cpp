@@ -18,6 +18,7 @@ constexpr uint8_t kLastBaudCode = 13;
 constexpr uint8_t kChecksumBit = 0x40;
 constexpr uint8_t kSlewBits = 0x3C;
 constexpr uint8_t kGateTimeBit = 0x04;
+constexpr uint8_t kCounterModeType = 0x50;   // counter mode; 0x51 frequency mode
 constexpr uint8_t kGateTimeCoil = 0x8D;
 
 constexpr uint8_t kFunction46 = 0x46;
@@ -241,7 +242,8 @@ std::optional<QByteArray> function46(Module &m, const QByteArray &request)
 bool isCounterModel(const Module &m)
 {
     const QString model = baseModel(m.model);
-    return model == QLatin1String("QL96") || model == QLatin1String("DX96") || model == QLatin1String("PV027");
+    return model == QLatin1String("QL96") || model == QLatin1String("DX96") || model == QLatin1String("PV027") ||
+           model == QLatin1String("PV096");
 }
 
 // The gate-time coil of the counter models: read by function 1, written by function 5.
@@ -304,6 +306,8 @@ ConfigState &configState(Module &module)
         c.baudCode = code;
     c.configByte = module.checksum ? kChecksumBit : 0;
     const QString model = baseModel(module.model);
+    if (isCounterModel(module))
+        c.typeCode = kCounterModeType;
     for (const RangeModel &r : kRangeModels) {
         if (model == QLatin1String(r.model))
             c.channelCount = r.channels;

@@ -1,8 +1,8 @@
 // Configuration of a simulated module: what it answers to the configuration, protocol and
 // firmware commands (VELK "$AA2", "%AANNTTCCFF", "$AAP", "$AAPn", "$AAF", "$AA8Cn", "$AA7CnRcc",
 // slot forms "$AASsB" and "$AASsCcB"; Modbus 0x46 sub-functions 04, 05, 06, 07, 08, 20, 29, 2A,
-// 33, 34; the gate-time coil 0x008D of the counter models QL96, DX96 and PV027 by functions 1
-// and 5).
+// 33, 34; the gate-time coil 0x008D of the counter models QL96, DX96, PV027 and PV096 by
+// functions 1 and 5; those models start in counter mode, type code 0x50).
 //
 // Baud code, checksum bit and protocol are the settings the module starts with at its next
 // power-up: changing them needs INIT* connected (Module::initSwitch), otherwise the module refuses

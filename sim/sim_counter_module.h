@@ -2,7 +2,8 @@
 // answering every form of the counter/frequency library (platform/vennor_commands.cpp) by VELK
 // and by our Modbus RTU map, plus its configuration read "$AA2" and the Modbus gate-time coil
 // 0x8D. It is self-contained: it takes one unframed command or request and gives the unframed
-// answer, so any bus or test line can route to it.
+// answer, so any bus or test line can route to it. On the simulated bus the counter area
+// (sim/sim_counter_area.cpp) routes the library's forms to the module's own CounterModule.
 //
 //   sim::CounterModule module(0x01);
 //   module.setCount(0, 1234);
@@ -69,5 +70,11 @@ private:
     uint8_t address_;
     State state_;
 };
+
+struct Module;
+
+// The counter module of a simulated bus module (the counter area's state, created on first use,
+// at the module's present address): tests set counts and alarm states through it.
+CounterModule &counterModule(Module &module);
 
 } // namespace sim

@@ -5,6 +5,7 @@
 #include "platform/riz00_commands.h"
 #include "sim/catalogue.h"
 #include "sim/sim.h"
+#include "sim/sim_counter_module.h"
 #include "sim/sim_digital.h"
 #include "support/sim_bench.h"
 
@@ -60,6 +61,8 @@ private slots:
     void lateReplyComesWithTheNextFrame();
     void noiseKeepsMemoryBounded();
     void demoBenchAnalogModelsAnswer();
+    void counterModelsAnswerOnTheBus_data();
+    void counterModelsAnswerOnTheBus();
 };
 
 void TestSim::takeFrameSplitsTheStream_data()
@@ -441,4 +444,39 @@ void TestSim::demoBenchAnalogModelsAnswer()
         }
     }
     QVERIFY(bus.find(0x02)->velk && bus.find(0x02)->modbus);
+}
+
+// The 2-counter models answer the counter/frequency library's forms on the bus, and their
+// name, configuration and gate-time coil stay with those areas (type code 0x50 at first).
+void TestSim::counterModelsAnswerOnTheBus_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::newRow("QL96") << "QL96";
+    QTest::newRow("DX96 as QL96") << "DX96";
+    QTest::newRow("PV027") << "PV027";
+    QTest::newRow("PV096") << "PV096";
+}
+
+void TestSim::counterModelsAnswerOnTheBus()
+{
+    QFETCH(QString, model);
+    sim::Module m = module(0x05, model, true, true);
+    sim::counterModule(m).setCount(1, 0xFFFFFFFEu, true);
+    sim::counterModule(m).setAlarmState(1, 2);
+    QCOMPARE(sim::answerVelk(m, "#051"), std::optional<QByteArray>(">FFFFFFFE01"));
+    QCOMPARE(sim::answerVelk(m, "@05DI"), std::optional<QByteArray>("!05200"));
+    QCOMPARE(sim::answerVelk(m, "$05G2"), std::optional<QByteArray>("!05"));
+    QCOMPARE(sim::answerVelk(m, "$05G"), std::optional<QByteArray>("!052"));
+    QCOMPARE(sim::answerVelk(m, "$05M"), std::optional<QByteArray>("!05" + model.toLatin1()));
+    QCOMPARE(sim::answerVelk(m, "$052"), std::optional<QByteArray>("!05500600"));
+    // Input registers 3..4: counter 1, high word first.
+    QCOMPARE(sim::answerModbus(m, bytesOf({0x05, 0x04, 0x00, 0x03, 0x00, 0x02})),
+             std::optional<QByteArray>(bytesOf({0x05, 0x04, 0x04, 0xFF, 0xFF, 0xFF, 0xFE})));
+    // The gate-time coil sets the configuration's bit 2.
+    QCOMPARE(sim::answerModbus(m, bytesOf({0x05, 0x05, 0x00, 0x8D, 0xFF, 0x00})),
+             std::optional<QByteArray>(bytesOf({0x05, 0x05, 0x00, 0x8D, 0xFF, 0x00})));
+    QCOMPARE(sim::answerVelk(m, "$052"), std::optional<QByteArray>("!05500604"));
+    // A new address moves the counter module with it.
+    m.address = 0x07;
+    QCOMPARE(sim::answerVelk(m, "#071"), std::optional<QByteArray>(">FFFFFFFE01"));
 }
