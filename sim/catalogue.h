@@ -23,7 +23,7 @@ enum Area : unsigned {
     AreaUnits = 1u << 5,            // controller units and their slots
     AreaSlotCalls = 1u << 6,        // slot modules' output, start-up and alarm calls
     AreaWatchdogBoard = 1u << 7,    // the watchdog/hardware-monitor board's own commands
-    AreaCounter = 1u << 7,          // the 2-counter counter/frequency modules' library forms
+    AreaCounter = 1u << 8,          // the 2-counter counter/frequency modules' library forms
     AreaAll = ~0u,
 };
 
