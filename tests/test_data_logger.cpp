@@ -25,6 +25,7 @@ struct Logger {
         port2.add(0x02, QStringLiteral("QL17"), 19200);
         TimeoutMs = 50;
         sim::lineEvents().clear();
+        env.clock.local = QDateTime(QDate(2024, 3, 15), QTime(9, 30, 0));   // the reports' day and time
     }
     void script(const QByteArray &entries)
     {
