@@ -398,6 +398,17 @@ int16_t getSmall(const Call &c, std::string_view operation, uint32_t maximum, ui
     return readValue(c, operation, -1, 0, {}, Field::Digit, maximum, value);
 }
 
+// getSmall into an output of the operation's own type, written only on success.
+template <typename T>
+int16_t getSmallInto(const Call &c, std::string_view operation, uint32_t maximum, T &out)
+{
+    uint32_t value = 0;
+    const int16_t result = getSmall(c, operation, maximum, value);
+    if (result == ResultCode::Ok)
+        out = static_cast<T>(value);
+    return result;
+}
+
 int16_t setSmall(const Call &c, std::string_view operation, int32_t value, int32_t maximum)
 {
     if (const int16_t refused = admit(c, false); refused != ResultCode::Ok)
@@ -501,11 +512,7 @@ int16_t GetPresetCounterValue_CF(VENNOR_LEAD, int16_t channel, int32_t &preset)
 
 int16_t GetModuleMode_CF(VENNOR_LEAD, int16_t, uint8_t &alarmMode)
 {
-    uint32_t value = 0;
-    const int16_t result = getSmall(makeCall(VENNOR_ARGS), "GetModuleMode_CF", 1, value);
-    if (result == ResultCode::Ok)
-        alarmMode = static_cast<uint8_t>(value);
-    return result;
+    return getSmallInto(makeCall(VENNOR_ARGS), "GetModuleMode_CF", 1, alarmMode);
 }
 
 int16_t SetModuleMode_CF(VENNOR_LEAD, int16_t, int16_t alarmMode)
@@ -571,11 +578,7 @@ int16_t ClearCounter_CF(VENNOR_LEAD, int16_t channel)
 
 int16_t GetGateMode_CF(VENNOR_LEAD, int16_t, uint8_t &gateMode)
 {
-    uint32_t value = 0;
-    const int16_t result = getSmall(makeCall(VENNOR_ARGS), "GetGateMode_CF", 2, value);
-    if (result == ResultCode::Ok)
-        gateMode = static_cast<uint8_t>(value);
-    return result;
+    return getSmallInto(makeCall(VENNOR_ARGS), "GetGateMode_CF", 2, gateMode);
 }
 
 int16_t SetGateMode_CF(VENNOR_LEAD, int16_t, int16_t gateMode)
@@ -585,11 +588,7 @@ int16_t SetGateMode_CF(VENNOR_LEAD, int16_t, int16_t gateMode)
 
 int16_t GetFilterStatus_CF(VENNOR_LEAD, int16_t, uint8_t &status)
 {
-    uint32_t value = 0;
-    const int16_t result = getSmall(makeCall(VENNOR_ARGS), "GetFilterStatus_CF", 1, value);
-    if (result == ResultCode::Ok)
-        status = static_cast<uint8_t>(value);
-    return result;
+    return getSmallInto(makeCall(VENNOR_ARGS), "GetFilterStatus_CF", 1, status);
 }
 
 int16_t SetFilterStatus_CF(VENNOR_LEAD, int16_t, uint8_t status)
@@ -659,11 +658,7 @@ int16_t SetTriggerLevelVolt_CF(VENNOR_LEAD, int16_t, int16_t level, float volts)
 
 int16_t GetInputSignalMode_CF(VENNOR_LEAD, int16_t, int16_t &modes)
 {
-    uint32_t value = 0;
-    const int16_t result = getSmall(makeCall(VENNOR_ARGS), "GetInputSignalMode_CF", 3, value);
-    if (result == ResultCode::Ok)
-        modes = static_cast<int16_t>(value);
-    return result;
+    return getSmallInto(makeCall(VENNOR_ARGS), "GetInputSignalMode_CF", 3, modes);
 }
 
 int16_t SetInputSignalMode_CF(VENNOR_LEAD, int16_t, int16_t modes)
@@ -673,11 +668,7 @@ int16_t SetInputSignalMode_CF(VENNOR_LEAD, int16_t, int16_t modes)
 
 int16_t GetLEDMode_CF(VENNOR_LEAD, int16_t, uint8_t &ledMode)
 {
-    uint32_t value = 0;
-    const int16_t result = getSmall(makeCall(VENNOR_ARGS), "GetLEDMode_CF", 2, value);
-    if (result == ResultCode::Ok)
-        ledMode = static_cast<uint8_t>(value);
-    return result;
+    return getSmallInto(makeCall(VENNOR_ARGS), "GetLEDMode_CF", 2, ledMode);
 }
 
 int16_t SetLEDMode_CF(VENNOR_LEAD, int16_t, int16_t ledMode)
