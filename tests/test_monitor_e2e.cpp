@@ -120,13 +120,14 @@ private slots:
             QVERIFY2(value.match(displayRows.at(r)).hasMatch(), qPrintable(displayRows.at(r)));
         QCOMPARE(displayRows.at(10), QStringLiteral("QL90   A:0x03  9600             "));
         const int ql96 = static_cast<int>(displayRows.indexOf(QStringLiteral("QL96   A:0x04  9600             ")));
-        QVERIFY2(ql96 > 10, qPrintable(displayRows.join('|')));
+        QVERIFY2(ql96 > 11 && ql96 + 1 < displayRows.size() && !displayRows.at(ql96 + 1).trimmed().isEmpty(),
+                 qPrintable(displayRows.join('|')));
+        // The output and counter modules' readings, each under its header.
+        const QRegularExpression reading(QStringLiteral("^ {22}\\S"));
         for (int r = 11; r < displayRows.size(); ++r) {
             if (r == ql96 || displayRows.at(r).trimmed().isEmpty())
                 continue;
-            QVERIFY2(displayRows.at(r).startsWith(QString(22, QLatin1Char(' ')) + QLatin1Char(' ')) == false &&
-                         displayRows.at(r).startsWith(QString(22, QLatin1Char(' '))),
-                     qPrintable(displayRows.at(r)));
+            QVERIFY2(reading.match(displayRows.at(r)).hasMatch(), qPrintable(displayRows.at(r)));
         }
         for (const QString &row : displayRows)
             QVERIFY2(!row.contains(QStringLiteral("Error")), qPrintable(row));
