@@ -1,0 +1,256 @@
+// The monitor's display-only pass over a real serial device: velk-sim --wire-time serves one
+// module of each family the monitor reads (fieldbus, counter, universal digital, analog output,
+// digital, analog input) at 9600 and at 115200 baud. For each rate the monitor is opened over
+// that rate's modules and left polling for a few seconds; the figure printed is the passes per
+// second divided by the wire-limited maximum, i.e. the wire time of every byte sent and received
+// during the polling (10 bits a byte) divided by the wall time (goal: at least 0.95). For scale it
+// also replays one pass's frames on the same pseudo-terminal with plain system calls
+// (bench/raw_line.h) for as long and prints that floor's figure.
+//
+//   bench_monitor [seconds per case]   (velk-sim from the build, or the path in VELK_SIM_BIN)
+#include "core/globals.h"
+#include "platform/desktop.h"
+#include "platform/pord.h"
+#include "platform/seams.h"
+#include "platform/serial_line.h"
+#include "tools/monitor_window.h"
+
+#include "raw_line.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int16_t kPort = 5;
+
+// One frame of a pass and the length of its reply.
+struct Exchange {
+    QByteArray frame;
+    qsizetype replyBytes = 0;
+};
+
+// Counts the bytes that cross the line and keeps the frames of the pass in progress.
+class CountingLine : public SerialLine {
+public:
+    CountingLine(std::shared_ptr<SerialLine> inner, int64_t &bytes, std::vector<Exchange> &pass)
+        : inner_(std::move(inner)), bytes_(bytes), pass_(pass)
+    {
+    }
+    bool open() override { return inner_->open(); }
+    void close() override { inner_->close(); }
+    bool isOpen() const override { return inner_->isOpen(); }
+    bool setBaudRate(int32_t baud) override { return inner_->setBaudRate(baud); }
+    void discardInput() override { inner_->discardInput(); }
+    bool write(const QByteArray &bytes) override
+    {
+        bytes_ += bytes.size();
+        pass_.push_back(Exchange{bytes, 0});
+        return inner_->write(bytes);
+    }
+    bool read(QByteArray &into, int timeoutMs) override
+    {
+        const qsizetype before = into.size();
+        const bool ok = inner_->read(into, timeoutMs);
+        bytes_ += into.size() - before;
+        if (!pass_.empty())
+            pass_.back().replyBytes += into.size() - before;
+        return ok;
+    }
+
+private:
+    std::shared_ptr<SerialLine> inner_;
+    int64_t &bytes_;
+    std::vector<Exchange> &pass_;
+};
+
+// The frames of one pass exchanged for `seconds` with plain system calls: wire time / wall time.
+double floorRatio(const QByteArray &device, int32_t baud, const std::vector<Exchange> &pass, double seconds)
+{
+    RawLine raw;
+    if (pass.empty() || !raw.open(device, baud))
+        return 0;
+    int64_t bytes = 0;
+    QElapsedTimer wall;
+    wall.start();
+    while (wall.elapsed() < seconds * 1000) {
+        for (const Exchange &e : pass) {
+            const qsizetype want = e.replyBytes;
+            const QByteArray got =
+                raw.exchange(e.frame, 300, [want](const QByteArray &in) { return want > 0 && in.size() >= want; });
+            bytes += e.frame.size() + got.size();
+        }
+    }
+    const double wireMs = static_cast<double>(bytes) * 10.0 * 1000.0 / baud;
+    return wireMs / (static_cast<double>(wall.nsecsElapsed()) / 1e6);
+}
+
+class QuietBoxes : public MessageBoxes {
+public:
+    BoxAnswer show(const QString &title, const QString &prompt, BoxIcon, BoxButtons buttons) override
+    {
+        ++shown;
+        std::printf("box: %s %s\n", qPrintable(title), qPrintable(prompt));
+        return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+    }
+    void beep() override {}
+    int shown = 0;
+};
+
+class MeasuringPump : public EventPump {
+public:
+    void processEvents() override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::processEvents();
+        eventsMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (onPass)
+            onPass();
+    }
+    std::function<void()> onPass;
+    double eventsMs = 0;
+};
+
+// Counts the status-bar messages (a failed read reports there).
+class CountingStatus : public StatusPanel {
+public:
+    void setText(const QString &t) override
+    {
+        current = t;
+        if (!t.trimmed().isEmpty())
+            ++messages;
+    }
+    QString text() const override { return current; }
+    QString current;
+    int messages = 0;
+};
+
+// One module of each family the monitor reads.
+const char *const kModels[] = {"QR39EF-016", "QL96", "PW01", "QL90", "QL34", "QL73"};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const double seconds = argc > 1 ? std::max(0.5, QByteArray(argv[1]).toDouble()) : 3.0;
+    const int32_t bauds[] = {9600, 115200};
+
+    // Addresses 01.. at 9600, then 11.. at 115200.
+    QTemporaryDir dir;
+    QFile bench(dir.filePath(QStringLiteral("bench.txt")));
+    if (!bench.open(QIODevice::WriteOnly))
+        return 1;
+    for (int b = 0; b < 2; ++b) {
+        int address = b * 0x10 + 1;
+        for (const char *model : kModels)
+            bench.write(QByteArray::number(address++, 16).rightJustified(2, '0') + ' ' + model + ' ' +
+                        QByteArray::number(bauds[b]) + '\n');
+    }
+    bench.close();
+
+    QProcess simulator;
+    const QString program = qEnvironmentVariableIsEmpty("VELK_SIM_BIN") ? QStringLiteral(VELK_SIM_BIN)
+                                                                       : qEnvironmentVariable("VELK_SIM_BIN");
+    simulator.setProgram(program);
+    simulator.setArguments({QStringLiteral("--wire-time"), bench.fileName()});
+    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    simulator.start();
+    while (simulator.waitForReadyRead(5000) && !simulator.canReadLine()) {
+    }
+    const QByteArray device = simulator.readLine().trimmed();
+    if (device.isEmpty()) {
+        std::printf("velk-sim did not start\n");
+        return 1;
+    }
+    qputenv("VELK_COM" + QByteArray::number(kPort), device);
+
+    int64_t bytes = 0;
+    std::vector<Exchange> passFrames, lastPass;
+    std::shared_ptr<SerialLine> line(createSerialLine(kPort));
+    setSerialLineFactory([&](int port) -> std::unique_ptr<SerialLine> {
+        if (port != kPort)
+            return nullptr;
+        return std::make_unique<CountingLine>(line, bytes, passFrames);
+    });
+    resetGlobals();
+    QuietBoxes boxes;
+    MeasuringPump pump;
+    CountingStatus status;
+    setMessageBoxes(&boxes);
+    setEventPump(&pump);
+    setStatusPanel(&status);
+    ComPort = kPort;
+    TimeoutMs = 300;
+
+    bool ok = true;
+    for (int b = 0; b < 2; ++b) {
+        const int32_t baud = bauds[b];
+        ModuleCount = 0;
+        int address = b * 0x10 + 1;
+        for (const char *model : kModels) {
+            ModuleRecord &r = FoundModules[static_cast<size_t>(ModuleCount++)];
+            r = ModuleRecord{};
+            r.Model = QString::fromLatin1(model).leftJustified(10, QLatin1Char(' '));
+            r.Address = static_cast<int16_t>(address++);
+            r.Baud = baud;
+        }
+        status.messages = 0;
+        auto monitor = std::make_unique<frmLogicMonitor>();   // reads each module's configuration
+        int passesAtStart = -1, passesAtEnd = 0;
+        int64_t bytesAtStart = 0, bytesAtEnd = 0;
+        QElapsedTimer wall;
+        double elapsedMs = 0, eventsMs = 0;
+        pump.onPass = [&] {
+            lastPass = std::move(passFrames);
+            passFrames.clear();
+            if (passesAtStart < 0) {
+                passesAtStart = monitor->driver().passes();
+                bytesAtStart = bytes;
+                pump.eventsMs = 0;
+                wall.start();
+                return;
+            }
+            if (wall.elapsed() >= seconds * 1000 && passesAtEnd == 0) {
+                elapsedMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+                passesAtEnd = monitor->driver().passes();
+                bytesAtEnd = bytes;
+                eventsMs = pump.eventsMs;
+                monitor->Command2_Click();   // Stop
+            }
+        };
+        monitor->Form_Activate();
+        pump.onPass = nullptr;
+        monitor.reset();
+        const int passes = passesAtEnd - passesAtStart;
+        const double wireMs = static_cast<double>(bytesAtEnd - bytesAtStart) * 10.0 * 1000.0 / baud;
+        const double perSecond = passes * 1000.0 / std::max(1.0, elapsedMs);
+        const double maximum = passes > 0 ? 1000.0 / (wireMs / passes) : 0;
+        const double ratio = maximum > 0 ? perSecond / maximum : 0;
+        std::printf("six families %6d baud: %5d passes in %7.1f ms, %7.2f passes/s, wire-limited %7.2f/s, ratio %.3f"
+                    " (event passes %.1f ms, %d status messages)\n",
+                    baud, passes, elapsedMs, perSecond, maximum, ratio, eventsMs, status.messages);
+        const double floor = floorRatio(device, baud, lastPass, seconds);
+        std::printf("six families %6d baud: floor (%zu frames a pass, plain system calls) ratio %.3f; monitor / floor %.3f\n",
+                    baud, lastPass.size(), floor, floor > 0 ? ratio / floor : 0);
+        ok = ok && ratio >= 0.95;
+    }
+    setMessageBoxes(nullptr);
+    setEventPump(nullptr);
+    setStatusPanel(nullptr);
+    setSerialLineFactory(nullptr);
+    simulator.kill();
+    simulator.waitForFinished(2000);
+    if (boxes.shown > 0)
+        std::printf("%d boxes shown\n", boxes.shown);
+    return ok ? 0 : 2;
+}
