@@ -226,6 +226,22 @@ std::optional<QByteArray> universalCommand(Module &m, const QByteArray &command)
     }
     if (c->lead == '$' && c->body == "6")
         return done(*c, hex((inputWord(s) | outputWord(s)) & 0xFFFF, 4));
+    // One output switched: "1", the channel as one hexadecimal digit, "0", the state. An input
+    // channel refuses.
+    if (c->lead == '#' && c->body.size() == 4 && c->body.at(0) == '1' && c->body.at(2) == '0' &&
+        (c->body.at(3) == '0' || c->body.at(3) == '1')) {
+        const auto channel = hexValue(c->body.mid(1, 1), 1);
+        if (!channel)
+            return std::nullopt;
+        const uint32_t bit = 1u << *channel;
+        if ((s.direction & bit) != 0)
+            return "?" + c->address;
+        if (c->body.at(3) == '1')
+            s.outputs |= bit;
+        else
+            s.outputs &= ~bit;
+        return ">";
+    }
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "panels/digital_io/install_digital_io.h"
 
 #include "panels/digital_io/digital_io_panel.h"
+#include "panels/digital_io/universal_dio_panel.h"
 #include "platform/desktop.h"
 #include "search/dispatch.h"
 
@@ -8,6 +9,10 @@ void InstallDigitalIoPanels()
 {
     registerPanel(QStringLiteral("frmDIO"), [] {
         frmDIO panel;
+        ShowModal(panel);
+    });
+    registerPanel(QStringLiteral("frmUDIO"), [] {
+        frmUDIO panel;
         ShowModal(panel);
     });
 }

@@ -1,0 +1,156 @@
+// The universal DI/DO panel's controls and the look of its channel buttons.
+#include "panels/digital_io/twips_geometry.h"
+#include "panels/digital_io/universal_dio_panel.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QColor kGreen(0x00, 0xFF, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kOlive(0x40, 0x40, 0x00);
+const QColor kYellow(0xFF, 0xFF, 0x00);
+
+constexpr int kFrameTop = 500;
+constexpr int kFrameHeight = 1300;
+constexpr int kColumnWidth = 700;
+
+template <class T>
+T *place(QWidget *parent, const QString &objectName, int left, int top, int width, int height)
+{
+    auto *w = new T(parent);
+    w->setObjectName(objectName);
+    SetTwips(w, left, top, width, height);
+    return w;
+}
+
+void paint(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Button, colour);
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+    w->setProperty("backColour", colour);
+}
+
+} // namespace
+
+void frmUDIO::buildControls()
+{
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    lbStatus = place<QLabel>(this, QStringLiteral("lbStatus"), 200, 100, 5800, 300);
+    lbStatus->setAutoFillBackground(true);
+    static const char *const kFrameCaptions[4] = {"Bit 0-7", "Bit 8-15", "Bit 16-23", "Bit 24-31"};
+    for (int f = 0; f < 4; ++f) {
+        frameLED[f] = place<QGroupBox>(this, ControlName(QStringLiteral("frameLED"), f), 200,
+                                       kFrameTop + f * kFrameHeight, 8 * kColumnWidth + 200, kFrameHeight);
+        frameLED[f]->setTitle(QString::fromLatin1(kFrameCaptions[f]));
+    }
+    for (int i = 0; i < kChannels; ++i) {
+        QGroupBox *f = frameLED[i / 8];
+        const int left = 100 + (i % 8) * kColumnWidth;
+        tglIOSwitch[i] = place<QPushButton>(f, ControlName(QStringLiteral("tglIOSwitch"), i), left, 250, 600, 380);
+        btnUIO[i] = place<QPushButton>(f, ControlName(QStringLiteral("btnUIO"), i), left, 680, 600, 330);
+        lbIndex[i] = place<QLabel>(f, ControlName(QStringLiteral("lbIndex"), i), left, 1030, 600, 220);
+        lbIndex[i]->setText(QString::number(i));
+        lbIndex[i]->setAlignment(Qt::AlignCenter);
+        connect(tglIOSwitch[i], &QPushButton::clicked, this, [this, i] { tglIOSwitch_Click(i); });
+        connect(btnUIO[i], &QPushButton::clicked, this, [this, i] { btnUIO_Click(i); });
+    }
+    const int below = kFrameTop + 4 * kFrameHeight;
+    Line2 = place<QFrame>(this, QStringLiteral("Line2"), 200, below + 100, 8 * kColumnWidth + 200, 30);
+    Line2->setFrameShape(QFrame::HLine);
+    fmeDOPowerOnValue = place<QGroupBox>(this, QStringLiteral("fmeDOPowerOnValue"), 200, below + 250, 3300, 1100);
+    fmeDOPowerOnValue->setTitle(QStringLiteral("Power On Value of DO"));
+    cmdReadPowerOnValue = place<QPushButton>(fmeDOPowerOnValue, QStringLiteral("cmdReadPowerOnValue"), 150, 300, 1300, 330);
+    cmdReadPowerOnValue->setText(QStringLiteral("Read Value"));
+    cmdWritePowerOnValue =
+        place<QPushButton>(fmeDOPowerOnValue, QStringLiteral("cmdWritePowerOnValue"), 150, 700, 1300, 330);
+    cmdWritePowerOnValue->setText(QStringLiteral("Write Value"));
+    selPowerOnValue = place<SelectorSwitch>(fmeDOPowerOnValue, QStringLiteral("selPowerOnValue"), 1700, 250, 1400, 750);
+    selPowerOnValue->setPositionCount(2);
+    selPowerOnValue->setCaption(0, QStringLiteral("Disable"));
+    selPowerOnValue->setCaption(1, QStringLiteral("Enable"));
+    fmeDOSafeValue = place<QGroupBox>(this, QStringLiteral("fmeDOSafeValue"), 3650, below + 250, 1700, 1100);
+    fmeDOSafeValue->setTitle(QStringLiteral("Safe Value of DO"));
+    cmdReadSafeValue = place<QPushButton>(fmeDOSafeValue, QStringLiteral("cmdReadSafeValue"), 150, 300, 1400, 330);
+    cmdReadSafeValue->setText(QStringLiteral("Read Value"));
+    cmdWriteSafeValue = place<QPushButton>(fmeDOSafeValue, QStringLiteral("cmdWriteSafeValue"), 150, 700, 1400, 330);
+    cmdWriteSafeValue->setText(QStringLiteral("Write Value"));
+    cmdExit = place<QPushButton>(this, QStringLiteral("cmdExit"), 5500, below + 600, 300 + 8 * kColumnWidth - 5600, 500);
+    cmdExit->setText(QStringLiteral("E&xit"));
+    setFixedSize(TwipsToPixels(8 * kColumnWidth + 600), TwipsToPixels(BottomOf(fmeDOPowerOnValue) + 800));
+
+    connect(cmdReadPowerOnValue, &QPushButton::pressed, this, [this] { readValuePressed(true); });
+    connect(cmdReadPowerOnValue, &QPushButton::released, this, [this] { readValueReleased(); });
+    connect(cmdReadSafeValue, &QPushButton::pressed, this, [this] { readValuePressed(false); });
+    connect(cmdReadSafeValue, &QPushButton::released, this, [this] { readValueReleased(); });
+    connect(cmdWritePowerOnValue, &QPushButton::clicked, this, [this] { cmdWritePowerOnValue_Click(); });
+    connect(cmdWriteSafeValue, &QPushButton::clicked, this, [this] { cmdWriteSafeValue_Click(); });
+    connect(selPowerOnValue, &SelectorSwitch::mouseClicked, this, [this](int p) { selPowerOnValue_MouseUp(p); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
+}
+
+// Frames 2 and 3 hidden; everything below them moves up by two frame heights.
+void frmUDIO::layoutForSixteen()
+{
+    frameLED[2]->hide();
+    frameLED[3]->hide();
+    const int up = 2 * HeightOf(frameLED[0]);
+    for (QWidget *w : std::initializer_list<QWidget *>{Line2, fmeDOPowerOnValue, fmeDOSafeValue, cmdExit})
+        MoveTo(w, LeftOf(w), TopOf(w) - up);
+    setFixedSize(width(), TwipsToPixels(BottomOf(fmeDOPowerOnValue) + 800));
+}
+
+void frmUDIO::paintChannelDirection(int i)
+{
+    const bool input = DirectionFlags[i] == 1;
+    tglIOSwitch[i]->setText(input ? QStringLiteral("DI") : QStringLiteral("DO"));
+    paint(tglIOSwitch[i], input ? kGreen : kRed);
+    btnUIO[i]->setText(QString());
+}
+
+void frmUDIO::paintLiveState(int i, bool on)
+{
+    if (on) {
+        btnUIO[i]->setText(QStringLiteral("ON"));
+        paint(btnUIO[i], DirectionFlags[i] == 1 ? kGreen : kRed);
+    } else {
+        btnUIO[i]->setText(QString());
+        paint(btnUIO[i], kOlive);
+    }
+}
+
+void frmUDIO::ShowStoredValue(uint32_t value)
+{
+    for (int i = 0; i < channelCount_; ++i) {
+        if (DirectionFlags[i] == 1)
+            continue;
+        const bool on = ((value >> i) & 1u) != 0;
+        btnUIO[i]->setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        paint(btnUIO[i], on ? kYellow : kOlive);
+    }
+}
+
+void frmUDIO::setStatusLook(bool stored, const QString &text)
+{
+    QPalette p = palette();
+    if (stored)
+        p.setColor(QPalette::Window, kYellow);
+    lbStatus->setPalette(p);
+    lbStatus->setText(text);
+}
+
+// Direction and state buttons: while the directions are unknown none of them acts; inputs'
+// state buttons never do.
+void frmUDIO::setButtonsEnabled()
+{
+    for (int i = 0; i < channelCount_; ++i) {
+        tglIOSwitch[i]->setEnabled(directionsKnown_);
+        btnUIO[i]->setEnabled(directionsKnown_ && DirectionFlags[i] == 0);
+    }
+}
