@@ -230,7 +230,7 @@ private slots:
         });
         QVERIFY(limit && limit->ok);
         limit.reset();
-        QVERIFY(l.env.boxes.boxes.size() == 1);
+        QCOMPARE(l.env.boxes.boxes.size(), 1);
         const QString prompt = l.env.boxes.boxes[0].prompt;
         QVERIFY2(prompt.contains(l.w.LogReportFile) && prompt.contains(QStringLiteral("The run goes on")),
                  qPrintable(prompt));
