@@ -8,11 +8,15 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -62,6 +66,27 @@ struct Logger {
     SimBench port1{1};
     SimBench port2{2};
     frmRunDataLogger w;
+};
+
+// While it lives, no file of this process may grow past `bytes`: a write beyond fails as on a
+// full disk (EFBIG; the signal that would end the process is ignored). Works as root too.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        ok = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    bool ok = false;
+    rlimit saved{};
+    void (*oldHandler)(int) = SIG_DFL;
 };
 
 } // namespace
@@ -186,6 +211,48 @@ private slots:
         QCOMPARE(lines.size(), 1 + (errorOnly ? (reference2 == "XX" ? 1 : 0) : 2) + (summation ? 13 : 0));
         if (!errorOnly)
             QVERIFY(lines[1].startsWith(QStringLiteral("000001,    001,  3/15/24,  09:30:00,  000,  $01M,")));
+    }
+
+    // The report's file stops taking bytes after the second command: one box says so, the lines
+    // written so far stay, and the run goes on to the Stop with every entry sent and counted.
+    void reportWriteFailsMidRun()
+    {
+        Logger l;
+        l.script("1,9600,0,$01M,3,0,QL17,0\r\n2,19200,0,$02M,3,0,XX,0\r\n");
+        l.w.show();
+        std::unique_ptr<FileSizeLimit> limit;
+        l.run([&] {
+            if (l.w.commandCount() == 2 && !limit)
+                limit = std::make_unique<FileSizeLimit>(
+                    static_cast<rlim_t>(QFileInfo(l.env.filePath(QStringLiteral("Log_Report.txt"))).size()));
+            if (l.w.commandCount() >= 6 && l.w.isVisible())
+                l.c<QPushButton>("Command2")->click();
+        });
+        QVERIFY(limit && limit->ok);
+        limit.reset();
+        QCOMPARE(l.env.boxes.boxes.size(), 1);
+        const QString prompt = l.env.boxes.boxes[0].prompt;
+        QVERIFY2(prompt.contains(l.w.LogReportFile) && prompt.contains(QStringLiteral("The run goes on")),
+                 qPrintable(prompt));
+        QCOMPARE(l.w.commandCount(), uint32_t(6));
+        QCOMPARE(l.w.errorCount(), uint32_t(3));
+        QCOMPARE(l.port1.bus.sent().size(), size_t(3));
+        QCOMPARE(l.port2.bus.sent().size(), size_t(3));
+        QCOMPARE(l.c<QLineEdit>("Text3")->text(), QStringLiteral(" 3"));
+        QCOMPARE(l.c<QPushButton>("Command2")->text(), QStringLiteral("Start"));
+        QCOMPARE(l.w.openPort(), int16_t(0));
+        // The header and the two lines before the failure; no summary after it.
+        const QStringList lines = l.report();
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], ReportHeader());
+        QVERIFY(lines[1].startsWith(QStringLiteral("000001,")));
+        QVERIFY(lines[2].startsWith(QStringLiteral("000002,")));
+        QVERIFY(lines[2].endsWith(QStringLiteral(",XX,-1")));
+        // A new Start writes a whole report again.
+        l.env.boxes.answers.push_back(BoxAnswer::Yes);
+        l.stopAfter(2);
+        QCOMPARE(l.env.boxes.boxes.size(), 2);   // the overwrite question only
+        QCOMPARE(l.report().size(), 1 + 2 + 13);
     }
 
     void overwriteNoLeavesReport()

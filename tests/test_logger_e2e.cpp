@@ -1,0 +1,133 @@
+// The data logger and the terminal end to end: two velk-sim processes serve one module each on
+// their own pseudo-terminals (COM 1 at 9600, COM 2 at 19200); a two-port script runs for two
+// passes with its report written, then the terminal asks the module on COM 2.
+#include "core/globals.h"
+#include "platform/seams.h"
+#include "support/fakes.h"
+#include "support/sim_process.h"
+#include "tools/data_logger.h"
+#include "tools/terminal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// Starts velk-sim on a one-module bench and maps COM `port` to its terminal.
+bool startSim(SimProcess &sim, int port, const QByteArray &benchLine)
+{
+    const QString device = sim.startBench(benchLine + "\n");
+    if (!device.startsWith(QLatin1Char('/')))
+        return false;
+    qputenv("VELK_COM" + QByteArray::number(port), device.toLocal8Bit());
+    return true;
+}
+
+QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class TestLoggerE2E : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
+            QSKIP("VELK_SIM_BIN names the simulator");
+    }
+
+    void twoPortScriptWithReport()
+    {
+        SimProcess sim1, sim2;
+        QVERIFY(startSim(sim1, 1, "01 QL17 9600"));
+        QVERIFY(startSim(sim2, 2, "02 QL17 19200"));
+
+        TestEnvironment env;
+        setClock(nullptr);   // the line is real, so is the clock
+        TimeoutMs = 150;     // generous: the tests run in parallel under the sanitizers
+        {
+            QFile script(env.filePath(QStringLiteral("Log_Config.txt")));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("/* two ports\r\n port,baud,checksum,command,cut left,cut right,reference,interval */\r\n"
+                         "1,9600,0,$01M,3,0,QL17,0\r\n"
+                         "2,19200,0,$02M,3,0,QL17,0\r\n"
+                         "2,19200,0,$02M,0,0,QL17,0\r\n");
+        }
+        frmRunDataLogger w;
+        w.show();
+        auto *startStop = w.findChild<QPushButton *>(QStringLiteral("Command2"));
+        env.pump.onPass = [&](int) {
+            if (w.commandCount() >= 6 && startStop->text() == QStringLiteral("Stop"))
+                startStop->click();
+        };
+        startStop->click();
+
+        QCOMPARE(w.commandCount(), uint32_t(6));
+        QCOMPARE(w.errorCount(), uint32_t(2));   // the uncut answer differs from the reference
+        QCOMPARE(w.openPort(), int16_t(0));
+        QVERIFY2(env.boxes.boxes.isEmpty(), env.boxes.boxes.isEmpty() ? "" : qPrintable(env.boxes.boxes[0].prompt));
+        auto *list = w.findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        QCOMPARE(list->topLevelItem(1)->text(4).trimmed(), QStringLiteral("!02QL17"));
+        QCOMPARE(list->topLevelItem(1)->text(5), QStringLiteral("QL17"));
+
+        const QStringList lines = fileLines(w.LogReportFile);
+        QCOMPARE(lines.size(), 1 + 6 + 13);
+        QCOMPARE(lines[0], ReportHeader());
+        const QStringList tails{",!01QL17,QL17,QL17,0", ",!02QL17,QL17,QL17,0", ",!02QL17,!02QL17,QL17,-1"};
+        for (int i = 0; i < 6; ++i) {
+            const QString &line = lines[1 + i];
+            QVERIFY2(line.startsWith(QStringLiteral("00000%1,    00%2,").arg(i + 1).arg(i % 3 + 1)), qPrintable(line));
+            QVERIFY2(line.endsWith(tails[i % 3]), qPrintable(line));
+        }
+        QVERIFY(lines.contains(QStringLiteral("Total I/O commands : 6")));
+        QVERIFY(lines.contains(QStringLiteral("Total I/O errors   : 2")));
+        w.close();
+    }
+
+    void terminalCommandAnswered()
+    {
+        SimProcess sim;
+        QVERIFY(startSim(sim, 2, "02 QL17 19200"));
+
+        TestEnvironment env;
+        setClock(nullptr);
+        ComPort = 2;
+        TimeoutMs = 150;
+        frmTerminal w;
+        w.show();
+        auto *combo = w.findChild<QComboBox *>(QStringLiteral("baudrateCombo"));
+        const int rate = combo->findText(QStringLiteral(" 19200"));
+        QVERIFY(rate >= 0);
+        combo->setCurrentIndex(rate);
+        emit combo->activated(rate);
+        w.findChild<QLineEdit *>(QStringLiteral("commandText"))->setText(QStringLiteral("$02M"));
+        w.findChild<QPushButton *>(QStringLiteral("goCmd"))->click();
+
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("txtResponse"))->text(), QStringLiteral("!02QL17"));
+        QVERIFY2(w.logText().contains(QRegularExpression(QStringLiteral("     !02QL17        \\d+ms\r\n$"))),
+                 qPrintable(w.logText()));
+        QCOMPARE(w.history(), QStringList{"$02M"});
+        QCOMPARE(w.portOpened(), int16_t(1));
+        w.close();
+        QCOMPARE(w.portOpened(), int16_t(0));
+    }
+};
+
+QTEST_MAIN(TestLoggerE2E)
+#include "test_logger_e2e.moc"
