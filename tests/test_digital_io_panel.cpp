@@ -5,6 +5,7 @@
 #include "core/di_reverse_table.h"
 #include "core/globals.h"
 #include "panels/digital_io/digital_io_panel.h"
+#include "sim/inprocess_line.h"
 #include "sim/sim_digital.h"
 #include "sim/sim_units.h"
 #include "support/panel_harness.h"
@@ -416,6 +417,75 @@ private slots:
         b.h.open(0);
         QVERIFY(!reachedPass2);
         QCOMPARE(b.h.record(0).Address, int16_t(9));
+    }
+
+    // A DI slot module of a unit without reversed inputs, over VELK: its inputs on four rows,
+    // lit green and unlit dark purple, no reversed-input labels, no output frames.
+    void plainSlotInputs_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("PW89") << "89" << "PW89";
+        QTest::newRow("FX89 as PW") << "89" << "FX89";
+    }
+    void plainSlotInputs()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, model);
+        Bench b;
+        sim::Module &slot = addSlotModule(b.h, 0x06, code, model, 0);
+        sim::setDigitalInputs(slot, 0x80402081);
+        b.h.atPass(1, [&] {
+            QCOMPARE(b.text("txtDI", 1), QStringLiteral("0x80402081"));
+            const uint32_t rows[] = {0x81, 0x20, 0x40, 0x80};
+            for (int r = 0; r < 4; ++r) {
+                QCOMPARE(b.row("ledDI", r)->value(), rows[r]);
+                QCOMPARE(b.row("ledDI", r)->litColour(), QColor(0, 255, 0));
+                QCOMPARE(b.row("ledDI", r)->unlitColour(), QColor(64, 0, 64));
+            }
+            QVERIFY(!b.visible("lbDIStatus_0"));
+            QVERIFY(!b.visible("lbDIStatus_1"));
+            QVERIFY(!b.visible("fmeDO"));
+            QVERIFY(!b.visible("fmeDOPowerOnValue"));
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+        QVERIFY(b.h.statusHistory().filter(QStringLiteral("Get DI")).isEmpty());
+        QVERIFY2(b.h.boxes().isEmpty(), b.h.boxes().isEmpty() ? "" : qPrintable(b.h.boxes()[0].title + " / " + b.h.boxes()[0].prompt));
+    }
+
+    // A port that does not open: the Yes/No box; Yes ends the program, No leaves the window
+    // open without the port, sending nothing.
+    void portFailure_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes ends the program") << true;
+        QTest::newRow("No leaves the window open") << false;
+    }
+    void portFailure()
+    {
+        QFETCH(bool, yes);
+        Bench b;
+        b.h.addModule(0x01, QStringLiteral("QL81"));
+        sim::unplugPort(b.h.bench.port);
+        b.h.env.boxes.answers.push_back(yes ? BoxAnswer::Yes : BoxAnswer::No);
+        bool openAfterBox = false;
+        b.h.drive = [&](QDialog &dialog) {
+            QCoreApplication::processEvents();
+            openAfterBox = dialog.isVisible();
+            dialog.close();
+        };
+        b.h.open(0);
+        QVERIFY(!b.h.boxes().isEmpty());
+        QVERIFY2(b.h.boxes()[0].title.startsWith(QStringLiteral("Form_Load():OPEN_COM Error Code: ")),
+                 qPrintable(b.h.boxes()[0].title));
+        QCOMPARE(b.h.boxes()[0].prompt, QStringLiteral("Quit this") + ProgramFileName());
+        QCOMPARE(b.h.boxes()[0].buttons, BoxButtons::YesNo);
+        QCOMPARE(b.h.env.endProgramCalls, yes ? 1 : 0);
+        QCOMPARE(b.h.boxes().size(), qsizetype(1));
+        if (!yes)
+            QVERIFY(openAfterBox);
+        QVERIFY(b.h.frames().empty());
     }
 };
 

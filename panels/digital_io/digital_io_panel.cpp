@@ -272,8 +272,11 @@ void frmDIO::Load()
     lbStatus->setText(QString());
     PowerOnWriteAllowed = 1;
     loaded_ = true;
-    // 16
+    // 16: the selector's position (a module without outputs has no power-on value and refuses
+    // the question; its selector is hidden with the power-on frame)
     if (family_ != DioFamily::QL && family_ != DioFamily::PV) {
+        if (PanelDOCount <= 0)
+            return;
         int16_t result = 0;
         GetDOPowerOnStatus(PanelFoundBy, modelName_, addressHex_, PanelChecksum, PanelSlot, PowerOnStatus, result);
         if (result == 0) {
