@@ -6,7 +6,7 @@
 // Files: analog_input_load.cpp (load), analog_input_panel.cpp (activate, pass, unload), analog_input_design.cpp (every
 // control of the window in its design state), analog_input_layout.cpp (the arrangement per
 // model), analog_input_features.cpp (feature flags and the range-list mapping),
-// analog_input_hooks.cpp (the reads of the optional parts that Load and the pass call).
+// analog_input_setting.cpp (the configuration Setting), analog_input_hooks.cpp (the reads of the optional parts that Load and the pass call).
 #pragma once
 
 #include "panels/kit/panel_kit.h"
@@ -37,6 +37,23 @@ AIFeatures ModelFeatures(const QString &model);
 // range per channel); `thermocouple` is set for the thermocouple-capable group (1 for a
 // thermocouple code) and left alone otherwise.
 int RangeListIndex(const QString &model, const QString &suffix, uint8_t typeCode, uint8_t &thermocouple);
+// Its inverse: the type code the Setting sends for entry `index` of cboInputRange (0 for the
+// models with a range per channel; -1 for no entry or a model without the list).
+int RangeTypeCode(const QString &model, const QString &suffix, int index);
+
+// What one press of the configuration Setting sends: NN (two hexadecimal digits), TT, CC and FF,
+// the checksum and protocol chosen, and what changed against the module's own values.
+struct AISetting {
+    QString nn;
+    uint8_t tt = 0;
+    uint8_t cc = 0;
+    uint8_t ff = 0;
+    int checksum = 0;
+    int protocol = 0;
+    bool baudChanged = false;
+    bool checksumChanged = false;
+    bool protocolChanged = false;
+};
 
 // What one opening of the panel works with.
 struct AIPanelState {
@@ -89,6 +106,13 @@ private:
     void ShowConfiguration();
     void FirstReadsByGroup();
     void SelectRange();
+
+    // The configuration Setting (analog_input_setting.cpp).
+    void CmdConfigSetting();
+    bool SettingAddress(int &address);
+    void SettingVelk(const AISetting &s);
+    void SettingModbus(const AISetting &s);
+    void ReadBackConfig(const QString &address, const AISetting &s);
 
     // Design and layout.
     void BuildDesign();
