@@ -32,6 +32,8 @@ frmAI::frmAI()
     BuildDesign();
     twoChannelOption_ = c<QRadioButton>(QStringLiteral("optSample"), 1);
     connect(c<QPushButton>(QStringLiteral("cmdExit")), &QPushButton::clicked, this, [this] { close(); });
+    connect(c<QPushButton>(QStringLiteral("CmdConfigSetting")), &QPushButton::clicked, this, [this] { CmdConfigSetting(); });
+    ConnectChannelControls();
     driver_.setActivation([this] { Activate(); });
     Load();
 }

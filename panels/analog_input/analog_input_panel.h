@@ -6,7 +6,8 @@
 // Files: analog_input_load.cpp (load), analog_input_panel.cpp (activate, pass, unload), analog_input_design.cpp (every
 // control of the window in its design state), analog_input_layout.cpp (the arrangement per
 // model), analog_input_features.cpp (feature flags and the range-list mapping),
-// analog_input_hooks.cpp (the reads of the optional parts that Load and the pass call).
+// analog_input_setting.cpp (the configuration Setting), analog_input_channels.cpp (channel
+// enable and ranges per channel), analog_input_hooks.cpp (the reads of the optional parts that Load and the pass call).
 #pragma once
 
 #include "panels/kit/panel_kit.h"
@@ -37,6 +38,27 @@ AIFeatures ModelFeatures(const QString &model);
 // range per channel); `thermocouple` is set for the thermocouple-capable group (1 for a
 // thermocouple code) and left alone otherwise.
 int RangeListIndex(const QString &model, const QString &suffix, uint8_t typeCode, uint8_t &thermocouple);
+// A per-channel range list entry for a type code and back, by model (QL72, PV072, QL79, QL70,
+// PV070); -1 for another model or a negative result.
+int ChannelRangeEntry(const QString &model, uint8_t code);
+int ChannelRangeCode(const QString &model, int entry);
+// Its inverse: the type code the Setting sends for entry `index` of cboInputRange (0 for the
+// models with a range per channel; -1 for no entry or a model without the list).
+int RangeTypeCode(const QString &model, const QString &suffix, int index);
+
+// What one press of the configuration Setting sends: NN (two hexadecimal digits), TT, CC and FF,
+// the checksum and protocol chosen, and what changed against the module's own values.
+struct AISetting {
+    QString nn;
+    uint8_t tt = 0;
+    uint8_t cc = 0;
+    uint8_t ff = 0;
+    int checksum = 0;
+    int protocol = 0;
+    bool baudChanged = false;
+    bool checksumChanged = false;
+    bool protocolChanged = false;
+};
 
 // What one opening of the panel works with.
 struct AIPanelState {
@@ -56,6 +78,8 @@ struct AIPanelState {
     uint8_t SelectedChannelState = 0;
     int16_t ChannelSwitchFlag = 0;
     uint8_t ChannelEnableMask = 0xFF;
+    std::array<uint8_t, 8> ChannelEnableStates{};   // 0 or 1 per channel, as Check1 shows
+    std::array<uint8_t, 8> ChannelTypeCodes{};      // the per-channel codes last read
     uint8_t ConfigTypeCode = 0;
     uint8_t ConfigBaudCode = 0;
     uint8_t ConfigFormat = 0;
@@ -89,6 +113,24 @@ private:
     void ShowConfiguration();
     void FirstReadsByGroup();
     void SelectRange();
+
+    // The configuration Setting (analog_input_setting.cpp).
+    void CmdConfigSetting();
+    bool SettingAddress(int &address);
+    void SettingVelk(const AISetting &s);
+    void SettingModbus(const AISetting &s);
+    void ReadBackConfig(const QString &address, const AISetting &s);
+
+    // Channel enable and per-channel ranges (analog_input_channels.cpp).
+    void ConnectChannelControls();
+    void Check1Click(int index);
+    void WriteChannelMask(uint8_t mask);
+    void CmdRangeSetting();
+    void CmdRangAll();
+    // The cold-junction halves of the range Setting and of the code read-back.
+    bool GatherChannelCJCOffsets();   // true when an offset changed
+    void WriteChannelCJCOffsets();
+    void ReevaluateThermocouple();
 
     // Design and layout.
     void BuildDesign();

@@ -18,6 +18,8 @@
 BoxAnswer MessageRecorder::show(const QString &title, const QString &prompt, BoxIcon icon, BoxButtons buttons)
 {
     boxes.append({title, prompt, icon, buttons});
+    if (onShow)
+        onShow(boxes.back());
     if (!answers.empty()) {
         const BoxAnswer a = answers.front();
         answers.pop_front();

@@ -43,12 +43,15 @@ public:
     // a Yes/No box.
     std::deque<BoxAnswer> answers;
     QList<RecordedBox> boxes;
+    // Runs as each box is shown (e.g. to change a simulated module between two exchanges).
+    std::function<void(const RecordedBox &)> onShow;
     int beeps = 0;
     void clear()
     {
         boxes.clear();
         beeps = 0;
         answers.clear();
+        onShow = nullptr;
     }
 };
 
