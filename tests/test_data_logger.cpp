@@ -255,6 +255,30 @@ private slots:
         QCOMPARE(l.report().size(), 1 + 2 + 13);
     }
 
+    // The summary written at Stop cannot reach the file: a box says so, the lines before stay.
+    void summaryWriteFailsAtStop()
+    {
+        Logger l;
+        l.script("1,9600,0,$01M,3,0,QL17,0\r\n");
+        l.w.show();
+        std::unique_ptr<FileSizeLimit> limit;
+        l.run([&] {
+            if (l.w.commandCount() >= 2 && l.w.isVisible() && !limit) {
+                limit = std::make_unique<FileSizeLimit>(
+                    static_cast<rlim_t>(QFileInfo(l.env.filePath(QStringLiteral("Log_Report.txt"))).size()));
+                l.c<QPushButton>("Command2")->click();
+            }
+        });
+        QVERIFY(limit && limit->ok);
+        limit.reset();
+        QCOMPARE(l.env.boxes.boxes.size(), 1);
+        const QString prompt = l.env.boxes.boxes[0].prompt;
+        QVERIFY2(prompt.contains(l.w.LogReportFile) && prompt.contains(QStringLiteral("The summary is not in it")),
+                 qPrintable(prompt));
+        QCOMPARE(l.report().size(), 1 + 2);
+        QCOMPARE(l.c<QPushButton>("Command2")->text(), QStringLiteral("Start"));
+    }
+
     void overwriteNoLeavesReport()
     {
         Logger l;

@@ -108,6 +108,13 @@ void frmRunDataLogger::finishRun()
                 break;
             writeReportLine(line);
         }
+        // The run has ended, so writeReportLine shows no box of its own: say here that the
+        // summary did not reach the file.
+        if (!reportOpen_)
+            driver_.box(QStringLiteral("Data logger"),
+                        QStringLiteral("The report \"%1\" cannot be written: %2.\r\nThe summary is not in it.")
+                            .arg(LogReportFile, report_.errorString()),
+                        BoxIcon::Critical, BoxButtons::Ok);
     }
     closeReport();
     closeOpenPort();
