@@ -14,6 +14,7 @@ void registerAllAreas()
         registerSlotCallsArea();
         registerWatchdogBoardArea();
         registerCounterArea();
+        registerThermistorCurveArea();
         return true;
     }();
     (void)registered;
