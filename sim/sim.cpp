@@ -254,6 +254,9 @@ WireReply Bus::answerFrame(const QByteArray &frame, int32_t lineBaud)
             }
             if (addressOf(command) != m->address)
                 continue;
+            // A refused command is not carried out: the module answers "?" and changes nothing.
+            if (m->fault == Fault::Refuse)
+                return holdIfLate(velkWire(*m, QByteArray(), &late));
             if (auto answer = answerVelk(*m, command))
                 return holdIfLate(velkWire(*m, *answer, &late));
             if (!m->checksum && looksChecksummed(command))
@@ -267,7 +270,7 @@ WireReply Bus::answerFrame(const QByteArray &frame, int32_t lineBaud)
         for (auto &m : modules_) {
             if (!m->modbus || m->baud != lineBaud || static_cast<uint8_t>(request.at(0)) != m->address)
                 continue;
-            const auto answer = answerModbus(*m, request);
+            const auto answer = m->fault == Fault::Refuse ? std::nullopt : answerModbus(*m, request);
             return holdIfLate(
                 modbusWire(*m, request, answer ? *answer : modbusException(request, kIllegalFunction), &late));
         }

@@ -29,7 +29,7 @@ namespace sim {
 enum class Fault {
     None,
     Silence,      // no answer at all
-    Refuse,       // "?" and the address (VELK); exception 0x01 (Modbus)
+    Refuse,       // "?" and the address (VELK), exception 0x01 (Modbus); the command is not carried out
     BadChecksum,  // a wrong VELK checksum (a module without checksum answers as usual) or Modbus CRC
     Truncate,     // the reply cut short
     Overlong,     // the reply followed by 200 extra characters: a VELK answer carries them before

@@ -19,7 +19,8 @@
 //     "@AARE", "@AACE"       event counter read ("!AA" + 5 decimal digits) / clear
 //     "@AARS", "@AART"       linear-mapping source / target pair: "!AA" and two values
 //     "@AASM" + hh + 4 v     linear mapping: channel (or type code), source and target pairs
-//   cold-junction models: "$AA3" (">" and the temperature, e.g. ">+025.30"), "~AAC" [+ digit],
+//   cold-junction models: "$AA3" (">" and the temperature, e.g. ">+025.30"), "~AAC" [+ digit]
+//     (the compensation switch: 1 = compensation on, 0 = off),
 //     "$AA9" [+ sign and 4 hex digits], "$AA9C" + n and "$AA9" + offset + "C" + n
 //   excitation models (QL23 family): "#AA0" + value writes, "$AA60" reads the output
 //   analog-output models: "#AA" [+ channel hex] + value (slot form "#AASs" + value, channel 0),
@@ -64,7 +65,7 @@ struct AnalogState {
 
     // Cold junction.
     double cjcTemperature = 25.0;               // degrees
-    uint8_t cjcStatus = 0;                      // as written by "~AAC" (1 switches compensation on)
+    uint8_t cjcStatus = 0;                      // compensation switch: 1 on, 0 off ("~AAC" + digit)
     int16_t cjcOffset = 0;                      // hundredths of a degree
     std::array<int16_t, 8> channelCjcOffsets{}; // hundredths (tenths for the QL93 and PV093)
 

@@ -6,6 +6,7 @@
 #include "sim/catalogue.h"
 #include "sim/sim.h"
 #include "sim/sim_counter_module.h"
+#include "sim/sim_analog.h"
 #include "sim/sim_digital.h"
 #include "support/sim_bench.h"
 
@@ -50,6 +51,8 @@ private slots:
     void badBenchLinesAreNamed_data();
     void badBenchLinesAreNamed();
     void countedFaultWearsOff();
+    void refusedCommandIsNotCarriedOut_data();
+    void refusedCommandIsNotCarriedOut();
     void unknownCommandsAreRefused();
     void modbusNameAnswer_data();
     void modbusNameAnswer();
@@ -143,6 +146,33 @@ void TestSim::countedFaultWearsOff()
     QCOMPARE(bus.receive("$1FM\r", 9600).bytes, QByteArray("?1F\r"));
     QCOMPARE(bus.receive("$1FM\r", 9600).bytes, QByteArray("!1FQL17\r"));
     QCOMPARE(bus.sent().size(), size_t(3));
+}
+
+// A refused write answers "?" (or the exception) and leaves the module as it was; once the
+// fault wears off the same write is carried out.
+void TestSim::refusedCommandIsNotCarriedOut_data()
+{
+    QTest::addColumn<QByteArray>("write");
+    QTest::addColumn<QByteArray>("refusal");
+    QTest::addColumn<QByteArray>("done");
+    QTest::newRow("VELK") << QByteArray("~01C1\r") << QByteArray("?01\r") << QByteArray("!01\r");
+    QTest::newRow("Modbus") << sim::withCrc(bytesOf({0x01, 0x46, 0x2E, 0x00, 0x01}))
+                            << sim::withCrc(bytesOf({0x01, 0xC6, 0x01})) << sim::withCrc(bytesOf({0x01, 0x46, 0x2E, 0x00}));
+}
+
+void TestSim::refusedCommandIsNotCarriedOut()
+{
+    QFETCH(QByteArray, write);
+    QFETCH(QByteArray, refusal);
+    QFETCH(QByteArray, done);
+    sim::Bus bus;
+    sim::Module &m = bus.add(module(0x01, "QL59", true, true));
+    m.fault = sim::Fault::Refuse;
+    m.faultCount = 1;
+    QCOMPARE(bus.receive(write, 9600).bytes, refusal);
+    QCOMPARE(int(sim::analogState(m).cjcStatus), 0);
+    QCOMPARE(bus.receive(write, 9600).bytes, done);
+    QCOMPARE(int(sim::analogState(m).cjcStatus), 1);
 }
 
 void TestSim::unknownCommandsAreRefused()

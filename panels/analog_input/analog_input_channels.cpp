@@ -153,7 +153,9 @@ void frmAI::CmdRangeSetting()
             changed = changed || (code >= 0 && code != st_.ChannelTypeCodes[n]);
         }
     }
-    const bool offsets = GatherChannelCJCOffsets();
+    bool offsets = false;
+    if (!GatherChannelCJCOffsets(offsets))
+        return;   // an offset that cannot be sent: its box said so and nothing goes out
     if (changed) {
         module_.publish();
         SetChannelInputRanges(static_cast<uint8_t>(st_.PanelFoundBy), module_.model, module_.addressHex,

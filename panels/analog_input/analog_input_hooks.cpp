@@ -5,14 +5,6 @@
 #include "panels/analog_input/analog_input_panel.h"
 
 
-bool frmAI::GatherChannelCJCOffsets() { return false; }
-void frmAI::WriteChannelCJCOffsets() {}
-void frmAI::ReevaluateThermocouple() {}
-void frmAI::ShowChannelCJCOffsets() {}
-void frmAI::ReadModuleCJCOffset() {}
-void frmAI::RefreshCJCControls() {}
-void frmAI::ReadCJCState() {}
-void frmAI::ShowCJCTemperature() {}
 void frmAI::ReadExcitation() {}
 void frmAI::ShowChannelSelection() {}
 void frmAI::ReadLinearMapping() {}

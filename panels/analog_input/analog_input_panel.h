@@ -87,6 +87,10 @@ struct AIPanelState {
     bool portOpen = true;
     bool configRead = false;
     bool unloaded = false;
+    // Cold junction: the values last read from this module (0 until then).
+    float ModuleCJCOffset = 0.0f;
+    float CJCTemperature = 0.0f;
+    std::array<float, 8> ChannelCJCOffsets{};
 };
 
 class frmAI : public QDialog {
@@ -127,8 +131,10 @@ private:
     void WriteChannelMask(uint8_t mask);
     void CmdRangeSetting();
     void CmdRangAll();
-    // The cold-junction halves of the range Setting and of the code read-back.
-    bool GatherChannelCJCOffsets();   // true when an offset changed
+    // The cold-junction halves of the range Setting and of the code read-back. The gathering
+    // gives false (after its box) when a typed offset cannot be sent; `changed` tells whether
+    // an offset differs from the module's.
+    bool GatherChannelCJCOffsets(bool &changed);
     void WriteChannelCJCOffsets();
     void ReevaluateThermocouple();
 
@@ -161,6 +167,17 @@ private:
     void PollStep();
     void ShowChannel(int channel, const QString &text, int16_t result);
     QLineEdit *ChannelBox(int channel) const;
+
+    // Cold junction (analog_input_cjc.cpp): the on/off options, the offset steps and Setting
+    // buttons, the page button; the per-channel offset texts the range Setting gathered.
+    void ConnectCJCControls();
+    void OptCJCClick(int index);
+    void StepOffsetBox(QLineEdit *box, int direction, float low, float high, const QString &pattern);
+    void CmdOffset();
+    void CmdCJC();
+    bool ChannelCJCGateOpen() const;
+    bool TypedOffset(const QString &text, float low, float high, float &value);
+    std::array<QString, 8> cjcOffsetTexts_;
 
     template <class T>
     T *c(const QString &name) const { return findChild<T *>(name); }
