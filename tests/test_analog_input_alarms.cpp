@@ -247,6 +247,7 @@ private slots:
     // limit that is not a number in full, or no mode selected, sends nothing.
     void alarmSetting_data()
     {
+        QTest::addColumn<QString>("model");
         QTest::addColumn<int>("moduleMode");
         QTest::addColumn<int>("listIndex");
         QTest::addColumn<QString>("low");
@@ -255,15 +256,18 @@ private slots:
         QTest::addColumn<bool>("sends");
         QTest::addColumn<int>("modeAfter");
         const QStringList set{"Alarm Mode", "Low Alarm Limit Value", "High Alarm Limit Value"};
-        QTest::newRow("momentary") << 0 << 1 << "-2.5" << " 7 " << set << true << 1;
-        QTest::newRow("latch") << 0 << 2 << "1e1" << "20" << set << true << 2;
-        QTest::newRow("disable") << 2 << 0 << "x" << "y" << QStringList{"Alarm Disabled"} << true << 0;
-        QTest::newRow("low not a number") << 0 << 2 << "1.5x" << "20" << QStringList{"Low Alarm Value:"} << false << 0;
-        QTest::newRow("high empty") << 0 << 1 << "1.5" << "" << QStringList{"High Alarm Value:"} << false << 0;
-        QTest::newRow("mode outside the list") << 5 << -1 << "1" << "2" << QStringList{} << false << 5;
+        QTest::newRow("momentary") << "QL59" << 0 << 1 << "-2.5" << " 7 " << set << true << 1;
+        QTest::newRow("latch") << "QL59" << 0 << 2 << "1e1" << "20" << set << true << 2;
+        QTest::newRow("disable") << "QL59" << 2 << 0 << "x" << "y" << QStringList{"Alarm Disabled"} << true << 0;
+        QTest::newRow("low not a number") << "QL59" << 0 << 2 << "1.5x" << "20" << QStringList{"Low Alarm Value:"} << false << 0;
+        QTest::newRow("high empty") << "QL59" << 0 << 1 << "1.5" << "" << QStringList{"High Alarm Value:"} << false << 0;
+        QTest::newRow("mode outside the list") << "QL59" << 5 << -1 << "1" << "2" << QStringList{} << false << 5;
+        QTest::newRow("PV023 latch") << "PV023" << 0 << 2 << "-1.25" << "3" << set << true << 2;
+        QTest::newRow("PV023 disable") << "PV023" << 1 << 0 << "" << "" << QStringList{"Alarm Disabled"} << true << 0;
     }
     void alarmSetting()
     {
+        QFETCH(QString, model);
         QFETCH(int, moduleMode);
         QFETCH(int, listIndex);
         QFETCH(QString, low);
@@ -271,7 +275,7 @@ private slots:
         QFETCH(QStringList, boxes);
         QFETCH(bool, sends);
         QFETCH(int, modeAfter);
-        Bench b(QStringLiteral("QL59"));
+        Bench b(model);
         b.analog().alarmMode = static_cast<uint8_t>(moduleMode);
         b.analog().lowLimit = -1.0;
         b.analog().highLimit = 1.0;
