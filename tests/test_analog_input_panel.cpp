@@ -368,8 +368,12 @@ private slots:
         };
         o.h.closeAfterPasses(1);
         o.h.open(0);
-        QVERIFY(!o.h.frames().empty());
-        QCOMPARE(o.h.frames().back(), read);
+        // The channel read of the pass (the alarm and output reads of the models that have them
+        // follow it).
+        const auto first = std::find_if(o.h.frames().begin(), o.h.frames().end(),
+                                         [](const QByteArray &f) { return f.startsWith('#'); });
+        QVERIFY(first != o.h.frames().end());
+        QCOMPARE(*first, read);
     }
 
     // Results of a read: 19 and 20 show the value and the range warning, a failure or refusal
@@ -400,7 +404,10 @@ private slots:
             const QString status = o.h.env.status.current;
             if (error) {
                 QCOMPARE(box->text(), QStringLiteral("Error !!!"));
-                QVERIFY2(status.endsWith(QStringLiteral("   Get Analog In Data")), qPrintable(status));
+                const QStringList history = o.h.statusHistory();
+                QVERIFY2(std::any_of(history.begin(), history.end(),
+                                     [](const QString &s) { return s.endsWith(QStringLiteral("   Get Analog In Data")); }),
+                         qPrintable(history.join(QLatin1Char('|'))));
             } else {
                 QVERIFY(box->text().contains(QStringLiteral("9999")));
                 QVERIFY(status.trimmed().size() > 0);

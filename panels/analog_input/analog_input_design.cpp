@@ -208,4 +208,5 @@ void frmAI::BuildDesign()
     button(h, QStringLiteral("cmdRangAll"), QStringLiteral("Set All"), 990, 375);
     button(h, n("cmdSel_All", 0), QStringLiteral("&Sel All"), 975, 405);
     button(h, n("cmdClr_All", 0), QStringLiteral("&Clr All"), 1020, 390);
+    BuildAlarmControls();
 }

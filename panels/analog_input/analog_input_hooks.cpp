@@ -9,8 +9,3 @@ void frmAI::ReadExcitation() {}
 void frmAI::ShowChannelSelection() {}
 void frmAI::ReadLinearMapping() {}
 void frmAI::ReadLEDState() {}
-void frmAI::RefreshAlarmFrame() {}
-void frmAI::RefreshOutputs() {}
-void frmAI::RefreshDIAndCounter() {}
-void frmAI::BuildAlarmTree() {}
-void frmAI::RefreshAlarmTree() {}

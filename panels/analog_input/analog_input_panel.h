@@ -21,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QTreeWidgetItem;
 
 // The optional parts of a model.
 struct AIFeatures {
@@ -91,6 +92,29 @@ struct AIPanelState {
     float ModuleCJCOffset = 0.0f;
     float CJCTemperature = 0.0f;
     std::array<float, 8> ChannelCJCOffsets{};
+    // Alarms, digital outputs, start-up values and the alarm tree.
+    std::array<uint8_t, 8> OutputState{};   // 1 on, 0 off
+    std::array<uint8_t, 8> OutputFree{};    // 1 when the user drives the output
+    uint16_t OutputWord = 0;
+    uint8_t ModuleAlarmMode = 0;            // 0 Disable, 1 Momentary, 2 Latch
+    float AlarmLowLimit = 0.0F;
+    float AlarmHighLimit = 0.0F;
+    int32_t DIValue = 0;
+    int32_t EventCount = 0;
+    std::array<float, 8> HighAlarmLimits{};
+    std::array<float, 8> LowAlarmLimits{};
+    std::array<uint8_t, 8> HighAlarmTypes{};
+    std::array<uint8_t, 8> LowAlarmTypes{};
+    std::array<uint8_t, 8> HighAlarmOutputs{};
+    std::array<uint8_t, 8> LowAlarmOutputs{};
+    std::array<uint8_t, 6> HighAlarmMap{};     // bit c: channel c's high alarm drives output n
+    std::array<uint8_t, 6> LowAlarmMap{};
+    std::array<uint8_t, 6> HighAlarmStatus{};  // bit c: that alarm is active
+    std::array<uint8_t, 6> LowAlarmStatus{};
+    // AlarmLinks[n][side][c]: the alarm of channel c (side 0 high, 1 low) has a node under output n.
+    std::array<std::array<std::array<uint8_t, 8>, 2>, 6> AlarmLinks{};
+    bool TreeExpanded = false;
+    bool ChannelAlarmsRead = false;   // the last read of the channel alarm table succeeded
 };
 
 class frmAI : public QDialog {
@@ -178,6 +202,28 @@ private:
     bool ChannelCJCGateOpen() const;
     bool TypedOffset(const QString &text, float low, float high, float &value);
     std::array<QString, 8> cjcOffsetTexts_;
+    // Alarms, digital outputs, start-up values and the alarm tree (analog_input_alarm_design.cpp,
+    // analog_input_alarms.cpp, analog_input_alarm_tree.cpp).
+    void BuildAlarmControls();
+    bool IsThermistor() const;
+    void ShowAlarmMode();
+    void ShowAlarmLamps(uint16_t word);
+    void ShowOutputWord(uint16_t word);
+    void OutputImageClick(int n);
+    void AlarmSettingClick();
+    void ClearLatchClick();
+    void ClearCounterClick();
+    void ReadStartupValuePress(bool powerOn);
+    void ReadStartupValueRelease();
+    void WriteStartupValueClick(bool powerOn);
+    void ShowChannelAlarms();
+    void RebuildAlarmTree();
+    void ChannelAlarmSettingClick(bool high);
+    void AlarmTreeNodeClick(QTreeWidgetItem *node);
+    void ShowAlarmPage(const char *frame);
+    void ViewTreeClick();
+    void TemperatureFormatClick(int index);
+    void SetOutputNodeImage(int n, const QString &image);
 
     template <class T>
     T *c(const QString &name) const { return findChild<T *>(name); }
