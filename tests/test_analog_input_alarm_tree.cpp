@@ -379,6 +379,25 @@ private slots:
         b.h.open(0);
     }
 
+    // "User Defined Input Range" opens the curve window over the panel, modal, and polling
+    // goes on once it closes.
+    void userCurveWindow()
+    {
+        Bench b;
+        QStringList opened;
+        b.h.onChild = [&](QDialog &child) {
+            opened << child.objectName() + QLatin1Char('|') + child.windowTitle();
+            return 0;
+        };
+        int passAfter = 0;
+        b.h.atPass(1, [&] { b.h.control<QPushButton>("cmdUser")->click(); });
+        b.h.atPass(2, [&] { passAfter = 2; });
+        b.h.closeAfterPasses(2);
+        b.h.open(0);
+        QCOMPARE(opened, QStringList{QStringLiteral("frmQL79Help|Form1")});
+        QCOMPARE(passAfter, 2);
+    }
+
     // The display format option writes its letter and shows what the module then reports.
     void displayFormat()
     {

@@ -4,6 +4,7 @@
 // fmeHi and fmeLo, and the images of the alarm tree; with their handlers connected.
 #include "panels/analog_input/analog_input_alarm_controls.h"
 #include "panels/analog_input/analog_input_panel.h"
+#include "panels/analog_input/ql79_curve_window.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -253,5 +254,9 @@ void frmAI::BuildAlarmControls()
     onClick(QStringLiteral("cmdLow"), [this] { ShowAlarmPage("fmeLo"); });
     onClick(QStringLiteral("cmdRange"), [this] { ShowAlarmPage("fmeMultiRange"); });
     onClick(QStringLiteral("ViewTreeCmd"), [this] { ViewTreeClick(); });
+    onClick(QStringLiteral("cmdUser"), [this] {
+        frmQL79Help curve(this);
+        driver_.showModal(curve);
+    });
     connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node, int) { AlarmTreeNodeClick(node); });
 }
