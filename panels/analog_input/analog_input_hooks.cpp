@@ -13,10 +13,6 @@ void frmAI::ReadModuleCJCOffset() {}
 void frmAI::RefreshCJCControls() {}
 void frmAI::ReadCJCState() {}
 void frmAI::ShowCJCTemperature() {}
-void frmAI::ReadExcitation() {}
-void frmAI::ShowChannelSelection() {}
-void frmAI::ReadLinearMapping() {}
-void frmAI::ReadLEDState() {}
 void frmAI::RefreshAlarmFrame() {}
 void frmAI::RefreshOutputs() {}
 void frmAI::RefreshDIAndCounter() {}

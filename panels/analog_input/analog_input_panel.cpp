@@ -34,6 +34,7 @@ frmAI::frmAI()
     connect(c<QPushButton>(QStringLiteral("cmdExit")), &QPushButton::clicked, this, [this] { close(); });
     connect(c<QPushButton>(QStringLiteral("CmdConfigSetting")), &QPushButton::clicked, this, [this] { CmdConfigSetting(); });
     ConnectChannelControls();
+    ConnectOptionControls();
     driver_.setActivation([this] { Activate(); });
     Load();
 }

@@ -87,6 +87,13 @@ struct AIPanelState {
     bool portOpen = true;
     bool configRead = false;
     bool unloaded = false;
+    // LED display, linear mapping and excitation.
+    static constexpr uint8_t kNotRead = 0xFF;   // LEDMode / LEDFormat before a successful read
+    uint8_t LEDMode = kNotRead;
+    uint8_t LEDFormat = kNotRead;
+    uint8_t LinearMapMode = 0;
+    std::array<float, 4> LinearMapValues{};   // a, b, c, d
+    float ExcitationVolts = 0.0F;
 };
 
 class frmAI : public QDialog {
@@ -161,6 +168,25 @@ private:
     void PollStep();
     void ShowChannel(int channel, const QString &text, int16_t result);
     QLineEdit *ChannelBox(int channel) const;
+
+    // LED display, channel selection, linear mapping and excitation (analog_input_options.cpp).
+    void ConnectOptionControls();
+    void SelectOption(const char *name, int count, int index);
+    void OptLEDClick(int index);
+    void OptMLEDClick(int index);
+    void CmdSendToLed();
+    void OptSampleClick(int index);
+    void OptAIClick(int index);
+    void ReadSelectedChannel();
+    void CmdQL23Help();
+    void OptLinearClick(int index);
+    void CmdLinearSetting();
+    void ShowLinearHint();
+    void SliderChange();
+    void CmdSetStartUpVoltageOutput();
+    void CmdAlarmClick();
+    void CmdExcitationClick();
+    bool sliderUserAction_ = false;
 
     template <class T>
     T *c(const QString &name) const { return findChild<T *>(name); }
