@@ -95,17 +95,17 @@ void frmAI::ConnectOptionControls()
     // The mapping frame: the four values in two columns, the mode options, Setting and the hint.
     auto *linear = c<QGroupBox>(QStringLiteral("fmeLinear"));
     for (int i = 0; i < 4; ++i) {
-        const int left = 120 + (i / 2) * 3300, top = 300 + (i % 2) * 420;
+        const int left = 120 + (i / 2) * 3200, top = 300 + (i % 2) * 420;
         caption(linear, QStringLiteral("lb") + QLatin1String(kMappingBoxes[i].name).mid(3),
-                QLatin1String(kMappingBoxes[i].caption), left, top + 30, 1900);
-        make<QLineEdit>(linear, QLatin1String(kMappingBoxes[i].name), left + 1950, top, 1200, 315);
+                QLatin1String(kMappingBoxes[i].caption), left, top + 30, 2100);
+        make<QLineEdit>(linear, QLatin1String(kMappingBoxes[i].name), left + 2100, top, 1000, 315);
     }
-    auto *mode = make<QGroupBox>(linear, QStringLiteral("fmeLinearMode"), 6780, 180, 1500, 900);
+    auto *mode = make<QGroupBox>(linear, QStringLiteral("fmeLinearMode"), 6480, 180, 1850, 900);
     mode->setTitle(QStringLiteral("Select Linear Mode"));
     const char *modes[] = {"Disabled", "Enabled"};
     for (int i = 0; i < 2; ++i)
         make<QRadioButton>(mode, n("optLinear", i), 120, 270 + i * 300, 1300, 255)->setText(QLatin1String(modes[i]));
-    make<QPushButton>(linear, QStringLiteral("cmdLinearSetting"), 8400, 300, 950, 450)->setText(QStringLiteral("Setting"));
+    make<QPushButton>(linear, QStringLiteral("cmdLinearSetting"), 8430, 300, 950, 450)->setText(QStringLiteral("Setting"));
     caption(linear, QStringLiteral("Label15"), QString(), 120, 1140, 6500);
 
     // The excitation frame: slider 0..100 (tenths of a volt) with its scale, box and start-up.
@@ -117,9 +117,9 @@ void frmAI::ConnectOptionControls()
     slider->setTickInterval(10);
     const char *scale[] = {"0", "5", "10"};
     for (int i = 0; i < 3; ++i)
-        caption(excitation, n("lbScale", i), QLatin1String(scale[i]), 150 + i * 1360, 750, 300);
-    caption(excitation, QStringLiteral("lbVolt"), QStringLiteral("V"), 3050, 750, 200);
-    auto *volts = make<QLineEdit>(excitation, QStringLiteral("txtExcitation"), 3100, 300, 1200, 315);
+        caption(excitation, n("lbScale", i), QLatin1String(scale[i]), 150 + i * 1330 - i / 2 * 60, 750, 300);
+    auto *volts = make<QLineEdit>(excitation, QStringLiteral("txtExcitation"), 3150, 300, 1000, 315);
+    caption(excitation, QStringLiteral("lbVolt"), QStringLiteral("V"), 4200, 330, 200);
     volts->setReadOnly(true);
     auto *startUp = make<QPushButton>(excitation, QStringLiteral("cmdSetStartUpVoltageOutput"), 2700, 900, 1650, 345);
     startUp->setText(QStringLiteral("Set as Start-Up"));
