@@ -18,10 +18,12 @@ constexpr uint8_t kSetLed = 0x32;
 constexpr int kThermistorOutputs = 6;
 constexpr int kThermistorChannels = 8;
 
+// A QL name matches its DX twin too.
 bool isModel(const Module &m, const char *name)
 {
     const QLatin1String n(name);
-    return m.model.startsWith(n) && (m.model.size() == n.size() || !m.model.at(n.size()).isDigit());
+    const QString model = m.model.startsWith(QLatin1String("DX")) ? QStringLiteral("QL") + m.model.mid(2) : m.model;
+    return model.startsWith(n) && (model.size() == n.size() || !model.at(n.size()).isDigit());
 }
 
 bool isLedModel(const Module &m)

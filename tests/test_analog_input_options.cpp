@@ -93,6 +93,7 @@ private slots:
         QTest::addColumn<bool>("send");
         QTest::newRow("QL62 host control") << "QL62D" << 3 << 3 << true;
         QTest::newRow("QL62 channel 0") << "QL62D" << 0 << 0 << false;
+        QTest::newRow("DX62 as QL62") << "DX62D" << 3 << 3 << true;
         QTest::newRow("QL59 host control") << "QL59D" << 2 << 2 << true;
         QTest::newRow("QL59 module control") << "QL59D" << 1 << 1 << false;
         QTest::newRow("QL23 host control, no data command") << "QL23D" << 2 << 2 << false;
