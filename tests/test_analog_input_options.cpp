@@ -244,8 +244,9 @@ private slots:
         });
     }
 
-    // A channel option selects that channel on the module and shows what it then reports;
-    // Single Channel selects channel 0, pauses 30 ms and reads the state back.
+    // A channel option selects that channel on the module and shows what it then reports (a
+    // refused selection and read-back: the state before, shown again); Single Channel selects
+    // channel 0, pauses 30 ms and reads the state back.
     void singleChannel_data()
     {
         QTest::addColumn<QString>("control");
@@ -253,8 +254,10 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<int>("pause");
         QTest::addColumn<bool>("fromTwoChannels");
-        QTest::newRow("CH:1") << "optAI_1" << "$0131\r" << 1 << 0 << false;
-        QTest::newRow("Single Channel") << "optSample_0" << "$0130\r" << 0 << 30 << true;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("CH:1") << "optAI_1" << "$0131\r" << 1 << 0 << false << false;
+        QTest::newRow("CH:1 refused") << "optAI_1" << "$0131\r" << 0 << 0 << false << true;
+        QTest::newRow("Single Channel") << "optSample_0" << "$0130\r" << 0 << 30 << true << false;
     }
     void singleChannel()
     {
@@ -263,11 +266,16 @@ private slots:
         QFETCH(int, state);
         QFETCH(int, pause);
         QFETCH(bool, fromTwoChannels);
+        QFETCH(bool, refused);
         Bench b(QStringLiteral("QL23"));
         b.settings().twoChannelMode = fromTwoChannels;
         b.run([&] {
             QCOMPARE(int(b.panel().state().SelectedChannelState), fromTwoChannels ? 2 : 0);
             b.h.frames().clear();
+            if (refused) {
+                b.module->fault = sim::Fault::Refuse;
+                b.module->faultCount = 2;
+            }
             const int64_t slept = b.h.env.clock.slept;
             b.h.control<QRadioButton>(control)->click();
             QCOMPARE(b.sent(), (QStringList{command, QStringLiteral("$013\r")}));
