@@ -169,8 +169,10 @@ private:
     void ShowChannel(int channel, const QString &text, int16_t result);
     QLineEdit *ChannelBox(int channel) const;
 
-    // LED display, channel selection, linear mapping and excitation (analog_input_options.cpp).
+    // LED display, channel selection, linear mapping and excitation (analog_input_options.cpp,
+    // analog_input_mapping.cpp).
     void ConnectOptionControls();
+    void BuildMappingControls();
     void SelectOption(const char *name, int count, int index);
     void OptLEDClick(int index);
     void OptMLEDClick(int index);
