@@ -48,9 +48,15 @@ bool takeHexByte(int position, int length, uint8_t &out)
     return true;
 }
 
+// A DX model takes the command forms of its QL twin.
+QString commandModel(const QString &model)
+{
+    return model.startsWith(QLatin1String("DX")) ? QStringLiteral("QL") + model.mid(2) : model;
+}
+
 bool isLinearMapDollarModel(const QString &model)
 {
-    return model == QLatin1String("QL78");
+    return commandModel(model) == QLatin1String("QL78");
 }
 
 // The loop reader of the thermistor module's six outputs.
@@ -136,9 +142,9 @@ int16_t SendLEDData(const QString &model, const QString &address, uint8_t checks
 {
     const QString failureText = QStringLiteral("Set LED Data failed!");
     QByteArray letter;
-    if (model == QLatin1String("QL62"))
+    if (commandModel(model) == QLatin1String("QL62"))
         letter = "9";
-    else if (model == QLatin1String("QL59"))
+    else if (commandModel(model) == QLatin1String("QL59"))
         letter = "Z";
     if (letter.isEmpty()) {
         // No LED data command for this model: nothing goes out.

@@ -34,10 +34,10 @@ int16_t GetSelectedChannel(const QString &model, const QString &address, uint8_t
 int16_t SetSelectedChannel(const QString &model, const QString &address, uint8_t checksum, uint8_t channel);
 // "$AA332".
 int16_t SetTwoChannelMode(const QString &model, const QString &address, uint8_t checksum);
-// QL62 "$AA9" + data, QL59 "$AAZ" + data; any other model sends nothing and fails with the
-// module-ID error (17).
+// QL62 "$AA9" + data, QL59 "$AAZ" + data (DX62, DX59 alike); any other model sends nothing and
+// fails with the module-ID error (17).
 int16_t SendLEDData(const QString &model, const QString &address, uint8_t checksum, const QString &dataText);
-// QL78 "$AAA", other models "@AAA": mode = reply character 4 (hexadecimal).
+// QL78 (and DX78) "$AAA", other models "@AAA": mode = reply character 4 (hexadecimal).
 int16_t GetLinearMapMode(const QString &model, const QString &address, uint8_t checksum, uint8_t &mode);
 // QL78 "$AAA" + mode, other models "@AAA" + mode (decimal).
 int16_t SetLinearMapMode(const QString &model, const QString &address, uint8_t checksum, uint8_t mode);

@@ -18,15 +18,36 @@ constexpr uint8_t kSetLed = 0x32;
 constexpr int kThermistorOutputs = 6;
 constexpr int kThermistorChannels = 8;
 
+// A QL name matches its DX twin too.
 bool isModel(const Module &m, const char *name)
 {
     const QLatin1String n(name);
-    return m.model.startsWith(n) && (m.model.size() == n.size() || !m.model.at(n.size()).isDigit());
+    const QString model = m.model.startsWith(QLatin1String("DX")) ? QStringLiteral("QL") + m.model.mid(2) : m.model;
+    return model.startsWith(n) && (model.size() == n.size() || !model.at(n.size()).isDigit());
 }
 
 bool isLedModel(const Module &m)
 {
     return isModel(m, "QL62") || isModel(m, "QL59");
+}
+
+// The version letters after the model number ("D" of "QL23D").
+QString versionLetters(const Module &m)
+{
+    const QString &name = m.model;
+    qsizetype i = 0;
+    while (i < name.size() && !name.at(i).isDigit())
+        ++i;
+    while (i < name.size() && name.at(i).isDigit())
+        ++i;
+    return name.mid(i);
+}
+
+// A module with a numeric display: the LED data models, and any analog-input model with "D"
+// among its version letters.
+bool hasDisplay(const Module &m)
+{
+    return isLedModel(m) || versionLetters(m).contains(QLatin1Char('D'), Qt::CaseInsensitive);
 }
 
 bool isControllerUnit(const Module &m)
@@ -140,7 +161,7 @@ std::optional<QByteArray> settingsCommand(Module &m, const QByteArray &command)
     }
     if (isModel(m, "QL23") || isModel(m, "PV023")) {
         if (body == "3")
-            return ok + hex(s.selectedChannel, 1);
+            return ok + hex(s.twoChannelMode ? 2 : s.selectedChannel, 1);
         if (body == "332") {
             s.twoChannelMode = true;
             return ok;
@@ -150,15 +171,16 @@ std::optional<QByteArray> settingsCommand(Module &m, const QByteArray &command)
             s.twoChannelMode = false;
             return ok;
         }
-        return std::nullopt;
     }
-    if (!isLedModel(m))
-        return std::nullopt;
-    const char dataLetter = isModel(m, "QL62") ? '9' : 'Z';
-    if (body.size() > 1 && body.at(0) == dataLetter) {
-        s.ledData = body.mid(1);
-        return ok;
+    if (isLedModel(m)) {
+        const char dataLetter = isModel(m, "QL62") ? '9' : 'Z';
+        if (body.size() > 1 && body.at(0) == dataLetter) {
+            s.ledData = body.mid(1);
+            return ok;
+        }
     }
+    if (!hasDisplay(m))
+        return std::nullopt;
     if (body == "8")
         return ok + QByteArray::number(s.ledFirst);
     if (body.size() == 2 && body.at(0) == '8' && body.at(1) >= '0' && body.at(1) <= '9') {
@@ -170,7 +192,7 @@ std::optional<QByteArray> settingsCommand(Module &m, const QByteArray &command)
 
 std::optional<QByteArray> ledRequest(Module &m, const QByteArray &request)
 {
-    if (!isLedModel(m) || request.size() < 3 || static_cast<uint8_t>(request.at(1)) != kMakerFunction)
+    if (!hasDisplay(m) || request.size() < 3 || static_cast<uint8_t>(request.at(1)) != kMakerFunction)
         return std::nullopt;
     AiSettingsState &s = m.state<AiSettingsState>();
     const auto sub = static_cast<uint8_t>(request.at(2));

@@ -4,9 +4,12 @@
 //   analog-input models: "~AAD" temperature unit (0 Celsius, 1 Fahrenheit), "~AAD" + C|F sets it;
 //     "@AAA" / "@AAA" + m linear-mapping mode ("$AAA" for the QL78); "$AAS" start-up voltage
 //     output
-//   QL23, PV023: "$AA3" selected channel, "$AA3" + n selects one, "$AA332" two-channel mode
-//   QL62, QL59: LED data "$AA9" + text (QL62) or "$AAZ" + text (QL59); LED configuration "$AA8"
-//     (one decimal digit), "$AA8" + digit; Modbus 0x46 sub-functions 0x31 / 0x32 (two bytes)
+//   QL23, PV023: "$AA3" selected channel (2 in two-channel mode), "$AA3" + n selects one,
+//     "$AA332" two-channel mode
+//   QL62, QL59: LED data "$AA9" + text (QL62) or "$AAZ" + text (QL59)
+//   QL62, QL59 and analog-input models with "D" among their version letters (a display): LED
+//     configuration "$AA8" (one decimal digit), "$AA8" + digit; Modbus 0x46 sub-functions 0x31 /
+//     0x32 (two bytes)
 //   QL79: "@AAROO" n / "@AARAO" n (n 0..5) the alarms connected to / active on output n (high,
 //     then low, one bit per channel, 2 hex digits each); "@AARHC" n / "@AARLC" n (n 0..7) a
 //     channel's high / low alarm: limit (6 characters, e.g. +025.5), ",", alarm type (hex digit:

@@ -100,6 +100,8 @@ private slots:
                                        << "Setting QL62" << "Setting LED Data OK!!";
         QTest::newRow("LED data QL59") << "SendLEDData" << "QL59" << none << QByteArray("$01Z12.34\r") << 0
                                        << "Setting QL59" << "Setting LED Data OK!!";
+        QTest::newRow("LED data DX62 as QL62") << "SendLEDData" << "DX62" << none << QByteArray("$01912.34\r") << 0
+                                              << "Setting DX62" << "Setting LED Data OK!!";
         QTest::newRow("LED data refused") << "SendLEDData" << "QL62" << refuse << QByteArray("$01912.34\r") << -1
                                           << "Set LED Data failed! QL62" << "Error Code:-1";
         // No LED data command for the model: nothing goes out (no blanks), and it is a failure.

@@ -35,6 +35,7 @@ frmAI::frmAI()
     connect(c<QPushButton>(QStringLiteral("CmdConfigSetting")), &QPushButton::clicked, this, [this] { CmdConfigSetting(); });
     ConnectChannelControls();
     ConnectCJCControls();
+    ConnectOptionControls();
     driver_.setActivation([this] { Activate(); });
     Load();
 }

@@ -3,11 +3,14 @@
 // whose pass (ReadAIPass) reads the channels and shows them with range warnings and errors in the
 // status bar.
 //
-// Files: analog_input_load.cpp (load), analog_input_panel.cpp (activate, pass, unload), analog_input_design.cpp (every
-// control of the window in its design state), analog_input_layout.cpp (the arrangement per
-// model), analog_input_features.cpp (feature flags and the range-list mapping),
-// analog_input_setting.cpp (the configuration Setting), analog_input_channels.cpp (channel
-// enable and ranges per channel), analog_input_hooks.cpp (the reads of the optional parts that Load and the pass call).
+// Files: analog_input_load.cpp (load), analog_input_panel.cpp (activate, pass, unload),
+// analog_input_design.cpp (every control of the window in its design state),
+// analog_input_layout.cpp (the arrangement per model), analog_input_features.cpp (feature flags
+// and the range-list mapping), analog_input_setting.cpp (the configuration Setting),
+// analog_input_channels.cpp (channel enable and ranges per channel), analog_input_cjc.cpp (cold
+// junction), analog_input_options.cpp and analog_input_mapping.cpp (LED display, channel
+// selection, linear mapping, excitation), analog_input_alarm_design.cpp, analog_input_alarms.cpp
+// and analog_input_alarm_tree.cpp (alarms, outputs, start-up values, the thermistor alarm tree).
 #pragma once
 
 #include "panels/kit/panel_kit.h"
@@ -115,6 +118,13 @@ struct AIPanelState {
     std::array<std::array<std::array<uint8_t, 8>, 2>, 6> AlarmLinks{};
     bool TreeExpanded = false;
     bool ChannelAlarmsRead = false;   // the last read of the channel alarm table succeeded
+    // LED display, linear mapping and excitation.
+    static constexpr uint8_t kNotRead = 0xFF;   // LEDMode / LEDFormat before a successful read
+    uint8_t LEDMode = kNotRead;
+    uint8_t LEDFormat = kNotRead;
+    uint8_t LinearMapMode = 0;
+    std::array<float, 4> LinearMapValues{};   // a, b, c, d
+    float ExcitationVolts = 0.0F;
 };
 
 class frmAI : public QDialog {
@@ -224,6 +234,26 @@ private:
     void ViewTreeClick();
     void TemperatureFormatClick(int index);
     void SetOutputNodeImage(int n, const QString &image);
+    // LED display, channel selection, linear mapping and excitation (analog_input_options.cpp,
+    // analog_input_mapping.cpp).
+    void ConnectOptionControls();
+    void BuildMappingControls();
+    void SelectOption(const char *name, int count, int index);
+    void OptLEDClick(int index);
+    void OptMLEDClick(int index);
+    void CmdSendToLed();
+    void OptSampleClick(int index);
+    void OptAIClick(int index);
+    void ReadSelectedChannel();
+    void CmdQL23Help();
+    void OptLinearClick(int index);
+    void CmdLinearSetting();
+    void ShowLinearHint();
+    void SliderChange();
+    void CmdSetStartUpVoltageOutput();
+    void CmdAlarmClick();
+    void CmdExcitationClick();
+    bool sliderUserAction_ = false;
 
     template <class T>
     T *c(const QString &name) const { return findChild<T *>(name); }
