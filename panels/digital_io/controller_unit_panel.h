@@ -32,6 +32,8 @@ public:
     ~frmPW00() override;
 
     PollDriver &driver() { return driver_; }
+    // The panel's last own exchange (for tests).
+    const PanelExchange &lastExchange() const { return ex_; }
 
     // The polling loop and its one pass.
     void PollUnit();
