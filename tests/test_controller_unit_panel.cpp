@@ -412,6 +412,37 @@ private slots:
         QCOMPARE(int(b.h.record(0).Baud), 9600);
     }
 
+    // The port cannot be opened again for the Setting: its box, nothing sent, the timer stays
+    // stopped and the window open, and the polling reports the lost unit in the caption.
+    void settingPortFailure()
+    {
+        Bench b;
+        b.addUnit(1);
+        QTimer *timer = nullptr;
+        size_t mark = 0;
+        b.h.atPass(1, [&] {
+            timer = b.panel().findChild<QTimer *>(QStringLiteral("Timer1"));
+            QCOMPARE(timer->interval(), 250);
+            QVERIFY(timer->isActive());
+            b.c<QComboBox>(QStringLiteral("baudrateCombo"))->setCurrentText(QStringLiteral("38400"));
+            sim::unplugPort(b.h.bench.port);
+            mark = b.mark();
+            b.c<QPushButton>(QStringLiteral("Command3"))->click();
+            QVERIFY(!timer->isActive());
+        });
+        QString caption;
+        b.h.atPass(2, [&] { caption = b.panel().windowTitle(); });
+        b.h.closeAfterPasses(2);
+        b.h.open(0);
+        QCOMPARE(b.h.eventPasses(), 2);
+        QCOMPARE(b.sent(mark), QStringList());
+        QCOMPARE(b.h.boxes().size(), 1);
+        QCOMPARE(b.h.boxes()[0].title, QStringLiteral("PY20   Open_Com()"));
+        QVERIFY(b.h.boxes()[0].prompt.startsWith(QStringLiteral("Error Code: ")));
+        QCOMPARE(caption, QStringLiteral("Error cause by BAD Communication !"));
+        QCOMPARE(int(b.h.record(0).Baud), 9600);
+    }
+
     // A Setting without a baud rate sends nothing, says so, and polling goes on.
     void settingWithoutRate()
     {
