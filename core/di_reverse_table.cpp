@@ -33,4 +33,9 @@ int16_t DIReverseFlagAt(int address)
     return e.read ? e.flag : int16_t(0);
 }
 
+bool DIReverseFlagKnown(int address)
+{
+    return address >= 0 && address <= 255 && table()[static_cast<std::size_t>(address)].read;
+}
+
 void ClearDIReverseFlags() { table().fill(Entry{}); }

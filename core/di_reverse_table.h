@@ -10,4 +10,6 @@
 void RecordDIReverseFlag(int address, int16_t flag);
 // The flag last read from the unit at `address`; 0 when none was read.
 int16_t DIReverseFlagAt(int address);
+// True once a flag has been read from the unit at `address`.
+bool DIReverseFlagKnown(int address);
 void ClearDIReverseFlags();

@@ -11,6 +11,7 @@ void registerAllAreas()
         registerDigitalArea();
         registerAiSettingsArea();
         registerUnitsArea();
+        registerUnitFrontArea();
         registerSlotCallsArea();
         registerWatchdogBoardArea();
         registerCounterArea();

@@ -25,6 +25,7 @@ void registerAnalogArea();
 void registerDigitalArea();
 void registerAiSettingsArea();
 void registerUnitsArea();
+void registerUnitFrontArea();
 void registerSlotCallsArea();
 void registerWatchdogBoardArea();
 void registerCounterArea();

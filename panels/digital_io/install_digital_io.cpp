@@ -1,5 +1,6 @@
 #include "panels/digital_io/install_digital_io.h"
 
+#include "panels/digital_io/controller_unit_panel.h"
 #include "panels/digital_io/digital_io_panel.h"
 #include "panels/digital_io/universal_dio_panel.h"
 #include "platform/desktop.h"
@@ -13,6 +14,10 @@ void InstallDigitalIoPanels()
     });
     registerPanel(QStringLiteral("frmUDIO"), [] {
         frmUDIO panel;
+        ShowModal(panel);
+    });
+    registerPanel(QStringLiteral("frmPW00"), [] {
+        frmPW00 panel;
         ShowModal(panel);
     });
 }
