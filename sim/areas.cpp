@@ -14,6 +14,7 @@ void registerAllAreas()
         registerSlotCallsArea();
         registerWatchdogBoardArea();
         registerCounterArea();
+        registerSlotAnalogInputArea();
         return true;
     }();
     (void)registered;

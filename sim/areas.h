@@ -28,5 +28,6 @@ void registerUnitsArea();
 void registerSlotCallsArea();
 void registerWatchdogBoardArea();
 void registerCounterArea();
+void registerSlotAnalogInputArea();
 
 } // namespace sim
