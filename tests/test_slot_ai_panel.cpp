@@ -434,8 +434,8 @@ private slots:
         QCOMPARE(colours[2], colours[0]);
     }
 
-    // Stop, Run and the tab switches change the mode of the one loop: nothing is read while
-    // stopped or on a channel tab, tab 0 runs the scan again, and loops never nest.
+    // Stop, Run and the tab switches change the mode of the one loop: the scan stops, a channel
+    // tab reads only its channel, tab 0 runs the scan again, and loops never nest.
     void runStopAndTabs()
     {
         AiUnit u({QStringLiteral("73")});
@@ -463,7 +463,7 @@ private slots:
         });
         u.f.h.closeAfterPasses(10);
         u.f.h.open(0);
-        QCOMPARE(readsAt[5], readsAt[2]);          // nothing read on the channel tab
+        QCOMPARE(readsAt[5] - readsAt[2], 3);      // the monitor reads its own channel only
         QCOMPARE(readsAt[8] - readsAt[5], 3 * 8);  // passes 6, 7, 8
         QCOMPARE(readsAt[10] - readsAt[8], 2 * 8);
     }

@@ -71,6 +71,9 @@ void frmPW73::buildLayout()
         auto *page = new QWidget;
         page->setObjectName(ControlName(QStringLiteral("fmeChannel"), n));
         channelPages_[static_cast<size_t>(n)] = page;
+        auto *frame = new AlarmFrame(n, AlarmProfile::pw73(), driver_, module_, page);
+        frame->move(TwipsToPixels(120), TwipsToPixels(120));
+        alarmFrames_.push_back(frame);
         // The design's captions: the last four put the blank before the number.
         SSTab1->addTab(page, n < 4 ? QStringLiteral("Channel %1:").arg(n) : QStringLiteral("Channel: %1").arg(n));
     }

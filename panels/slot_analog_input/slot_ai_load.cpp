@@ -92,6 +92,9 @@ void frmPW73::checkUnitFamily()
     PanelExchange ex;
     ex.send("$" + module_.addressHex.toLatin1() + "M", TimeoutMs, module_.checksum);
     pzUnit_ = ex.ok('!') && ex.field(5, 1) == QByteArray(1, kPzSecondLetter);
+    if (pzUnit_)
+        for (AlarmFrame *frame : alarmFrames_)
+            frame->refillSlotLists();
 }
 
 void frmPW73::readConfiguration()

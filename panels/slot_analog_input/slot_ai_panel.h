@@ -11,6 +11,7 @@
 #pragma once
 
 #include "panels/kit/panel_kit.h"
+#include "panels/slot_analog_input/alarm_frame.h"
 #include "platform/riz00.h"
 
 #include <QAbstractSpinBox>
@@ -65,11 +66,12 @@ public:
     void UpDown2_DownClick();
     void UpDown2_UpClick();
 
-    // For the channel tabs: the module, the page of channel n ("fmeChannel_n", empty until the
-    // alarm frame fills it), whether the controller unit is of the PZ family (its output-slot
-    // lists hold "0" to "7"), and the loop's mode.
+    // The channel tabs: the page of channel n ("fmeChannel_n") and the alarm frame on it, whether
+    // the controller unit is of the PZ family (its output-slot lists then hold "0" to "7"), and
+    // the loop's mode.
     const PanelModule &module() const { return module_; }
     QWidget *channelPage(int n) const { return channelPages_[static_cast<size_t>(n)]; }
+    AlarmFrame *alarmFrame(int n) const { return alarmFrames_[static_cast<size_t>(n)]; }
     bool pzUnit() const { return pzUnit_; }
     LoopMode loopMode() const { return mode_; }
     int monitoredChannel() const { return monitored_; }
@@ -116,10 +118,12 @@ private:
     void writeMaskIfChanged();
     void unload();
 
-    // The channel tabs' hooks, filled by the alarm frame: load step 9 (output maps, alarm modes
-    // and limits, lamps off) and one pass of channel n's monitor.
+    // The channel tabs (slot_ai_channels.cpp): the alarm frames' reads at Load (output maps,
+    // alarm modes and limits, lamps off) and one pass of channel n's monitor (the first pass
+    // of a monitor shows both alarm states, later ones only the changes).
     void ReadChannelAlarms();
     void MonitorChannel(int n);
+    void readMonitoredChannel(int n, uint8_t format);
 
     // Own commands and boxes (slot_ai_settings.cpp).
     QByteArray command(const QByteArray &tail) const;
@@ -133,6 +137,7 @@ private:
     PollDriver driver_{*this, "LoopRunning", [this] { pass(); }};
     LoopMode mode_ = LoopMode::Stopped;
     int monitored_ = -1;
+    bool monitorFresh_ = false;   // the monitor's first pass is still to come
 
     int16_t BlinkPhase = 0;
     uint8_t AddressByte = 0;
@@ -174,4 +179,5 @@ private:
     std::array<QRadioButton *, 2> optDeg{};   // optDeg(0) "1.0", optDeg(2) "0.1"
     QPushButton *cmdOffset = nullptr;
     std::array<QWidget *, kChannels> channelPages_{};
+    std::vector<AlarmFrame *> alarmFrames_;
 };

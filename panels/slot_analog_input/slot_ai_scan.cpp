@@ -28,6 +28,7 @@ void frmPW73::setMode(LoopMode mode, int channel)
 {
     mode_ = mode;
     monitored_ = mode == LoopMode::Monitor ? channel : -1;
+    monitorFresh_ = mode == LoopMode::Monitor;
     if (mode == LoopMode::Stopped)
         driver_.stop();
     else
@@ -171,7 +172,3 @@ void frmPW73::closeEvent(QCloseEvent *event)
     event->accept();
     done(QDialog::Rejected);
 }
-
-void frmPW73::ReadChannelAlarms() {}
-
-void frmPW73::MonitorChannel(int) {}
