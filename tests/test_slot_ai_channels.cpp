@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -174,6 +175,34 @@ private slots:
         QCOMPARE(u.f.h.env.boxes.beeps, 2);   // one channel read a pass
         QVERIFY(u.f.h.statusHistory().filter(QStringLiteral("Error in Module: PW73")).size() >= 4);
         QVERIFY(u.f.h.boxes().isEmpty());
+    }
+
+    // The frame's buttons on a channel tab reach the module: the high setting's three calls
+    // and its OK box, the low clear latch.
+    void settingsFromTheTab()
+    {
+        Unit u;
+        sim::SlotCalls &calls = u.calls();
+        u.f.h.atPass(1, [&] {
+            u.f.h.control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(kChannel + 1);
+            u.c<QComboBox>("cmbHighAlarmType", kChannel)->setCurrentIndex(2);
+            u.c<QLineEdit>("txtHighAlarmValue", kChannel)->setText(QStringLiteral("12.5 V"));
+            u.c<QRadioButton>("optHighDoMap", 2 * kChannel + 1)->click();
+            u.c<QComboBox>("cmbHighSlot", kChannel)->setCurrentIndex(4);
+            u.c<QComboBox>("cmbHighChannel", kChannel)->setCurrentIndex(9);
+            u.c<QPushButton>("cmbHighSetting", kChannel)->click();
+            u.c<QPushButton>("cmdLowClearLatch", kChannel)->click();
+        });
+        u.f.h.closeAfterPasses(2);
+        u.f.h.open(0);
+        const sim::SlotCalls::AlarmSide &high = calls.alarm(0, kChannel, true);
+        QCOMPARE(high.mode, 2);
+        QCOMPARE(high.limit, 12.5f);
+        QCOMPARE(high.outputSlot, 4);
+        QCOMPARE(high.outputChannel, 9);
+        QCOMPARE(calls.alarm(0, kChannel, false).latchClears, 1);
+        QCOMPARE(u.f.h.boxes().size(), 1);
+        QCOMPARE(u.f.h.boxes()[0].prompt, QStringLiteral("High Alarm Setting OK !!!\r\n"));
     }
 
     // A PZ-family unit: the output-slot lists are refilled at Load.

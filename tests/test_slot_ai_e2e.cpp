@@ -89,7 +89,7 @@ private slots:
         };
         ListView1_ItemClick(window, row + 1);
         QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].prompt, QStringLiteral("Setting Configuration OK !!!\n"));
+        QCOMPARE(boxes.boxes[0].prompt, QStringLiteral("Setting Configuration OK !!!\r\n"));
         QCOMPARE(int{FoundModules[static_cast<size_t>(row)].TypeCode}, 0x0F);
 
         // Second opening: the frame, the inferred offset and a scan pass.

@@ -142,8 +142,11 @@ private slots:
         QFETCH(bool, cjc);
         AiUnit u({model.right(2)});
         configure(u.module(0, model), typeCode, configByte);
+        const bool pvk = QTest::currentDataTag() == QByteArray("PW73 5V fast 50Hz");   // a PV-family list entry
+        PVKSlotFlags[0] = pvk ? 1 : 0;
         u.f.h.atPass(1, [&] {
-            QCOMPARE(u.f.h.panel()->windowTitle(), QStringLiteral("Setting Configuration for ") + model);
+            QCOMPARE(u.f.h.panel()->windowTitle(),
+                     QStringLiteral("Setting Configuration for ") + model + (pvk ? QStringLiteral(" (PVK)") : QString()));
             auto *range = u.c<QComboBox>(QStringLiteral("inputrangeCombo"));
             QCOMPARE(range->count(), ranges);
             QCOMPARE(range->currentIndex(), rangeIndex);
@@ -171,6 +174,7 @@ private slots:
         QCOMPARE(u.sent("$01S0B"), fastIndex != -2 ? 2 : 1);
         QCOMPARE(u.sent("$01S09"), cjc ? 2 : 0);   // the inference: zero, then the offset
         QCOMPARE(u.sent("$01S06"), 2);
+        PVKSlotFlags[0] = 0;
     }
 
     // The address and the slot in every command, in the commands and the library's reads.
@@ -500,9 +504,9 @@ private slots:
         QTest::addColumn<QByteArray>("command");      // empty: nothing sent
         QTest::addColumn<QString>("box");
         QTest::newRow("PW73 5V 50Hz fast engineering") << "PW73" << 0x08 << 0x00 << "+/- 5V" << 1 << 1 << QByteArray()
-                                                       << QByteArray("$01S0A09A0") << "Setting Configuration OK !!!\n";
+                                                       << QByteArray("$01S0A09A0") << "Setting Configuration OK !!!\r\n";
         QTest::newRow("PW93 K-type 60Hz percent") << "PW93" << 0x04 << 0x81 << "T/C K-type" << 0 << -1 << QByteArray()
-                                                  << QByteArray("$01S0A0F01") << "Setting Configuration OK !!!\n";
+                                                  << QByteArray("$01S0A0F01") << "Setting Configuration OK !!!\r\n";
         QTest::newRow("refused") << "PW73" << 0x08 << 0x00 << "+/- 1V" << 0 << 0 << QByteArray("?01")
                                  << QByteArray("$01S0A0A00") << "Setting Configuration error.";
         QTest::newRow("format 3 has no entry") << "PW93" << 0x0E << 0x03 << "T/C J-type" << 0 << -1 << QByteArray()

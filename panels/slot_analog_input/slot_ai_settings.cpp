@@ -52,7 +52,7 @@ void frmPW73::cmdSetting_Click()
     if (ex.result() != 0) {
         ShowModuleError(record().Model, ex.result());
     } else if (ex.lead() == '!') {
-        driver_.box(settingTitle(), QStringLiteral("Setting Configuration OK !!!\n"), BoxIcon::Information, BoxButtons::Ok);
+        driver_.box(settingTitle(), QStringLiteral("Setting Configuration OK !!!\r\n"), BoxIcon::Information, BoxButtons::Ok);
         ModuleRecord &r = record();
         r.DataFormat = static_cast<uint8_t>(dataformatCombo->currentIndex());
         r.TypeCode = static_cast<uint8_t>(fields->left(2).toInt(nullptr, 16));
