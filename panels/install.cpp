@@ -8,6 +8,7 @@
 #include "panels/digital_io/board_panels.h"
 #include "panels/analog_output_counter/slot_panels.h"
 #include "panels/analog_output_counter/counter_panel.h"
+#include "panels/slot_analog_input/slot_ai_install.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
@@ -20,4 +21,5 @@ void InstallPanelsAndTools()
     InstallFieldbusAndWatchdogPanels();
     InstallSlotOutputCounterPanels();
     InstallCounterPanel();
+    InstallSlotAnalogInputPanels();
 }

@@ -16,6 +16,7 @@ void registerAllAreas()
         registerWatchdogBoardArea();
         registerCounterArea();
         registerThermistorCurveArea();
+        registerSlotAnalogInputArea();
         return true;
     }();
     (void)registered;

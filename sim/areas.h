@@ -30,5 +30,6 @@ void registerSlotCallsArea();
 void registerWatchdogBoardArea();
 void registerCounterArea();
 void registerThermistorCurveArea();
+void registerSlotAnalogInputArea();
 
 } // namespace sim
