@@ -2,6 +2,7 @@
 // latch and the lamps.
 #include "panels/slot_analog_input/alarm_frame.h"
 
+#include "core/exchange.h"
 #include "core/globals.h"
 #include "core/reporting.h"
 #include "platform/riz00_slot.h"
@@ -208,7 +209,7 @@ bool AlarmFrame::readMap(bool high)
     const bool none = slot == '*';
     const bool connected = slot >= '0' && slot <= '7' && isHexDigit(output);
     if (!ex_.ok('!') || (!none && !connected)) {
-        const int16_t code = ex_.result() != 0 ? ex_.result() : kLibraryReplyRefused;
+        const int16_t code = ex_.result() != 0 ? ex_.result() : kRefusedResult;
         if (profile_.mapFailure == AlarmProfile::MapFailure::ErrorCodeBox)
             driver_.box(QStringLiteral("Send_receive_Cmd()"), QStringLiteral("Error code:") + ResultNumberText(code),
                         BoxIcon::Critical, BoxButtons::Ok);
