@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -111,6 +112,58 @@ private slots:
         QCOMPARE(x.f.sentCount("$01S3C0RLC"), 1);
         QCOMPARE(x.f.sentCount("$01S35"), 0);   // the mask is written only by the general Setting
         QCOMPARE(x.boxes(), QStringList());
+    }
+
+    // Replies the Load refuses: each reported as its step says, nothing taken from them.
+    void loadRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("refused");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("ticked");   // channel 0's box after the Load
+        QTest::newRow("configuration") << QByteArray("$01S3B") << QStringList{AppTitle() + "|error"} << true;
+        QTest::newRow("channel enable") << QByteArray("$01S36") << QStringList{AppTitle() + "|Error !!!"} << false;
+        QTest::newRow("low map of channel 0") << QByteArray("$01S3C0RLC")
+                                              << QStringList{"Send_receive_Cmd()|Error code:-1"} << true;
+        QTest::newRow("range of channel 1") << QByteArray("$01S3C1B") << QStringList{} << true;
+    }
+    void loadRefusals()
+    {
+        QFETCH(QByteArray, refused);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, ticked);
+        Fixture x;
+        x.f.h.record(0).TypeCode = 0x33;
+        x.f.h.record(0).ChannelMask = 0x42;
+        x.f.refuse(refused);
+        x.f.h.atPass(1, [&] {
+            QCOMPARE(x.boxes(), boxes);
+            QCOMPARE(x.f.h.control<QCheckBox>(QStringLiteral("Check1"), 0)->isChecked(), ticked);
+            QCOMPARE(x.panel()->channelEnabled(0), ticked);
+            if (refused == "$01S3C1B")
+                QCOMPARE(x.combo("rangeCombo", 1)->currentIndex(), -1);
+            else
+                QCOMPARE(x.combo("rangeCombo", 1)->currentText(), QStringLiteral("+/- 2.5 V"));
+            QVERIFY(x.f.h.control<QRadioButton>(QStringLiteral("optLowDoMap"), 0)->isChecked());
+        });
+        x.f.h.closeAfterPasses(1);
+        x.f.h.open(0);
+        QCOMPARE(x.f.h.record(0).TypeCode, uint8_t(refused == "$01S3B" ? 0x33 : 0x08));
+        QCOMPARE(x.f.h.record(0).ChannelMask, int16_t(refused == "$01S36" ? 0x42 : 0xFF));
+    }
+
+    // A channel tab's Setting answered with anything but "!" reports it and re-reads nothing.
+    void channelSettingRefused()
+    {
+        Fixture x;
+        x.f.h.atPass(1, [&] {
+            x.f.refuse("$01S3C2A");
+            const size_t before = x.f.h.frames().size();
+            x.panel()->Command8_Click(2);
+            QCOMPARE(x.boxes(), QStringList{"Set Input Range !|Error code: 0"});
+            QCOMPARE(x.f.h.frames().size(), before + 1);
+        });
+        x.f.h.closeAfterPasses(1);
+        x.f.h.open(0);
     }
 
     // "+/- 5 V" chosen in either list sends the channel's range 0x09 from the matching Setting,
