@@ -58,8 +58,8 @@ void frmPW73H::buildGeneralTab()
     frame->setObjectName(QStringLiteral("Frame2"));
     frame->setGeometry(TwipsRect(120, 120, 7100, 5200));
     label(frame, QStringLiteral(" Input range:"), TwipsRect(2500, 240, 1600, 255));
-    label(frame, QStringLiteral("High Alarm"), TwipsRect(4700, 240, 900, 255));
-    label(frame, QStringLiteral(" Low Alarm"), TwipsRect(5600, 240, 900, 255));
+    label(frame, QStringLiteral("High Alarm"), TwipsRect(4600, 240, 1100, 255));
+    label(frame, QStringLiteral(" Low Alarm"), TwipsRect(5750, 240, 1100, 255));
     for (int n = 0; n < kChannels; ++n) {
         const auto i = static_cast<size_t>(n);
         const int top = 560 + n * kRowHeight;
@@ -74,7 +74,7 @@ void frmPW73H::buildGeneralTab()
         rangeCombo[i]->setGeometry(TwipsRect(2500, top, 1900, 315));
         imageHigh[i] = label(frame, QString(), TwipsRect(4900, top - 60, 420, 420), ControlName(QStringLiteral("imageHigh"), n));
         imageHigh[i]->setScaledContents(true);
-        imageLow[i] = label(frame, QString(), TwipsRect(5800, top - 60, 420, 420), ControlName(QStringLiteral("imageLow"), n));
+        imageLow[i] = label(frame, QString(), TwipsRect(5950, top - 60, 420, 420), ControlName(QStringLiteral("imageLow"), n));
         imageLow[i]->setScaledContents(true);
         // User-only signals: the Load's ticks and selections fire no handler.
         connect(Check1[i], &QCheckBox::clicked, this, [this, n] { Check1_Click(n); });
