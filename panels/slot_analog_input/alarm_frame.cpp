@@ -2,6 +2,7 @@
 // latch and the lamps.
 #include "panels/slot_analog_input/alarm_frame.h"
 
+#include "core/exchange.h"
 #include "core/globals.h"
 #include "core/reporting.h"
 #include "platform/riz00_slot.h"
@@ -111,21 +112,21 @@ void AlarmFrame::buildSide(Side &s, bool high, int top)
     const int n = channel_;
     label(this, high ? QStringLiteral("High Alarm Setting:") : QStringLiteral("Low Alarm Setting:"),
           TwipsRect(120, top, 2400, 255));
-    label(this, QStringLiteral("Alarm Type:"), TwipsRect(120, top + 360, 1150, 255));
+    label(this, QStringLiteral("Alarm Type:"), TwipsRect(120, top + 360, 1350, 255));
     s.type = new QComboBox(this);
     s.type->setObjectName(named("cmbHighAlarmType", "cmbLowAlarmType", high, n));
     for (const char *text : kTypeTexts)
         s.type->addItem(QString::fromLatin1(text));
     s.type->setCurrentIndex(0);
-    s.type->setGeometry(TwipsRect(1300, top + 320, 1500, 315));
-    label(this, QStringLiteral("Alarm Value:"), TwipsRect(120, top + 760, 1150, 255));
+    s.type->setGeometry(TwipsRect(1500, top + 320, 1400, 315));
+    label(this, QStringLiteral("Alarm Value:"), TwipsRect(120, top + 760, 1350, 255));
     s.limit = new QLineEdit(this);
     s.limit->setObjectName(named("txtHighAlarmValue", "txtLowAlarmValue", high, n));
-    s.limit->setGeometry(TwipsRect(1300, top + 720, 1500, 315));
+    s.limit->setGeometry(TwipsRect(1500, top + 720, 1400, 315));
 
     s.doMap = new QGroupBox(QStringLiteral("DO Map: "), this);
     s.doMap->setObjectName(named("Frame5", "Frame4", high, n));
-    s.doMap->setGeometry(TwipsRect(2950, top + 240, 2500, 1000));
+    s.doMap->setGeometry(TwipsRect(3000, top + 240, 2560, 1000));
     s.mapDisable = new QRadioButton(QStringLiteral("Disable"), s.doMap);
     s.mapDisable->setObjectName(named("optHighDoMap", "optLowDoMap", high, 2 * n));
     s.mapDisable->setGeometry(TwipsRect(120, 240, 1100, 255));
@@ -137,10 +138,10 @@ void AlarmFrame::buildSide(Side &s, bool high, int top)
     s.slot = new QComboBox(s.doMap);
     s.slot->setObjectName(named("cmbHighSlot", "cmbLowSlot", high, n));
     s.slot->setGeometry(TwipsRect(600, 580, 600, 315));
-    label(s.doMap, QStringLiteral("Channel: "), TwipsRect(1250, 620, 700, 255));
+    label(s.doMap, QStringLiteral("Channel: "), TwipsRect(1250, 620, 650, 255));
     s.channel = new QComboBox(s.doMap);
     s.channel->setObjectName(named("cmbHighChannel", "cmbLowChannel", high, n));
-    s.channel->setGeometry(TwipsRect(1900, 580, 560, 315));
+    s.channel->setGeometry(TwipsRect(1880, 580, 640, 315));
     for (int i = 0; i < 8; ++i)
         s.slot->addItem(QString::number(i));
     for (int i = 0; i < 16; ++i)
@@ -151,14 +152,14 @@ void AlarmFrame::buildSide(Side &s, bool high, int top)
     s.setting = new QPushButton(QStringLiteral("S&etting"), this);
     s.setting->setObjectName(named("cmbHighSetting", "cmdLowSetting", high, n));
     s.setting->setGeometry(TwipsRect(5650, top + 300, 1200, 375));
-    label(this, QStringLiteral("Reading Value:"), TwipsRect(120, top + 1330, 1150, 255));
+    label(this, QStringLiteral("Reading Value:"), TwipsRect(120, top + 1330, 1350, 255));
     s.reading = new QLineEdit(this);
     s.reading->setObjectName(named("txtHighValue", "txtLowValue", high, n));
-    s.reading->setGeometry(TwipsRect(1300, top + 1290, 1500, 315));
+    s.reading->setGeometry(TwipsRect(1500, top + 1290, 1400, 315));
     s.lamp = new QLabel(this);
     s.lamp->setObjectName(named("imgHighAlarm", "imgLowAlarm", high, n));
-    s.lamp->setGeometry(TwipsRect(3000, top + 1250, 480, 480));
-    s.status = label(this, QStringLiteral("Alarm: Off"), TwipsRect(3600, top + 1360, 1300, 255));
+    s.lamp->setGeometry(TwipsRect(3100, top + 1250, 480, 480));
+    s.status = label(this, QStringLiteral("Alarm: Off"), TwipsRect(3700, top + 1360, 1300, 255));
     s.status->setObjectName(named("labHighAlarmStatus", "labLowAlarmStatus", high, n));
     s.clearLatch = new QPushButton(QStringLiteral("Clear Latch"), this);
     s.clearLatch->setObjectName(named("cmdHighClearLatch", "cmdLowClearLatch", high, n));
@@ -208,7 +209,7 @@ bool AlarmFrame::readMap(bool high)
     const bool none = slot == '*';
     const bool connected = slot >= '0' && slot <= '7' && isHexDigit(output);
     if (!ex_.ok('!') || (!none && !connected)) {
-        const int16_t code = ex_.result() != 0 ? ex_.result() : kLibraryReplyRefused;
+        const int16_t code = ex_.result() != 0 ? ex_.result() : kRefusedResult;
         if (profile_.mapFailure == AlarmProfile::MapFailure::ErrorCodeBox)
             driver_.box(QStringLiteral("Send_receive_Cmd()"), QStringLiteral("Error code:") + ResultNumberText(code),
                         BoxIcon::Critical, BoxButtons::Ok);
