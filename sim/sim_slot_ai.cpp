@@ -1,12 +1,12 @@
 // The slot analog-input modules' own commands (PW73, FX73, PW93, FX93 and their kin in a unit's
 // slot), as the unit routes them with "S" and the slot after the address:
-//   "$AASi5" MM           "!AA"        sets the channel-enable mask (read with "$AASi6")
 //   "$AASiA" TT FF        "!AA"        sets the type code and the filter (bit 7), fast-mode
 //                                      (bit 5) and data-format (bits 0-1) bits of FF
 //   "$AASi3"              ">" + 7      the cold-junction temperature as shown: the true
 //                                      temperature plus the offset ("+0025.3")
 //   "$AASi9" sign HHHH    "!AA"        sets the cold-junction offset (hundredths of a degree)
-// A malformed form gets "?AA". Tests inject failures per exchange with their own refusals.
+// (The channel-enable mask write "$AASi5" MM is the slot-call area's, shared with the other slot
+// input modules.) A malformed form gets "?AA". Tests inject failures per exchange with their own refusals.
 #include "sim/areas.h"
 #include "sim/catalogue.h"
 #include "sim/sim.h"
@@ -31,7 +31,7 @@ bool isSlotInputModel(const QString &model)
 
 std::optional<QByteArray> answerSlotInput(Module &m, const QByteArray &command)
 {
-    static const QRegularExpression form(QStringLiteral("^\\$[0-9A-F]{2}S[0-7]([5A39])(.*)$"));
+    static const QRegularExpression form(QStringLiteral("^\\$[0-9A-F]{2}S[0-7]([A39])(.*)$"));
     static const QRegularExpression hexPair(QStringLiteral("^[0-9A-F]{2}$"));
     static const QRegularExpression offset(QStringLiteral("^([+-])([0-9A-F]{4})$"));
     if (!isSlotInputModel(m.model))
@@ -45,11 +45,6 @@ std::optional<QByteArray> answerSlotInput(Module &m, const QByteArray &command)
     const QString rest = match.captured(2);
     AnalogState &analog = analogState(m);
     switch (letter) {
-    case '5':
-        if (!hexPair.match(rest).hasMatch())
-            return refused;
-        analog.status = static_cast<uint8_t>(rest.toUInt(nullptr, 16));
-        return ok;
     case 'A': {
         if (rest.size() != 4 || !hexPair.match(rest.left(2)).hasMatch() || !hexPair.match(rest.mid(2)).hasMatch())
             return refused;

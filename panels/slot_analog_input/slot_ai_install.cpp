@@ -1,5 +1,6 @@
 #include "panels/slot_analog_input/slot_ai_install.h"
 
+#include "panels/slot_analog_input/channel_range_panel.h"
 #include "panels/slot_analog_input/slot_ai_panel.h"
 #include "platform/desktop.h"
 #include "search/dispatch.h"
@@ -10,4 +11,5 @@ void InstallSlotAnalogInputPanels()
         frmPW73 panel;
         ShowModal(panel);
     });
+    InstallChannelRangePanel();
 }
