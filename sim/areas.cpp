@@ -14,6 +14,7 @@ void registerAllAreas()
         registerSlotCallsArea();
         registerWatchdogBoardArea();
         registerCounterArea();
+        registerRtdSlotArea();
         return true;
     }();
     (void)registered;

@@ -13,6 +13,8 @@
 // static link would drop such a file unseen.
 #pragma once
 
+#include <QString>
+
 namespace sim {
 
 // Registers every area's handlers; runs once, later calls do nothing. The Bus and the answer
@@ -28,5 +30,9 @@ void registerUnitsArea();
 void registerSlotCallsArea();
 void registerWatchdogBoardArea();
 void registerCounterArea();
+void registerRtdSlotArea();
+
+// The slot RTD input models (PW61, PW62).
+bool isRtdSlotModel(const QString &model);
 
 } // namespace sim
