@@ -39,12 +39,20 @@ std::optional<float> decimalValue(const QByteArray &text)
     return text.toFloat();
 }
 
+SlotCallObserver &slotCallObserver()
+{
+    static SlotCallObserver observer;
+    return observer;
+}
+
 // Sends one operation of the block's call in the slot form. On 0, `data` holds the answer's
 // data after ">" or after "!" and the address asked; an answer with another lead character or
 // another address gives kLibraryReplyRefused.
 int16_t exchange(std::string_view operation, const DwordBlock &block, const QByteArray &parameter, char lead,
                  QByteArray &sendText, QByteArray &receiveText, QByteArray &data)
 {
+    if (slotCallObserver())
+        slotCallObserver()(operation, block);
     const LibraryCall call = CallFromBlock(block, true);
     QByteArray answer;
     const int16_t result = RunVelkOperation(operation, call, parameter, sendText, receiveText, answer);
@@ -194,3 +202,5 @@ int16_t ReadAlarmStatus_PK(DwordBlock &block, FloatBlock &, QByteArray &sendText
     block[9] = data.at(1) - '0';
     return ResultCode::Ok;
 }
+
+void SetSlotCallObserver(SlotCallObserver observer) { slotCallObserver() = std::move(observer); }

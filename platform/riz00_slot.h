@@ -27,6 +27,9 @@
 
 #include "platform/riz00.h"
 
+#include <functional>
+#include <string_view>
+
 // FloatParams 0: the output value.
 int16_t AnalogOut_PK(DwordBlock &block, FloatBlock &floats, QByteArray &sendText, QByteArray &receiveText);
 // Into FloatParams 0: the output read back / the start-up value.
@@ -50,3 +53,8 @@ int16_t SetAlarmConnect_PK(DwordBlock &block, FloatBlock &floats, QByteArray &se
 int16_t ClearLatchAlarm_PK(DwordBlock &block, FloatBlock &floats, QByteArray &sendText, QByteArray &receiveText);
 // The high alarm state into element 8, the low one into element 9 (not 0 = on).
 int16_t ReadAlarmStatus_PK(DwordBlock &block, FloatBlock &floats, QByteArray &sendText, QByteArray &receiveText);
+
+// Sees every slot operation above that goes to the module, with its block as the caller filled
+// it (tests check the call-site elements that never travel on the wire). nullptr removes it.
+using SlotCallObserver = std::function<void(std::string_view operation, const DwordBlock &block)>;
+void SetSlotCallObserver(SlotCallObserver observer);
