@@ -8,6 +8,8 @@
 #include "sim/sim_analog.h"
 #include "sim/inprocess_line.h"
 #include "sim/sim_config.h"
+#include "sim/sim_slot_calls.h"
+#include "platform/riz00_slot.h"
 #include "support/slot_unit_fixture.h"
 
 #include <QCheckBox>
@@ -15,10 +17,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
 
 namespace {
+
+// The blocks of the slot calls as the panel filled them: operation, elements 4, 6, 8, 9, 10.
+struct CallLog {
+    CallLog()
+    {
+        SetSlotCallObserver([this](std::string_view operation, const DwordBlock &b) {
+            calls << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                         .arg(QLatin1String(operation.data(), static_cast<qsizetype>(operation.size())))
+                         .arg(b[4]).arg(b[6]).arg(b[8]).arg(b[9]).arg(b[10]);
+        });
+    }
+    ~CallLog() { SetSlotCallObserver(nullptr); }
+    QStringList calls;
+};
 
 // A unit at address 01 with a PW61 in slot 0 (row 0 of the module list), frmPW61 installed.
 struct RtdFixture {
@@ -33,6 +50,12 @@ struct RtdFixture {
         return index < 0 ? f.h.control<T>(QLatin1String(name)) : f.h.control<T>(QLatin1String(name), index);
     }
     QString output(int n) { return c<QLineEdit>("outputText", n)->text(); }
+    sim::SlotCalls::AlarmSide &alarm(int channel, bool high)
+    {
+        if (!sim::slotCallsOf(module()))
+            sim::answerVelk(module(), "$01S0C0RS");   // the module's alarms exist from its first slot call
+        return sim::slotCallsOf(module())->alarm(0, channel, high);
+    }
     SlotUnitFixture f;
 };
 
@@ -284,6 +307,136 @@ private slots:
         r.f.h.closeAfterPasses(2);
         r.f.h.open(0);
         QCOMPARE(r.f.sentCount("$01S0503\r"), 1);
+    }
+
+    // The alarm settings with this panel's values: the low one at twice the time-out with
+    // element 6 = 1, the high one at one time-out with element 6 = 0; 100 ms after the type and
+    // after the limit; a closing beep and no box. The module takes the three settings.
+    void alarmSetting_data()
+    {
+        QTest::addColumn<bool>("high");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("low") << false
+                             << QStringList{"SetAlarmMode_PK 400 1 0 2 0", "SetAlarmLimitValue_PK 400 1 0 2 0",
+                                            "SetAlarmConnect_PK 400 1 0 3 10"};
+        QTest::newRow("high") << true
+                              << QStringList{"SetAlarmMode_PK 200 0 1 2 0", "SetAlarmLimitValue_PK 200 0 1 2 0",
+                                             "SetAlarmConnect_PK 200 0 1 3 10"};
+    }
+    void alarmSetting()
+    {
+        QFETCH(bool, high);
+        QFETCH(QStringList, calls);
+        RtdFixture r;
+        CallLog log;
+        const QString side = high ? QStringLiteral("High") : QStringLiteral("Low");
+        auto control = [&](const QString &name, int index) {
+            return r.f.h.panel()->findChild<QWidget *>(QStringLiteral("%1_%2").arg(name).arg(index));
+        };
+        int64_t slept = -1;
+        int beeps = -1;
+        r.f.h.atPass(1, [&] {
+            log.calls.clear();
+            qobject_cast<QComboBox *>(control(QStringLiteral("cmb%1AlarmType").arg(side), 1))->setCurrentIndex(2);
+            qobject_cast<QLineEdit *>(control(QStringLiteral("txt%1AlarmValue").arg(side), 1))->setText(QStringLiteral("12.5abc"));
+            qobject_cast<QRadioButton *>(control(QStringLiteral("opt%1DoMap").arg(side), 3))->click();
+            qobject_cast<QComboBox *>(control(QStringLiteral("cmb%1Slot").arg(side), 1))->setCurrentIndex(3);
+            qobject_cast<QComboBox *>(control(QStringLiteral("cmb%1Channel").arg(side), 1))->setCurrentIndex(10);
+            const int64_t before = r.f.h.env.clock.slept;
+            const int beepsBefore = r.f.h.env.boxes.beeps;
+            qobject_cast<QPushButton *>(control(high ? QStringLiteral("cmbHighSetting") : QStringLiteral("cmdLowSetting"), 1))->click();
+            slept = r.f.h.env.clock.slept - before;
+            beeps = r.f.h.env.boxes.beeps - beepsBefore;
+        });
+        r.f.h.closeAfterPasses(1);
+        r.f.h.open(0);
+        QCOMPARE(log.calls, calls);
+        QCOMPARE(slept, 200);
+        QCOMPARE(beeps, 1);
+        QVERIFY(r.f.h.boxes().isEmpty());
+        const sim::SlotCalls::AlarmSide &a = r.alarm(1, high);
+        QCOMPARE(a.mode, 2);
+        QCOMPARE(a.limit, 12.5f);
+        QCOMPARE(a.outputSlot, 3);
+        QCOMPARE(a.outputChannel, 10);
+    }
+
+    // The Load reads the alarms with element 6 = 1: modes low then high, limits low then high,
+    // each channel in turn, 10 ms after each read; the low section stands above the high one.
+    void loadReadsAlarms()
+    {
+        RtdFixture r;
+        r.alarm(2, false).mode = 1;
+        r.alarm(2, true).limit = -5.25f;
+        CallLog log;
+        int64_t sleptAtLoad = -1;
+        r.f.h.atPass(1, [&] {
+            sleptAtLoad = r.f.h.env.clock.slept;
+            QCOMPARE(r.c<QComboBox>("cmbLowAlarmType", 2)->currentText(), QStringLiteral("Momentary"));
+            QCOMPARE(r.c<QLineEdit>("txtHighAlarmValue", 2)->text(), QStringLiteral("-005.25"));
+            QVERIFY(r.c<QComboBox>("cmbLowAlarmType", 0)->mapTo(r.f.h.panel(), QPoint()).y() <
+                    r.c<QComboBox>("cmbHighAlarmType", 0)->mapTo(r.f.h.panel(), QPoint()).y());
+        });
+        r.f.h.closeAfterPasses(1);
+        r.f.h.open(0);
+        QStringList expected;
+        for (int i = 0; i < 16; ++i)
+            expected << QStringLiteral("%1 200 1 %2").arg(i < 8 ? "ReadAlarmMode_PK" : "ReadAlarmLimitValue_PK").arg(i % 8 < 4 ? 0 : 1);
+        QStringList reads;
+        for (const QString &call : log.calls.filter(QStringLiteral("ReadAlarm")))
+            reads << call.section(QLatin1Char(' '), 0, 3);
+        QCOMPARE(reads, expected);
+        QCOMPARE(sleptAtLoad, 10 + 16 * 10);   // before the name query, after each alarm read
+    }
+
+    // A channel tab runs that channel's monitor: its reading in both boxes, lamps and labels
+    // following the alarm states (redrawn only on a change), while the general tab's readings
+    // stand still. Another channel tab ends it before its own starts; the general tab brings
+    // the scan back.
+    void monitorOfTheTabOnView()
+    {
+        RtdFixture r;
+        r.analog().inputs[1] = 21.5;
+        r.analog().inputs[0] = 3.0;
+        auto lamp = [&](const char *name, int n) { return r.c<QLabel>(name, n)->property("Picture").toString(); };
+        int channel0Reads = -1;
+        r.f.h.atPass(1, [&] {
+            r.alarm(1, false).on = true;
+            r.c<QTabWidget>("SSTab1")->setCurrentIndex(2);
+            QCOMPARE(lamp("imgLowAlarm", 1), QStringLiteral("on2.ico"));
+            QCOMPARE(r.c<QLabel>("labLowAlarmStatus", 1)->text(), QStringLiteral("Alarm: On"));
+            QCOMPARE(lamp("imgHighAlarm", 1), QStringLiteral("off2.ico"));
+            channel0Reads = r.f.sentCount("#01S0C0");
+            r.analog().inputs[0] = 7.0;
+        });
+        r.f.h.atPass(2, [&] {
+            QCOMPARE(r.c<QLineEdit>("txtLowValue", 1)->text(), QStringLiteral("21.500"));
+            QCOMPARE(r.c<QLineEdit>("txtHighValue", 1)->text(), QStringLiteral("21.500"));
+            r.alarm(1, true).on = true;
+            r.alarm(1, false).on = false;
+        });
+        r.f.h.atPass(3, [&] {
+            QCOMPARE(r.c<QLabel>("labHighAlarmStatus", 1)->text(), QStringLiteral("Alarm: On"));
+            QCOMPARE(r.c<QLabel>("labLowAlarmStatus", 1)->text(), QStringLiteral("Alarm: Off"));
+            QCOMPARE(lamp("imgLowAlarm", 1), QStringLiteral("off2.ico"));
+            QCOMPARE(r.f.sentCount("#01S0C0"), channel0Reads);   // the general tab stands still
+            QCOMPARE(r.output(0), QStringLiteral("03.000"));
+            r.c<QTabWidget>("SSTab1")->setCurrentIndex(3);
+        });
+        int channel1Reads = -1;
+        r.f.h.atPass(4, [&] {
+            QCOMPARE(r.c<QLineEdit>("txtLowValue", 2)->text(), QStringLiteral("00.000"));
+            channel1Reads = r.f.sentCount("#01S0C1");
+            r.c<QTabWidget>("SSTab1")->setCurrentIndex(0);
+        });
+        r.f.h.atPass(5, [&] {
+            QCOMPARE(r.output(0), QStringLiteral("07.000"));
+            QCOMPARE(r.f.sentCount("#01S0C2"), 2 + 1);   // scan 1, monitor pass 4, scan 5
+        });
+        r.f.h.closeAfterPasses(5);
+        r.f.h.open(0);
+        QCOMPARE(r.f.sentCount("$01S0C1RS"), 3);   // tab chosen, passes 2 and 3
+        QVERIFY(channel1Reads > 0);
     }
 
     // The port cannot be opened: the Yes/No box titled with the code; No leaves the window open

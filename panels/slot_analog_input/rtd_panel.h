@@ -3,8 +3,8 @@
 // the data format it reports, the filter and their Setting, which reopens the port, writes all
 // three in one command and closes the window; the four channel boxes prepare the enable mask that
 // the frame's own Setting writes, while the scan keeps reading the channels the module last
-// reported enabled. Each channel tab holds that channel's alarm controls and, while it is on
-// view, its monitor: reading and alarm lamps.
+// reported enabled. Each channel tab holds that channel's alarm frame (low alarm above high) and,
+// while it is on view, its monitor: reading, alarm lamps and their labels.
 //
 // One loop serves the window: its pass is the scan on the general tab and the monitor of the
 // channel on view on a channel tab, so a tab switch ends the running monitor before the next
@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <array>
 
+class AlarmFrame;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -84,6 +85,7 @@ private:
 
     // The channel tabs' alarm controls (rtd_panel_alarms.cpp).
     void buildAlarmFrame(int n);
+    void refillSlotLists();
     void showReading(int c, const QString &text);
     void showAlarmStates(int c, int32_t high, int32_t low, bool onlyChanges);
     void setLabel6(const QString &text, bool red);
@@ -101,10 +103,7 @@ private:
     int16_t EnableChanged = 0;
     std::array<int16_t, kChannels> ChannelEnabled{};
     std::array<int16_t, kChannels> ChannelScanned{};
-    int16_t LastHighState = 0;
-    int16_t LastLowState = 0;
     bool portOpen_ = false;
-    bool unitIsPz_ = false;
     bool unloaded_ = false;
 
     QTabWidget *SSTab1 = nullptr;
@@ -120,6 +119,6 @@ private:
     QPushButton *CmdClr_All = nullptr;
     QPushButton *cmdRangeSetting = nullptr;
     QLabel *Label6 = nullptr;
-    std::array<QGroupBox *, kChannels> channelFrame_{};
+    std::array<AlarmFrame *, kChannels> frames_{};
     ToggleSwitch *tglExit = nullptr;
 };

@@ -111,8 +111,5 @@ void frmPW61::buildChannelTab(int n)
 {
     auto *page = new QWidget;
     SSTab1->addTab(page, QStringLiteral("Channel %1:").arg(n));
-    auto *frame = new QGroupBox(QStringLiteral("CH:%1 ").arg(n), page);
-    frame->setObjectName(ControlName(QStringLiteral("fmeChannel"), n));
-    frame->setGeometry(TwipsRect(120, 120, 7800, 4800));
-    channelFrame_[static_cast<size_t>(n)] = frame;
+    buildAlarmFrame(n);
 }

@@ -92,7 +92,9 @@ void frmPW61::readUnitName()
 {
     PanelExchange ex;
     ex.send("$" + module_.addressHex.toLatin1() + "M", TimeoutMs, module_.checksum);
-    unitIsPz_ = ex.ok('!') && ex.field(5, 1) == "Z";
+    // Character 5 is the second of the unit's name: the PZ units' output slots are 0 to 7.
+    if (ex.field(5, 1) == "Z")
+        refillSlotLists();
 }
 
 void frmPW61::readConfiguration()
