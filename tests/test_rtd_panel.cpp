@@ -439,6 +439,26 @@ private slots:
         QVERIFY(channel1Reads > 0);
     }
 
+    // The port cannot be reopened for the configuration Setting: the Yes/No box titled with the
+    // code; No leaves the window open and nothing is sent.
+    void settingPortNotReopened()
+    {
+        RtdFixture r;
+        r.f.h.env.boxes.answers.push_back(BoxAnswer::No);
+        r.f.h.atPass(1, [&] {
+            sim::unplugPort(r.f.h.bench.port);
+            r.c<QPushButton>("Command7")->click();
+            QVERIFY(r.panel()->isVisible());
+        });
+        r.f.h.closeAfterPasses(4);   // the Setting's own event pass between closing and reopening is pass 2
+        r.f.h.open(0);
+        QCOMPARE(r.f.h.boxes().size(), 1);
+        QVERIFY(r.f.h.boxes()[0].title.startsWith(QStringLiteral("Form6 runCmd_Click()-> OPEN_COM Error Code: ")));
+        QCOMPARE(r.f.h.boxes()[0].buttons, BoxButtons::YesNo);
+        QCOMPARE(r.f.sentCount("$01S0A"), 0);
+        QCOMPARE(r.f.h.env.endProgramCalls, 0);
+    }
+
     // The port cannot be opened: the Yes/No box titled with the code; No leaves the window open
     // with nothing read from the module.
     void portNotOpened()

@@ -139,7 +139,6 @@ void frmPW61::Command7_Click()
         return;
     }
     Close_Com(ComPort);
-    portOpen_ = false;
     DoEvents();
     const int16_t code = Open_Com(ComPort, module_.baud, 8, 0, 0);
     if (code > 0) {
@@ -147,7 +146,6 @@ void frmPW61::Command7_Click()
                        QStringLiteral("Quit this") + ProgramFileName());
         return;
     }
-    portOpen_ = true;
     const int configByte = format + (integrationCombo->currentIndex() != 0 ? kFilterBit : 0);
     const QByteArray command = "A" + QByteArray::number(kFirstTypeCode + range, 16).toUpper().rightJustified(2, '0') +
                                QByteArray::number(configByte, 16).toUpper().rightJustified(2, '0');
@@ -179,7 +177,6 @@ void frmPW61::unload()
     ScanRunning = 0;
     MonitorRunning = 0;
     Close_Com(ComPort);
-    portOpen_ = false;
 }
 
 void frmPW61::closeEvent(QCloseEvent *event)

@@ -103,7 +103,6 @@ private:
     int16_t EnableChanged = 0;
     std::array<int16_t, kChannels> ChannelEnabled{};
     std::array<int16_t, kChannels> ChannelScanned{};
-    bool portOpen_ = false;
     bool unloaded_ = false;
 
     QTabWidget *SSTab1 = nullptr;

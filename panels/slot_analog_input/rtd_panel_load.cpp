@@ -78,7 +78,6 @@ void frmPW61::Form_Load()
                        QStringLiteral("Quit this") + ProgramFileName());
         return;
     }
-    portOpen_ = true;
     SleepMs(kNameQueryPauseMs);
     readUnitName();
     readConfiguration();
