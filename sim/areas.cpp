@@ -17,6 +17,7 @@ void registerAllAreas()
         registerCounterArea();
         registerThermistorCurveArea();
         registerSlotAnalogInputArea();
+        registerRtdSlotArea();
         return true;
     }();
     (void)registered;

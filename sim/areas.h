@@ -13,6 +13,8 @@
 // static link would drop such a file unseen.
 #pragma once
 
+#include <QString>
+
 namespace sim {
 
 // Registers every area's handlers; runs once, later calls do nothing. The Bus and the answer
@@ -31,5 +33,9 @@ void registerWatchdogBoardArea();
 void registerCounterArea();
 void registerThermistorCurveArea();
 void registerSlotAnalogInputArea();
+void registerRtdSlotArea();
+
+// The slot RTD input models (PW61, PW62).
+bool isRtdSlotModel(const QString &model);
 
 } // namespace sim

@@ -312,6 +312,8 @@ ConfigState &configState(Module &module)
         if (model == QLatin1String(r.model))
             c.channelCount = r.channels;
     }
+    if (isRtdSlotModel(module.model))
+        c.typeCode = 0x20;   // the first RTD range
     // The serial output models start in their 0 to +10 V range.
     if (!isSlotModel(module) && isAnalogOutputModel(module.model))
         c.typeCode = 0x32;
