@@ -1,11 +1,11 @@
-// The slot RTD input modules' own configuration and channel-enable commands (PW61, PW62; the unit
+// The slot RTD input modules' own configuration command (PW61, PW62; the unit
 // routes them with "S" and the slot still in them, AA the unit's address, i the slot):
-//   "$AASi5" MM        "!AA"   channel-enable mask, two hexadecimal digits (bit n = channel n)
 //   "$AASiA" TT FF     "!AA"   type code 0x20..0x29 (the ten RTD ranges) and configuration byte
 //                              (bit 7 50 Hz rejection, bits 0-1 the data format, other bits 0)
 // Anything else of that form, a type code outside the RTD ranges or a configuration byte with
 // other bits set, gets "?AA". The configuration ("$AASiB") and the mask ("$AASi6") are read
-// through the unit and the analog area; these modules start in type code 0x20.
+// through the unit and the analog area, the mask written through the slot-call area; these modules
+// start in type code 0x20.
 #include "sim/areas.h"
 #include "sim/catalogue.h"
 #include "sim/sim.h"
@@ -26,8 +26,7 @@ QByteArray hex2(int value) { return QByteArray::number(value & 0xFF, 16).toUpper
 
 std::optional<QByteArray> rtdSlotCommand(Module &m, const QByteArray &command)
 {
-    static const QRegularExpression form(QStringLiteral("^\\$[0-9A-F]{2}S[0-7](5|A)(.*)$"));
-    static const QRegularExpression mask(QStringLiteral("^[0-9A-F]{2}$"));
+    static const QRegularExpression form(QStringLiteral("^\\$[0-9A-F]{2}S[0-7]A(.*)$"));
     static const QRegularExpression config(QStringLiteral("^([0-9A-F]{2})([0-9A-F]{2})$"));
     if (!isRtdSlotModel(m.model))
         return std::nullopt;
@@ -36,13 +35,7 @@ std::optional<QByteArray> rtdSlotCommand(Module &m, const QByteArray &command)
         return std::nullopt;
     const QByteArray ok = "!" + hex2(m.address);
     const QByteArray refused = "?" + hex2(m.address);
-    const QString data = match.captured(2);
-    if (match.captured(1) == QLatin1String("5")) {
-        if (!mask.match(data).hasMatch())
-            return refused;
-        analogState(m).status = static_cast<uint8_t>(data.toInt(nullptr, 16));
-        return ok;
-    }
+    const QString data = match.captured(1);
     const auto fields = config.match(data);
     if (!fields.hasMatch())
         return refused;
