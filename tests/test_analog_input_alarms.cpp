@@ -28,6 +28,12 @@ struct Bench {
     sim::AnalogState &analog() { return sim::analogState(*module); }
     sim::AiSettingsState &settings() { return module->state<sim::AiSettingsState>(); }
     frmAI *panel() { return dynamic_cast<frmAI *>(h.panel()); }
+    // The module answers its next request with a refusal.
+    void refuseNext()
+    {
+        module->fault = sim::Fault::Refuse;
+        module->faultCount = 1;
+    }
     QStringList sent(const QByteArray &head)
     {
         QStringList out;
@@ -152,10 +158,8 @@ private slots:
         b.h.atPass(1, [&] {
             b.h.frames().clear();
             b.h.boxes().clear();
-            if (refuseRead) {
-                b.module->fault = sim::Fault::Refuse;
-                b.module->faultCount = 1;
-            }
+            if (refuseRead)
+                b.refuseNext();
             b.h.control<QPushButton>(button)->click();
             QCOMPARE(b.sent("~01"), frames);
             QCOMPARE(b.h.boxes().size(), 1);
@@ -192,10 +196,8 @@ private slots:
         b.h.atPass(1, [&] {
             auto *read = b.h.control<QPushButton>(button);
             b.h.boxes().clear();
-            if (refuse) {
-                b.module->fault = sim::Fault::Refuse;
-                b.module->faultCount = 1;
-            }
+            if (refuse)
+                b.refuseNext();
             QTest::mousePress(read, Qt::LeftButton);
             QCOMPARE(b.lamps(QStringLiteral("shpDO"), 2), pressedLamps);
             QCOMPARE(int(b.panel()->driver().flag()), flagWhilePressed);

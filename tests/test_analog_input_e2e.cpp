@@ -5,16 +5,11 @@
 #include "platform/desktop.h"
 #include "search/dispatch.h"
 #include "search/search_window.h"
-#include "support/fakes.h"
-#include "support/sim_process.h"
+#include "support/e2e_bench.h"
 
-#include <QAction>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
-#include <algorithm>
 
 class TestAnalogInputE2E : public QObject {
     Q_OBJECT
@@ -22,26 +17,13 @@ class TestAnalogInputE2E : public QObject {
 private slots:
     void ql73ShowsItsChannels()
     {
-        if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
+        if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
-        SimProcess sim;
-        const QString device = sim.startBench("01 QL73 9600\n");
-        QVERIFY2(device.startsWith('/'), qPrintable(device));
-        qputenv("VELK_COM7", device.toLocal8Bit());
-
-        TestEnvironment env;
-        setClock(nullptr);   // the line is real: so is the clock
-        ComPort = 7;
-        TimeoutMs = 150;
-        const auto &rates = frmStartSearch::kSearchBaudRates;
-        BaudSelected[static_cast<size_t>(std::find(rates.begin(), rates.end(), 9600) - rates.begin())] = 1;
+        E2EBench bench(7);
+        QVERIFY2(bench.start("01 QL73 9600\n"), qPrintable(bench.device));
+        TestEnvironment &env = bench.env;
         frmStartSearch window;
-        env.pump.onPass = [&](int) {
-            QCoreApplication::processEvents();
-            if (window.hexaddressLabel->text().trimmed().section(QLatin1Char('['), 0, 0).toInt(nullptr, 16) > 1)
-                SearchIdle = 1;
-        };
-        window.Toolbar1->findChild<QAction *>(QStringLiteral("StartSearch"))->trigger();
+        bench.search(window, 0x01);
         QCOMPARE(int(ModuleCount), 1);
         QCOMPARE(FoundModules[0].Model.trimmed(), QStringLiteral("QL73"));
 
@@ -50,7 +32,7 @@ private slots:
         QString title;
         setModalRunner([&](QDialog &dialog) {
             dialog.show();
-            env.pump.onPass = [&](int) {
+            bench.onPass = [&](int) {
                 if (dialog.findChild<QLineEdit *>(QStringLiteral("outputText_7"))->text().isEmpty())
                     return;
                 for (int i = 0; i < 8; ++i)

@@ -7,31 +7,13 @@
 #include "platform/desktop.h"
 #include "search/dispatch.h"
 #include "search/search_window.h"
-#include "support/fakes.h"
-#include "support/sim_process.h"
+#include "support/e2e_bench.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QToolBar>
-#include <algorithm>
-
-namespace {
-constexpr int16_t kPort = 7;
-constexpr int32_t kBaud = 9600;
-
-int rowOf(const QString &model)
-{
-    for (int i = 0; i < ModuleCount; ++i)
-        if (FoundModules[static_cast<size_t>(i)].Model.trimmed() == model)
-            return i;
-    return -1;
-}
-} // namespace
 
 class TestChannelRangeE2E : public QObject {
     Q_OBJECT
@@ -39,56 +21,27 @@ class TestChannelRangeE2E : public QObject {
 private slots:
     void scanAndAlarmSetting()
     {
-        if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
+        if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
-        SimProcess sim;
-        const QString device = sim.startBench("01 PY20 9600 slots=FF,3H\n");
-        QVERIFY2(device.startsWith('/'), qPrintable(device));
-        qputenv("VELK_COM7", device.toLocal8Bit());
-
-        resetGlobals();
-        MessageRecorder boxes;   // the real clock: the line is real
-        StatusRecorder status;
-        setMessageBoxes(&boxes);
-        setStatusPanel(&status);
-        ComPort = kPort;
-        TimeoutMs = 150;   // generous: the tests run in parallel under the sanitizers
-        const auto &rates = frmStartSearch::kSearchBaudRates;
-        BaudSelected[static_cast<size_t>(std::find(rates.begin(), rates.end(), kBaud) - rates.begin())] = 1;
+        E2EBench bench(7);
+        QVERIFY2(bench.start("01 PY20 9600 slots=FF,3H\n"), qPrintable(bench.device));
+        MessageRecorder &boxes = bench.env.boxes;
+        StatusRecorder &status = bench.env.status;
         frmStartSearch window;
         InstallPanelDispatch(window);
         InstallChannelRangePanel();
 
-        // The search, stopped once it is past address 01.
-        std::function<void(int)> onPass = [&](int) {
-            QCoreApplication::processEvents();
-            if (window.hexaddressLabel->text().trimmed().section(QLatin1Char('['), 0, 0).toInt(nullptr, 16) > 1)
-                SearchIdle = 1;
-        };
-        CountingEventPump pump;
-        pump.onPass = [&](int n) { onPass(n); };
-        setEventPump(&pump);
-        window.Toolbar1->findChild<QAction *>(QStringLiteral("StartSearch"))->trigger();
-        const int row = rowOf(QStringLiteral("PW73H"));
+        bench.search(window, 0x01);   // stopped once it is past address 01
+        const int row = E2EBench::rowOf(QStringLiteral("PW73H"));
         QVERIFY(row >= 0);
         QCOMPARE(FoundModules[static_cast<size_t>(row)].Slot, int16_t(1));
-
-        QDialog *shown = nullptr;
-        setModalRunner([&](QDialog &dialog) {
-            shown = &dialog;
-            pump.passes = 0;
-            dialog.show();
-            QCoreApplication::processEvents();   // the activation and its loop
-            if (dialog.isVisible())
-                dialog.close();
-            shown = nullptr;
-            return dialog.result();
-        });
+        bench.runWindows();
 
         // First opening: one scan pass, then the high alarm of channel 1 set to Latch at 5.
         QString reading;
-        onPass = [&](int n) {
+        bench.onPass = [&](int n) {
             QCoreApplication::processEvents();
+            QDialog *shown = bench.shown();
             if (!shown || n != 1)
                 return;
             reading = shown->findChild<QLineEdit *>(QStringLiteral("outputText_0"))->text();
@@ -105,8 +58,9 @@ private slots:
         // Second opening: the Load reads the alarm back.
         QString type;
         QString limit;
-        onPass = [&](int n) {
+        bench.onPass = [&](int n) {
             QCoreApplication::processEvents();
+            QDialog *shown = bench.shown();
             if (!shown || n != 1)
                 return;
             type = shown->findChild<QComboBox *>(QStringLiteral("cmbHighAlarmType_1"))->currentText();
@@ -118,13 +72,6 @@ private slots:
         QCOMPARE(limit, QStringLiteral("005.00"));
         QVERIFY2(status.history.filter(QStringLiteral("Error")).isEmpty(), qPrintable(status.history.join(QLatin1Char('|'))));
         QCOMPARE(boxes.boxes.size(), 1);
-
-        setModalRunner(nullptr);
-        setEventPump(nullptr);
-        setStatusPanel(nullptr);
-        setMessageBoxes(nullptr);
-        registerPanel(QStringLiteral("frmPW73H"), nullptr);
-        resetGlobals();
     }
 };
 

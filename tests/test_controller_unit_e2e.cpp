@@ -7,23 +7,13 @@
 #include "platform/desktop.h"
 #include "search/dispatch.h"
 #include "search/search_window.h"
-#include "support/fakes.h"
-#include "support/sim_process.h"
+#include "support/e2e_bench.h"
 
-#include <QAction>
 #include <QDialog>
-#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
-#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <algorithm>
-
-namespace {
-constexpr int16_t kPort = 8;
-constexpr int32_t kBaud = 19200;
-} // namespace
 
 class TestControllerUnitE2E : public QObject {
     Q_OBJECT
@@ -31,55 +21,27 @@ class TestControllerUnitE2E : public QObject {
 private slots:
     void keyPressAndDisplayValue()
     {
-        if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
+        if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
-        SimProcess sim;
-        const QString device = sim.startBench("01 PY20 19200 slots=94\n");
-        QVERIFY2(device.startsWith('/'), qPrintable(device));
-        qputenv("VELK_COM8", device.toLocal8Bit());
-
-        resetGlobals();
-        MessageRecorder boxes;   // the real clock: the line is real
-        StatusRecorder status;
-        setMessageBoxes(&boxes);
-        setStatusPanel(&status);
-        ComPort = kPort;
-        TimeoutMs = 150;
-        const auto &rates = frmStartSearch::kSearchBaudRates;
-        BaudSelected[static_cast<size_t>(std::find(rates.begin(), rates.end(), kBaud) - rates.begin())] = 1;
+        E2EBench bench(8, 19200);
+        QVERIFY2(bench.start("01 PY20 19200 slots=94\n"), qPrintable(bench.device));
+        MessageRecorder &boxes = bench.env.boxes;
         frmStartSearch window;
         InstallPanelDispatch(window);
         InstallDigitalIoPanels();
 
-        std::function<void(int)> onPass = [&](int) {
-            QCoreApplication::processEvents();
-            if (window.hexaddressLabel->text().trimmed().section(QLatin1Char('['), 0, 0).toInt(nullptr, 16) > 1)
-                SearchIdle = 1;
-        };
-        CountingEventPump pump;
-        pump.onPass = [&](int n) { onPass(n); };
-        setEventPump(&pump);
-        window.Toolbar1->findChild<QAction *>(QStringLiteral("StartSearch"))->trigger();
+        bench.search(window, 0x01);
         int row = -1;
         for (int i = 0; i < ModuleCount; ++i)
             if (CatalogueName(FoundModules[static_cast<size_t>(i)].Model) == QLatin1String("PW00"))
                 row = i;
         QVERIFY(row >= 0);
 
-        frmPW00 *shown = nullptr;
-        setModalRunner([&](QDialog &dialog) {
-            shown = static_cast<frmPW00 *>(&dialog);
-            pump.passes = 0;
-            dialog.show();
-            QCoreApplication::processEvents();
-            if (dialog.isVisible())
-                dialog.close();
-            shown = nullptr;
-            return dialog.result();
-        });
+        bench.runWindows();
         QString caption, before, after, display;
         bool displayTaken = false;
-        onPass = [&](int n) {
+        bench.onPass = [&](int n) {
+            auto *shown = static_cast<frmPW00 *>(bench.shown());
             if (!shown)
                 return;
             if (n == 2) {
@@ -101,15 +63,6 @@ private slots:
         QVERIFY(displayTaken);
         QCOMPARE(display, QStringLiteral("50001"));
         QVERIFY2(boxes.boxes.isEmpty(), boxes.boxes.isEmpty() ? "" : qPrintable(boxes.boxes[0].prompt));
-
-        setModalRunner(nullptr);
-        setEventPump(nullptr);
-        setStatusPanel(nullptr);
-        setMessageBoxes(nullptr);
-        registerPanel(QStringLiteral("frmDIO"), nullptr);
-        registerPanel(QStringLiteral("frmUDIO"), nullptr);
-        registerPanel(QStringLiteral("frmPW00"), nullptr);
-        resetGlobals();
     }
 };
 

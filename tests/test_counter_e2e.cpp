@@ -8,8 +8,7 @@
 #include "platform/seams.h"
 #include "search/dispatch.h"
 #include "search/search_window.h"
-#include "support/fakes.h"
-#include "support/sim_process.h"
+#include "support/e2e_bench.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,50 +25,35 @@ class TestCounterE2E : public QObject {
 private slots:
     void panelFromTheList()
     {
-        if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
+        if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
-        SimProcess sim;
-        const QString device = sim.startBench("01 QL96 9600\n");
-        QVERIFY2(device.startsWith('/'), qPrintable(device));
-        qputenv("VELK_COM6", device.toLocal8Bit());
-
-        TestEnvironment env;
-        setClock(nullptr);   // the real clock: the line is real
+        E2EBench bench(kPort);
+        QVERIFY2(bench.start("01 QL96 9600\n"), qPrintable(bench.device));
+        TestEnvironment &env = bench.env;
         InitTypeCodeTexts();
-        ComPort = kPort;
-        TimeoutMs = 150;   // generous: the tests run in parallel under the sanitizers
-        BaudSelected[7] = 1;   // 9600 only
         frmStartSearch window;
-        env.pump.onPass = [](int) {
-            if (ModuleCount >= 1)
-                SearchIdle = 1;   // the module is listed: no need to ask the other addresses
-        };
-        window.StartSearch();
+        bench.search(window, 0x01);
         QCOMPARE(int(ModuleCount), 1);
         QCOMPARE(window.ListView1->topLevelItem(0)->text(0).trimmed(), QStringLiteral("QL96"));
 
         InstallCounterPanel();
         QString reading;
         QString maxRead;
-        setModalRunner([&](QDialog &dialog) {
-            dialog.show();
-            env.pump.passes = 0;
-            env.pump.onPass = [&](int pass) {
-                QCoreApplication::processEvents();
-                if (pass == 1) {
-                    reading = dialog.findChild<NumericLedDisplay *>(QStringLiteral("NumLED1_0"))->text().trimmed();
-                    dialog.findChild<QLineEdit *>(QStringLiteral("txtMax_1"))->setText(QStringLiteral("4294967295"));
-                    dialog.findChild<QPushButton *>(QStringLiteral("cmdCountSetting"))->click();
-                    maxRead = dialog.findChild<QLineEdit *>(QStringLiteral("txtMax_1"))->text();
-                }
-                if (pass >= 2)
-                    dialog.close();
-            };
-            QCoreApplication::processEvents();   // the first-show activation runs the loop
-            if (dialog.isVisible())
-                dialog.close();
-            return dialog.result();
-        });
+        bench.runWindows();
+        bench.onPass = [&](int pass) {
+            QCoreApplication::processEvents();
+            QDialog *dialog = bench.shown();
+            if (!dialog)
+                return;
+            if (pass == 1) {
+                reading = dialog->findChild<NumericLedDisplay *>(QStringLiteral("NumLED1_0"))->text().trimmed();
+                dialog->findChild<QLineEdit *>(QStringLiteral("txtMax_1"))->setText(QStringLiteral("4294967295"));
+                dialog->findChild<QPushButton *>(QStringLiteral("cmdCountSetting"))->click();
+                maxRead = dialog->findChild<QLineEdit *>(QStringLiteral("txtMax_1"))->text();
+            }
+            if (pass >= 2)
+                dialog->close();
+        };
         ListView1_ItemClick(window, 1);
         setModalRunner(nullptr);
 

@@ -10,8 +10,7 @@
 #include "platform/desktop.h"
 #include "search/dispatch.h"
 #include "search/search_window.h"
-#include "support/fakes.h"
-#include "support/sim_process.h"
+#include "support/e2e_bench.h"
 
 #include <QAction>
 #include <QDialog>
@@ -49,47 +48,23 @@ class TestDigitalIoE2E : public QObject {
 private slots:
     void panelsFromTheList()
     {
-        if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
+        if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
-        SimProcess sim;
-        const QString device = sim.startBench("01 QL81 9600\n02 PY20 9600 slots=89\n");
-        QVERIFY2(device.startsWith('/'), qPrintable(device));
-        qputenv("VELK_COM8", device.toLocal8Bit());
-
-        TestEnvironment env;
-        setClock(nullptr);   // the line is real: so is the clock
-        ComPort = 8;
-        TimeoutMs = 150;   // generous: the tests run in parallel under the sanitizers
-        const auto &rates = frmStartSearch::kSearchBaudRates;
-        BaudSelected[static_cast<size_t>(std::find(rates.begin(), rates.end(), 9600) - rates.begin())] = 1;
+        E2EBench bench(8);
+        QVERIFY2(bench.start("01 QL81 9600\n02 PY20 9600 slots=89\n"), qPrintable(bench.device));
+        TestEnvironment &env = bench.env;
         frmStartSearch window;
         InstallPanelDispatch(window);
         InstallDigitalIoPanels();
 
-        // The search, stopped once it is past address 02.
-        std::function<void(int)> onPass = [&](int) {
-            QCoreApplication::processEvents();
-            if (window.hexaddressLabel->text().trimmed().section(QLatin1Char('['), 0, 0).toInt(nullptr, 16) > 2)
-                SearchIdle = 1;
-        };
-        env.pump.onPass = [&](int n) { onPass(n); };
-        window.Toolbar1->findChild<QAction *>(QStringLiteral("StartSearch"))->trigger();
+        bench.search(window, 0x02);   // stopped once it is past address 02
         const int dioRow = rowOf(QStringLiteral("QL81"));
         const int slotRow = rowOf(QStringLiteral("PW89"));
         QVERIFY(dioRow >= 0);
         QVERIFY(slotRow >= 0);
 
         // Each window runs its loop under the event pump; the innermost shown window gets the passes.
-        std::vector<QDialog *> shown;
-        setModalRunner([&](QDialog &dialog) {
-            shown.push_back(&dialog);
-            dialog.show();
-            QCoreApplication::processEvents();   // the activation and its loop
-            if (dialog.isVisible())
-                dialog.close();
-            shown.pop_back();
-            return dialog.result();
-        });
+        bench.runWindows();
 
         // The QL81: inputs shown, lamp 2 of the outputs written and read back, the latch and counter
         // window opened from the panel, the panel polling on after it closed.
@@ -99,11 +74,11 @@ private slots:
         QString latchTitle;
         int dioPasses = 0, eventPasses = 0, passesAfterWindow = 0;
         bool windowDone = false;
-        onPass = [&](int) {
+        bench.onPass = [&](int) {
             QCoreApplication::processEvents();
-            if (shown.empty())
+            if (!bench.shown())
                 return;
-            QDialog *top = shown.back();
+            QDialog *top = bench.shown();
             if (top->objectName() == QLatin1String("frmEvent")) {
                 if (++eventPasses == 2) {
                     for (int i = 0; i < 8; ++i)
@@ -152,11 +127,11 @@ private slots:
         bool reversedLabels = true, outputsShown = true;
         QColor lit, unlit;
         int slotPasses = 0;
-        onPass = [&](int) {
+        bench.onPass = [&](int) {
             QCoreApplication::processEvents();
-            if (shown.empty() || ++slotPasses < 2)
+            if (!bench.shown() || ++slotPasses < 2)
                 return;
-            QDialog *top = shown.back();
+            QDialog *top = bench.shown();
             slotInputs = control<QLineEdit>(top, "txtDI", 1)->text();
             reversedLabels = !control<QLabel>(top, "lbDIStatus", 0)->isHidden();
             outputsShown = !control<QWidget>(top, "fmeDO")->isHidden();
@@ -175,9 +150,6 @@ private slots:
         QVERIFY2(env.status.history.filter(QStringLiteral("Get D")).isEmpty(),
                  qPrintable(env.status.history.join(QLatin1Char('|'))));
         QVERIFY2(env.boxes.boxes.isEmpty(), env.boxes.boxes.isEmpty() ? "" : qPrintable(env.boxes.boxes[0].title + " / " + env.boxes.boxes[0].prompt));
-
-        setModalRunner(nullptr);
-        registerPanel(QStringLiteral("frmDIO"), nullptr);
     }
 };
 

@@ -7,8 +7,7 @@
 #include "platform/desktop.h"
 #include "search/main_window.h"
 #include "search/search_window.h"
-#include "support/fakes.h"
-#include "support/sim_process.h"
+#include "support/e2e_bench.h"
 #include "tools/monitor_window.h"
 
 #include <QAction>
@@ -40,35 +39,22 @@ class TestMonitorE2E : public QObject {
 private slots:
     void benchMonitoredAndLogged()
     {
-        if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
+        if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
-        SimProcess sim;
-        const QString device = sim.startBench("01 QL17 9600\n02 QL73 9600\n03 QL90 9600\n04 QL96 9600\n");
-        QVERIFY2(device.startsWith('/'), qPrintable(device));
-        qputenv("VELK_COM8", device.toLocal8Bit());
-
-        TestEnvironment env;
-        setClock(nullptr);   // the line is real: so is the clock
-        ComPort = kPort;
-        TimeoutMs = 150;   // generous: the tests run in parallel under the sanitizers
+        E2EBench bench(kPort);
+        QVERIFY2(bench.start("01 QL17 9600\n02 QL73 9600\n03 QL90 9600\n04 QL96 9600\n"), qPrintable(bench.device));
+        TestEnvironment &env = bench.env;
         MDIForm1 main;
         frmStartSearch *search = main.showSearchWindow();
         QVERIFY(search);
-        BaudSelected.fill(0);   // the main window unpacked its own rates: only the bench's
-        const auto &rates = frmStartSearch::kSearchBaudRates;
-        BaudSelected[static_cast<size_t>(std::find(rates.begin(), rates.end(), 9600) - rates.begin())] = 1;
+        bench.chooseBaud();   // the main window unpacked its own rates: only the bench's
         // Past the last address a stop request ends the search at its next event pass.
-        env.pump.onPass = [&](int) {
-            QCoreApplication::processEvents();
-            if (search->hexaddressLabel->text().trimmed().section(QLatin1Char('['), 0, 0).toInt(nullptr, 16) > 4)
-                SearchIdle = 1;
-        };
-        search->Toolbar1->findChild<QAction *>(QStringLiteral("StartSearch"))->trigger();
+        bench.search(*search, 0x04);
         QCOMPARE(int(ModuleCount), 4);
         const QStringList models = {"QL17", "QL73", "QL90", "QL96"};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(FoundModules[static_cast<size_t>(i)].Model.trimmed(), models[i]);
-        env.pump.onPass = nullptr;
+        bench.onPass = nullptr;
 
         InstallMonitorTool();
         setTextInput([](const TextRequest &) { return QStringLiteral("e2e_monitor.txt"); });
@@ -81,7 +67,7 @@ private slots:
             auto *running = dialog.findChild<QListWidget *>(QStringLiteral("runningList"));
             auto *lst = dialog.findChild<QListWidget *>(QStringLiteral("lstModule"));
             int monitorPasses = 0;
-            env.pump.onPass = [&](int) {
+            bench.onPass = [&](int) {
                 ++monitorPasses;
                 if (monitorPasses == 1) {
                     // After the first (display) pass: name the log and tick the analog-input module.
@@ -105,7 +91,7 @@ private slots:
         setModalRunner(nullptr);
         setTextInput(nullptr);
         setMenuCommand(MenuCommand::Monitor, nullptr);
-        env.pump.onPass = nullptr;
+        bench.onPass = nullptr;
         QVERIFY(opened);
         QVERIFY(closed);
         QCOMPARE(logName, QStringLiteral("e2e_monitor.txt"));

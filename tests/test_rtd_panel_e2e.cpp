@@ -6,33 +6,15 @@
 #include "platform/desktop.h"
 #include "search/dispatch.h"
 #include "search/search_window.h"
-#include "support/fakes.h"
-#include "support/sim_process.h"
+#include "support/e2e_bench.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
-#include <algorithm>
-
-namespace {
-constexpr int16_t kPort = 7;
-constexpr int32_t kBaud = 9600;
-
-int rowOf(const QString &model)
-{
-    for (int i = 0; i < ModuleCount; ++i)
-        if (FoundModules[static_cast<size_t>(i)].Model.trimmed() == model)
-            return i;
-    return -1;
-}
-} // namespace
 
 class TestRtdPanelE2E : public QObject {
     Q_OBJECT
@@ -40,55 +22,27 @@ class TestRtdPanelE2E : public QObject {
 private slots:
     void openScanAndSetAlarm()
     {
-        if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
+        if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
-        SimProcess sim;
-        const QString device = sim.startBench("01 PY20 9600 slots=61\n");
-        QVERIFY2(device.startsWith('/'), qPrintable(device));
-        qputenv("VELK_COM7", device.toLocal8Bit());
-
-        resetGlobals();
-        MessageRecorder boxes;   // the real clock: the line is real
-        StatusRecorder status;
-        setMessageBoxes(&boxes);
-        setStatusPanel(&status);
-        ComPort = kPort;
-        TimeoutMs = 150;   // generous: the tests run in parallel under the sanitizers
-        const auto &rates = frmStartSearch::kSearchBaudRates;
-        BaudSelected[static_cast<size_t>(std::find(rates.begin(), rates.end(), kBaud) - rates.begin())] = 1;
+        E2EBench bench(7);
+        QVERIFY2(bench.start("01 PY20 9600 slots=61\n"), qPrintable(bench.device));
+        MessageRecorder &boxes = bench.env.boxes;
+        StatusRecorder &status = bench.env.status;
         frmStartSearch window;
         InstallPanelDispatch(window);
         InstallRtdPanel();
 
-        std::function<void(int)> onPass = [&](int) {
-            QCoreApplication::processEvents();
-            if (window.hexaddressLabel->text().trimmed().section(QLatin1Char('['), 0, 0).toInt(nullptr, 16) > 1)
-                SearchIdle = 1;
-        };
-        CountingEventPump pump;
-        pump.onPass = [&](int n) { onPass(n); };
-        setEventPump(&pump);
-        window.Toolbar1->findChild<QAction *>(QStringLiteral("StartSearch"))->trigger();
-        const int row = rowOf(QStringLiteral("PW61"));
+        bench.search(window, 0x01);
+        const int row = E2EBench::rowOf(QStringLiteral("PW61"));
         QVERIFY(row >= 0);
-
-        QDialog *shown = nullptr;
-        setModalRunner([&](QDialog &dialog) {
-            shown = &dialog;
-            pump.passes = 0;
-            dialog.show();
-            QCoreApplication::processEvents();   // the activation and its loop
-            if (dialog.isVisible())
-                dialog.close();
-            shown = nullptr;
-            return dialog.result();
-        });
+        bench.runWindows();
 
         // First opening: one scan pass, then the low alarm of channel 0 set on its tab.
         QStringList readings;
         int beepsAfterSetting = -1;
-        onPass = [&](int n) {
+        bench.onPass = [&](int n) {
             QCoreApplication::processEvents();
+            QDialog *shown = bench.shown();
             if (!shown)
                 return;
             if (n == 1) {
@@ -115,8 +69,9 @@ private slots:
         // Second opening: the Load reads the alarm back from the module.
         QString type;
         QString limit;
-        onPass = [&](int) {
+        bench.onPass = [&](int) {
             QCoreApplication::processEvents();
+            QDialog *shown = bench.shown();
             if (!shown)
                 return;
             type = shown->findChild<QComboBox *>(QStringLiteral("cmbLowAlarmType_0"))->currentText();
@@ -126,13 +81,6 @@ private slots:
         ListView1_ItemClick(window, row + 1);
         QCOMPARE(type, QStringLiteral("Latch"));
         QCOMPARE(limit, QStringLiteral("012.50"));
-
-        setModalRunner(nullptr);
-        setEventPump(nullptr);
-        setStatusPanel(nullptr);
-        setMessageBoxes(nullptr);
-        registerPanel(QStringLiteral("frmPW61"), nullptr);
-        resetGlobals();
     }
 };
 

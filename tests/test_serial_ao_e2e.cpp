@@ -7,8 +7,7 @@
 #include "platform/seams.h"
 #include "search/dispatch.h"
 #include "search/search_window.h"
-#include "support/fakes.h"
-#include "support/sim_process.h"
+#include "support/e2e_bench.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -22,20 +21,13 @@ class TestSerialAoE2E : public QObject {
 private slots:
     void sliderWriteReadBack()
     {
-        if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
+        if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
-        SimProcess sim;
-        const QString device = sim.startBench("05 QL02 9600\n");
-        QVERIFY2(device.startsWith('/'), qPrintable(device));
-        qputenv("VELK_COM7", device.toLocal8Bit());
-
-        resetGlobals();
+        E2EBench bench(7, 9600, 300);
+        QVERIFY2(bench.start("05 QL02 9600\n"), qPrintable(bench.device));
+        MessageRecorder &boxes = bench.env.boxes;
         InitTypeCodeTexts();
         InitSlewRateTexts();
-        MessageRecorder boxes;   // the real clock: the line is real
-        setMessageBoxes(&boxes);
-        ComPort = 7;
-        TimeoutMs = 300;
         InstallSerialAoPanels();
         frmStartSearch window;
         ModuleRecord &r = FoundModules[0];
@@ -46,10 +38,10 @@ private slots:
         new QTreeWidgetItem(window.ListView1, {QStringLiteral("QL02")});
 
         QString shown;
-        QDialog *panel = nullptr;
-        CountingEventPump pump;
-        pump.onPass = [&](int pass) {
+        bench.runWindows();
+        bench.onPass = [&](int pass) {
             QCoreApplication::processEvents();
+            QDialog *panel = bench.shown();
             if (!panel)
                 return;
             auto *slider = panel->findChild<QSlider *>(QStringLiteral("Slider1_2"));
@@ -63,23 +55,9 @@ private slots:
                 panel->close();
             }
         };
-        setEventPump(&pump);
-        setModalRunner([&](QDialog &dialog) {
-            panel = &dialog;
-            dialog.show();
-            QCoreApplication::processEvents();
-            if (dialog.isVisible())
-                dialog.close();
-            panel = nullptr;
-            return 0;
-        });
         ListView1_ItemClick(window, 1);
-        setModalRunner(nullptr);
-        setEventPump(nullptr);
-        setMessageBoxes(nullptr);
         QVERIFY2(boxes.boxes.isEmpty(), boxes.boxes.isEmpty() ? "" : qPrintable(boxes.boxes[0].title + boxes.boxes[0].prompt));
         QCOMPARE(shown, QStringLiteral("+03.000"));
-        resetGlobals();
     }
 };
 

@@ -7,31 +7,13 @@
 #include "platform/desktop.h"
 #include "search/dispatch.h"
 #include "search/search_window.h"
-#include "support/fakes.h"
-#include "support/sim_process.h"
+#include "support/e2e_bench.h"
 
-#include <QAction>
 #include <QDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
-#include <algorithm>
-
-namespace {
-constexpr int16_t kPort = 7;
-constexpr int32_t kBaud = 9600;
-
-int rowOf(const QString &model)
-{
-    for (int i = 0; i < ModuleCount; ++i)
-        if (FoundModules[static_cast<size_t>(i)].Model.trimmed() == model)
-            return i;
-    return -1;
-}
-} // namespace
 
 class TestSlotPanelsE2E : public QObject {
     Q_OBJECT
@@ -39,57 +21,29 @@ class TestSlotPanelsE2E : public QObject {
 private slots:
     void unitWithOutputAndCounter()
     {
-        if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
+        if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
-        SimProcess sim;
-        const QString device = sim.startBench("01 PY20 9600 slots=02,96\n");
-        QVERIFY2(device.startsWith('/'), qPrintable(device));
-        qputenv("VELK_COM7", device.toLocal8Bit());
-
-        resetGlobals();
-        MessageRecorder boxes;   // the real clock: the line is real
-        StatusRecorder status;
-        setMessageBoxes(&boxes);
-        setStatusPanel(&status);
-        ComPort = kPort;
-        TimeoutMs = 150;   // generous: the tests run in parallel under the sanitizers
-        const auto &rates = frmStartSearch::kSearchBaudRates;
-        BaudSelected[static_cast<size_t>(std::find(rates.begin(), rates.end(), kBaud) - rates.begin())] = 1;
+        E2EBench bench(7);
+        QVERIFY2(bench.start("01 PY20 9600 slots=02,96\n"), qPrintable(bench.device));
+        MessageRecorder &boxes = bench.env.boxes;
+        StatusRecorder &status = bench.env.status;
         frmStartSearch window;
         InstallPanelDispatch(window);
         InstallSlotOutputCounterPanels();
 
-        // The search, stopped once it is past address 01.
-        std::function<void(int)> onPass = [&](int) {
-            QCoreApplication::processEvents();
-            if (window.hexaddressLabel->text().trimmed().section(QLatin1Char('['), 0, 0).toInt(nullptr, 16) > 1)
-                SearchIdle = 1;
-        };
-        CountingEventPump pump;
-        pump.onPass = [&](int n) { onPass(n); };
-        setEventPump(&pump);
-        window.Toolbar1->findChild<QAction *>(QStringLiteral("StartSearch"))->trigger();
-        const int outputRow = rowOf(QStringLiteral("PW02"));
-        const int counterRow = rowOf(QStringLiteral("PW96"));
+        bench.search(window, 0x01);   // stopped once it is past address 01
+        const int outputRow = E2EBench::rowOf(QStringLiteral("PW02"));
+        const int counterRow = E2EBench::rowOf(QStringLiteral("PW96"));
         QVERIFY(outputRow >= 0);
         QVERIFY(counterRow >= 0);
 
         // Each panel runs its loop under the real event pump; the pump's passes drive it.
-        QDialog *shown = nullptr;
-        setModalRunner([&](QDialog &dialog) {
-            shown = &dialog;
-            pump.passes = 0;
-            dialog.show();
-            QCoreApplication::processEvents();   // the activation and its loop
-            if (dialog.isVisible())
-                dialog.close();
-            shown = nullptr;
-            return dialog.result();
-        });
+        bench.runWindows();
 
         QString readBack;
-        onPass = [&](int n) {
+        bench.onPass = [&](int n) {
             QCoreApplication::processEvents();
+            QDialog *shown = bench.shown();
             if (!shown)
                 return;
             if (n == 2)
@@ -105,8 +59,9 @@ private slots:
         double reading = -1;
         QString valueFrame;
         status.history.clear();
-        onPass = [&](int n) {
+        bench.onPass = [&](int n) {
             QCoreApplication::processEvents();
+            QDialog *shown = bench.shown();
             if (!shown)
                 return;
             if (n == 2) {
@@ -120,14 +75,6 @@ private slots:
         QVERIFY(!valueFrame.isEmpty());
         QVERIFY2(status.history.filter(QStringLiteral("Error")).isEmpty(), qPrintable(status.history.join(QLatin1Char('|'))));
         QVERIFY2(boxes.boxes.isEmpty(), boxes.boxes.isEmpty() ? "" : qPrintable(boxes.boxes[0].prompt));
-
-        setModalRunner(nullptr);
-        setEventPump(nullptr);
-        setStatusPanel(nullptr);
-        setMessageBoxes(nullptr);
-        registerPanel(QStringLiteral("frmPW02"), nullptr);
-        registerPanel(QStringLiteral("frmPW96"), nullptr);
-        resetGlobals();
     }
 };
 

@@ -6,22 +6,12 @@
 #include "platform/desktop.h"
 #include "search/dispatch.h"
 #include "search/search_window.h"
-#include "support/fakes.h"
-#include "support/sim_process.h"
+#include "support/e2e_bench.h"
 
-#include <QAction>
 #include <QDialog>
-#include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
-#include <algorithm>
-
-namespace {
-constexpr int16_t kPort = 7;
-constexpr int32_t kBaud = 9600;
-} // namespace
 
 class TestUniversalDioE2E : public QObject {
     Q_OBJECT
@@ -29,62 +19,31 @@ class TestUniversalDioE2E : public QObject {
 private slots:
     void directionChangeAfterContinue()
     {
-        if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
+        if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
-        SimProcess sim;
-        const QString device = sim.startBench("01 PY20 9600 slots=01\n");
-        QVERIFY2(device.startsWith('/'), qPrintable(device));
-        qputenv("VELK_COM7", device.toLocal8Bit());
-
-        resetGlobals();
-        MessageRecorder boxes;   // the real clock: the line is real
-        StatusRecorder status;
-        setMessageBoxes(&boxes);
-        setStatusPanel(&status);
-        ComPort = kPort;
-        TimeoutMs = 150;
-        const auto &rates = frmStartSearch::kSearchBaudRates;
-        BaudSelected[static_cast<size_t>(std::find(rates.begin(), rates.end(), kBaud) - rates.begin())] = 1;
+        E2EBench bench(7);
+        QVERIFY2(bench.start("01 PY20 9600 slots=01\n"), qPrintable(bench.device));
+        MessageRecorder &boxes = bench.env.boxes;
         frmStartSearch window;
         InstallPanelDispatch(window);
         InstallDigitalIoPanels();
 
-        std::function<void(int)> onPass = [&](int) {
-            QCoreApplication::processEvents();
-            if (window.hexaddressLabel->text().trimmed().section(QLatin1Char('['), 0, 0).toInt(nullptr, 16) > 1)
-                SearchIdle = 1;
-        };
-        CountingEventPump pump;
-        pump.onPass = [&](int n) { onPass(n); };
-        setEventPump(&pump);
-        window.Toolbar1->findChild<QAction *>(QStringLiteral("StartSearch"))->trigger();
-        int row = -1;
-        for (int i = 0; i < ModuleCount; ++i)
-            if (FoundModules[static_cast<size_t>(i)].Model.trimmed() == QLatin1String("PW01"))
-                row = i;
+        bench.search(window, 0x01);
+        const int row = E2EBench::rowOf(QStringLiteral("PW01"));
         QVERIFY(row >= 0);
 
-        QDialog *shown = nullptr;
         int warnings = 0;
-        setModalRunner([&](QDialog &dialog) {
-            if (shown) {   // the wiring warning over the panel: Continue
-                ++warnings;
-                dialog.show();
-                dialog.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-                return dialog.result();
-            }
-            shown = &dialog;
-            pump.passes = 0;
+        bench.runWindows();
+        bench.overWindow = [&](QDialog &dialog) {   // the wiring warning over the panel: Continue
+            ++warnings;
             dialog.show();
-            QCoreApplication::processEvents();
-            if (dialog.isVisible())
-                dialog.close();
-            shown = nullptr;
+            dialog.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
             return dialog.result();
-        });
+        };
         QString before, after;
-        onPass = [&](int n) {
+        bench.onPass = [&](int n) {
             QCoreApplication::processEvents();
+            QDialog *shown = bench.shown();
             if (!shown)
                 return;
             if (n == 2) {
@@ -101,14 +60,6 @@ private slots:
         QCOMPARE(before, QStringLiteral("DI"));
         QCOMPARE(after, QStringLiteral("DO"));
         QVERIFY2(boxes.boxes.isEmpty(), boxes.boxes.isEmpty() ? "" : qPrintable(boxes.boxes[0].prompt));
-
-        setModalRunner(nullptr);
-        setEventPump(nullptr);
-        setStatusPanel(nullptr);
-        setMessageBoxes(nullptr);
-        registerPanel(QStringLiteral("frmDIO"), nullptr);
-        registerPanel(QStringLiteral("frmUDIO"), nullptr);
-        resetGlobals();
     }
 };
 
