@@ -4,6 +4,7 @@
 // fmeHi and fmeLo, and the images of the alarm tree; with their handlers connected.
 #include "panels/analog_input/analog_input_alarm_controls.h"
 #include "panels/analog_input/analog_input_panel.h"
+#include "panels/kit/panel_controls.h"
 #include "panels/analog_input/ql79_curve_window.h"
 
 #include <QComboBox>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+
+using panel_controls::make;
 
 namespace ai_alarm {
 
@@ -115,14 +118,6 @@ using namespace ai_alarm;
 
 namespace {
 
-template <class T>
-T *make(QWidget *parent, const QString &name, int l, int t, int w, int h)
-{
-    T *x = new T(parent);
-    x->setObjectName(name);
-    x->setGeometry(TwipsRect(l, t, w, h));
-    return x;
-}
 QLabel *label(QWidget *parent, const QString &name, const QString &caption, int l, int t, int w = 1300)
 {
     auto *x = make<QLabel>(parent, name, l, t, w, 255);

@@ -1,6 +1,7 @@
 // Every control of frmAI in its design state: the configuration frame on the window, every other
 // frame and main button in the off-view holder SSTab1 until the layout places it.
 #include "panels/analog_input/analog_input_panel.h"
+#include "panels/kit/panel_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,16 +14,10 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+using panel_controls::make;
+
 namespace {
 
-template <class T>
-T *make(QWidget *parent, const QString &name, int l, int t, int w, int h)
-{
-    T *x = new T(parent);
-    x->setObjectName(name);
-    x->setGeometry(TwipsRect(l, t, w, h));
-    return x;
-}
 QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int w, int h)
 {
     auto *f = make<QGroupBox>(parent, QLatin1String(name), 0, 0, w, h);

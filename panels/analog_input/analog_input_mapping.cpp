@@ -2,6 +2,7 @@
 // type code) and the excitation output of the QL23 family (slider in tenths of a volt, read-back,
 // start-up value); the controls of fmeLinear and fmeExcitation are made here.
 #include "panels/analog_input/analog_input_panel.h"
+#include "panels/kit/panel_controls.h"
 
 #include "core/ai_settings.h"
 #include "core/ai_wrappers.h"
@@ -14,6 +15,8 @@
 #include <QSlider>
 #include <cmath>
 #include <limits>
+
+using panel_controls::make;
 
 namespace {
 
@@ -45,15 +48,6 @@ constexpr MappingBox kMappingBoxes[] = {
 };
 
 QString n(const char *name, int i) { return ControlName(QLatin1String(name), i); }
-
-template <class T>
-T *make(QWidget *parent, const QString &name, int l, int t, int w, int h)
-{
-    T *x = new T(parent);
-    x->setObjectName(name);
-    x->setGeometry(TwipsRect(l, t, w, h));
-    return x;
-}
 
 QLabel *caption(QWidget *parent, const QString &name, const QString &text, int l, int t, int w)
 {

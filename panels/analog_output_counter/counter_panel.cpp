@@ -24,18 +24,6 @@
 
 namespace counter_panel {
 
-UpDownButtons::UpDownButtons(QWidget *parent) : QAbstractSpinBox(parent)
-{
-    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    setReadOnly(true);
-}
-
-void UpDownButtons::stepBy(int steps)
-{
-    for (int i = 0; i < std::abs(steps); ++i)
-        steps > 0 ? emit up() : emit down();
-}
-
 void ClickPicture::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);

@@ -11,9 +11,9 @@
 #pragma once
 
 #include "panels/kit/panel_kit.h"
+#include "panels/kit/up_down_arrows.h"
 
 #include <QDialog>
-#include <QAbstractSpinBox>
 #include <QLabel>
 #include <array>
 #include <optional>
@@ -29,20 +29,6 @@ class QTabWidget;
 void InstallCounterPanel();
 
 namespace counter_panel {
-
-// Up and down arrows without a value of their own: stepUp()/stepDown() emit up()/down().
-class UpDownButtons : public QAbstractSpinBox {
-    Q_OBJECT
-public:
-    explicit UpDownButtons(QWidget *parent = nullptr);
-    void stepBy(int steps) override;
-signals:
-    void up();
-    void down();
-
-protected:
-    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
-};
 
 // A picture that reports clicks.
 class ClickPicture : public QLabel {
@@ -182,7 +168,7 @@ private:
     QLabel *lbProtocol = nullptr;
     QComboBox *cboProtocol = nullptr;
     QLineEdit *txtAddress = nullptr;
-    counter_panel::UpDownButtons *updownAddress = nullptr;
+    UpDownArrows *updownAddress = nullptr;
     QComboBox *cboCFMode = nullptr;
     QComboBox *cboFreqGateTime = nullptr;
     QComboBox *cboBaudrate = nullptr;
@@ -204,8 +190,8 @@ private:
     QGroupBox *fmeLowLevelFilter = nullptr;
     QLineEdit *txtHLevel = nullptr;
     QLineEdit *txtLLevel = nullptr;
-    counter_panel::UpDownButtons *UpDown2 = nullptr;
-    counter_panel::UpDownButtons *UpDown3 = nullptr;
+    UpDownArrows *UpDown2 = nullptr;
+    UpDownArrows *UpDown3 = nullptr;
     Knob *HMeter = nullptr;
     Knob *LMeter = nullptr;
     QLineEdit *txtHighLevelMin = nullptr;

@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 using counter_panel::ClickPicture;
-using counter_panel::UpDownButtons;
 
 namespace {
 
@@ -64,9 +63,9 @@ QWidget *captionedToggle(ToggleSwitch *t, const QString &left, const QString &ri
     return row;
 }
 
-UpDownButtons *upDown(const QString &name)
+UpDownArrows *upDown(const QString &name)
 {
-    auto *u = named(new UpDownButtons, name);
+    auto *u = named(new UpDownArrows, name);
     u->setFixedWidth(TwipsToPixels(255));
     return u;
 }
@@ -211,7 +210,7 @@ QWidget *frmQL96::buildFilterTab()
         f5->addWidget(w);
     g->addWidget(frame5, 0, 0, 2, 1);
 
-    auto levelFrame = [](const QString &name, const QString &voltCaption, QLineEdit *&level, UpDownButtons *&steps,
+    auto levelFrame = [](const QString &name, const QString &voltCaption, QLineEdit *&level, UpDownArrows *&steps,
                          const QString &stepsName, Knob *&knob, const QString &knobName, QLineEdit *&width,
                          const QString &widthCaption) {
         auto *f = frame(name, QString());
@@ -330,12 +329,12 @@ void frmQL96::connectHandlers()
 {
     connect(Toggle2, &ToggleSwitch::clicked, this, [this] { close(); });
     connect(settingCmd, &QPushButton::clicked, this, [this] { settingCmd_Click(); });
-    connect(updownAddress, &UpDownButtons::up, this, [this] {
+    connect(updownAddress, &UpDownArrows::up, this, [this] {
         const long long next = RoundHalfEven(Val(txtAddress->text())) + 1;
         if (next <= (ModuleProtocol == 1 ? 247 : 255))
             txtAddress->setText(QString::number(std::max(next, ModuleProtocol == 1 ? 1LL : 0LL)));
     });
-    connect(updownAddress, &UpDownButtons::down, this, [this] {
+    connect(updownAddress, &UpDownArrows::down, this, [this] {
         const long long next = RoundHalfEven(Val(txtAddress->text())) - 1;
         if (next >= (ModuleProtocol == 1 ? 1 : 0))
             txtAddress->setText(QString::number(std::min(next, ModuleProtocol == 1 ? 247LL : 255LL)));
@@ -353,10 +352,10 @@ void frmQL96::connectHandlers()
     connect(cmdResetFilter, &QPushButton::clicked, this, [this] { cmdResetFilter_Click(); });
     connect(HMeter, &Knob::valueChanged, this, [this](float v) { txtHLevel->setText(Format(v, QStringLiteral("0.0"))); });
     connect(LMeter, &Knob::valueChanged, this, [this](float v) { txtLLevel->setText(Format(v, QStringLiteral("0.0"))); });
-    connect(UpDown2, &UpDownButtons::up, this, [this] { levelStep(*txtHLevel, *HMeter, true); });
-    connect(UpDown2, &UpDownButtons::down, this, [this] { levelStep(*txtHLevel, *HMeter, false); });
-    connect(UpDown3, &UpDownButtons::up, this, [this] { levelStep(*txtLLevel, *LMeter, true); });
-    connect(UpDown3, &UpDownButtons::down, this, [this] { levelStep(*txtLLevel, *LMeter, false); });
+    connect(UpDown2, &UpDownArrows::up, this, [this] { levelStep(*txtHLevel, *HMeter, true); });
+    connect(UpDown2, &UpDownArrows::down, this, [this] { levelStep(*txtHLevel, *HMeter, false); });
+    connect(UpDown3, &UpDownArrows::up, this, [this] { levelStep(*txtLLevel, *LMeter, true); });
+    connect(UpDown3, &UpDownArrows::down, this, [this] { levelStep(*txtLLevel, *LMeter, false); });
     for (QLineEdit *box : {txtHLevel, txtLLevel, txtLEDValue})
         box->installEventFilter(this);
     connect(selMode, &SelectorSwitch::mouseClicked, this, [this] { selMode_MouseClick(); });

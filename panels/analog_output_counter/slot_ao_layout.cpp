@@ -1,5 +1,6 @@
 // frmPW02's controls: four channel tabs and the exit switch.
 #include "panels/analog_output_counter/slot_ao_panel.h"
+#include "panels/kit/panel_controls.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -9,27 +10,8 @@
 #include <QSlider>
 #include <QTabWidget>
 
-namespace {
-
-QLabel *label(QWidget *parent, const QString &text, const QRect &rect, const QString &name = QString())
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(rect);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const QString &text, const QRect &rect, const QString &name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(rect);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
+using panel_controls::button;
+using panel_controls::label;
 
 void frmPW02::buildLayout()
 {

@@ -1,6 +1,7 @@
 // frmPW02's Load and activation: caption, range lists, the port, each channel's range and slew
 // rate, and each channel's start-up value.
 #include "panels/analog_output_counter/slot_ao_panel.h"
+#include "panels/kit/slot_panel_steps.h"
 
 #include "core/globals.h"
 #include "core/reporting.h"
@@ -8,10 +9,8 @@
 #include "platform/riz00_slot.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 
@@ -74,24 +73,13 @@ bool frmPW02::fifteenSlews() const { return !sixRanges(); }
 
 void frmPW02::fillBlock(int channel, int callSiteFlag)
 {
-    DwordParams[0] = ComPort;
-    DwordParams[1] = module_.address;
-    DwordParams[2] = ModuleId(module_.model);   // the model's own ID, at Load too
-    DwordParams[3] = module_.checksum;
-    DwordParams[4] = TimeoutMs;
-    DwordParams[5] = channel;
-    DwordParams[6] = callSiteFlag;
-    DwordParams[7] = module_.slot;
+    FillSlotBlock(DwordParams, module_, TimeoutMs, channel, callSiteFlag);   // the model's own ID, at Load too
 }
 
 void frmPW02::Form_Load()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move((area.width() - width()) / 2 + TwipsToPixels(300), (area.height() - height()) / 2);
-    }
-    const bool pvk = module_.index >= 0 && PVKSlotFlags[static_cast<size_t>(module_.index)] == 1;
-    setWindowTitle(QStringLiteral("Setting Configuration for ") + module_.model + (pvk ? QStringLiteral(" (PVK)") : QString()));
+    PlaceSlotWindow(*this);
+    setWindowTitle(SlotWindowTitle(module_));
     sendText_ = QByteArray(kBufferLength, ' ');
     receiveText_ = QByteArray(kBufferLength, ' ');
     const int ranges = sixRanges() ? static_cast<int>(std::size(kRanges)) : kShortRangeList;
@@ -101,8 +89,7 @@ void frmPW02::Form_Load()
 
     const int16_t code = Open_Com(ComPort, module_.baud, 8, 0, 0);
     if (code != 0) {
-        PortOpenFailed(driver_, QStringLiteral("frmPW02 Form_Load():OPEN_COM Error Code:") + ResultNumberText(code),
-                       QStringLiteral("Quit this") + ProgramFileName());
+        SlotPortOpenFailed(driver_, QStringLiteral("frmPW02"), code);
         return;
     }
     fillBlock(0, 1);

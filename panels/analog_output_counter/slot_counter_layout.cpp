@@ -1,6 +1,7 @@
 // frmPW96's controls: the channel buttons and the selected channel's settings frame in Frame1(0),
 // one "Mode Type" frame per channel with its value and overflow displays, and the two buttons.
 #include "panels/analog_output_counter/slot_counter_panel.h"
+#include "panels/kit/panel_controls.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -9,35 +10,13 @@
 #include <QRadioButton>
 #include <QSlider>
 
+using panel_controls::button;
+using panel_controls::frame;
+using panel_controls::label;
+
 namespace {
 
 const char *const kChannelNames[] = {"A0", "B0", "A1", "B1", "A2", "B2", "A3", "B3"};
-
-QPushButton *button(QWidget *parent, const QString &text, const QRect &rect, const QString &name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(rect);
-    b->setAutoDefault(false);   // Enter in the filter box must not press a button
-    return b;
-}
-
-QGroupBox *frame(QWidget *parent, const QString &title, const QRect &rect, const QString &name = QString())
-{
-    auto *f = new QGroupBox(title, parent);
-    f->setGeometry(rect);
-    if (!name.isEmpty())
-        f->setObjectName(name);
-    return f;
-}
-
-void label(QWidget *parent, const QString &text, const QRect &rect, const QString &name = QString())
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(rect);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-}
 
 ToggleSwitch *toggle(QWidget *parent, const QString &title, const QString &on, const QString &off, const QRect &rect,
                      const QString &name)

@@ -1,6 +1,7 @@
 // frmPW96's Load, activation and reads: counter values, channel modes, counting state and
 // filter times.
 #include "panels/analog_output_counter/slot_counter_panel.h"
+#include "panels/kit/slot_panel_steps.h"
 
 #include "core/counter_services.h"
 #include "core/globals.h"
@@ -8,11 +9,9 @@
 #include "platform/pord.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSlider>
 
 namespace {
@@ -48,18 +47,14 @@ frmPW96::~frmPW96() = default;
 
 void frmPW96::Form_Load()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move((area.width() - width()) / 2 + TwipsToPixels(300), (area.height() - height()) / 2);
-    }
+    PlaceSlotWindow(*this);
     EventsLive = 0;
-    setWindowTitle(QStringLiteral("Setting Configuration for ") + module_.model);
+    setWindowTitle(SlotWindowTitle(module_, false));
     module_.publish();   // AddressHex for the counter routines
 
     const int16_t code = Open_Com(ComPort, module_.baud, 8, 0, 0);
     if (code != 0) {
-        PortOpenFailed(driver_, QStringLiteral("frmPW96 Form_Load():OPEN_COM Error Code:") + ResultNumberText(code),
-                       QStringLiteral("Quit this") + ProgramFileName());
+        SlotPortOpenFailed(driver_, QStringLiteral("frmPW96"), code);
         return;
     }
     cmdChSelect_Click(0);

@@ -83,19 +83,10 @@ QPixmap lampPicture(const QString &fileName, bool lit)
     return drawnLamp(lit);
 }
 
-template <class T>
-T *place(QWidget *parent, const QString &objectName, int left, int top, int width, int height)
-{
-    auto *w = new T(parent);
-    w->setObjectName(objectName);
-    SetTwips(w, left, top, width, height);
-    return w;
-}
-
 QLabel *label(QWidget *parent, const QString &text, int left, int top, int width, int height,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto *l = place<QLabel>(parent, QString(), left, top, width, height);
+    auto *l = PlaceTwips<QLabel>(parent, QString(), left, top, width, height);
     l->setText(text);
     l->setAlignment(alignment);
     return l;
@@ -106,10 +97,10 @@ QLabel *label(QWidget *parent, const QString &text, int left, int top, int width
 void frmPW00::buildControls()
 {
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    Image1 = place<FrontPanelPicture>(this, QStringLiteral("Image1"), 0, 0, kWindowWidth, kImageHeight);
-    NumLED1 = place<NumericLedDisplay>(Image1, QStringLiteral("NumLED1"), 1700, 260, 3500, 800);
+    Image1 = PlaceTwips<FrontPanelPicture>(this, QStringLiteral("Image1"), 0, 0, kWindowWidth, kImageHeight);
+    NumLED1 = PlaceTwips<NumericLedDisplay>(Image1, QStringLiteral("NumLED1"), 1700, 260, 3500, 800);
     NumLED1->setDigitCount(5);
-    HScroll1 = place<QScrollBar>(Image1, QStringLiteral("HScroll1"), 1700, 1130, 3500, 260);
+    HScroll1 = PlaceTwips<QScrollBar>(Image1, QStringLiteral("HScroll1"), 1700, 1130, 3500, 260);
     HScroll1->setOrientation(Qt::Horizontal);
     HScroll1->setRange(0, 32767);
     HScroll1->setSingleStep(1);
@@ -122,8 +113,8 @@ void frmPW00::buildControls()
     for (int i = 0; i < 4; ++i) {
         const int left = 1000 + i * 1400;
         auto makePicture = [&](const char *name, int top) {
-            auto *b = place<QToolButton>(Image1, ControlName(QString::fromLatin1(name), i), left, top, kPictureTwips,
-                                         kPictureTwips);
+            auto *b = PlaceTwips<QToolButton>(Image1, ControlName(QString::fromLatin1(name), i), left, top,
+                                              kPictureTwips, kPictureTwips);
             b->setAutoRaise(true);
             b->setIconSize(QSize(TwipsToPixels(kPictureTwips) - 4, TwipsToPixels(kPictureTwips) - 4));
             return b;
@@ -141,33 +132,33 @@ void frmPW00::buildControls()
         connect(buttonImage[static_cast<size_t>(i)], &QToolButton::clicked, this, [this, i] { buttonImage_Click(i); });
     }
 
-    Line1 = place<QFrame>(this, QStringLiteral("Line1"), 120, kImageHeight + 80, kWindowWidth - 240, 30);
+    Line1 = PlaceTwips<QFrame>(this, QStringLiteral("Line1"), 120, kImageHeight + 80, kWindowWidth - 240, 30);
     Line1->setFrameShape(QFrame::HLine);
 
     const int below = kImageHeight + 200;
-    Frame1 = place<QGroupBox>(this, ControlName(QStringLiteral("Frame1"), 1), 120, below, 3200, 2100);
+    Frame1 = PlaceTwips<QGroupBox>(this, ControlName(QStringLiteral("Frame1"), 1), 120, below, 3200, 2100);
     Frame1->setTitle(QStringLiteral("Configuration Setting"));
     label(Frame1, QStringLiteral("Address:"), 150, 330, 1000, 300);
-    addressText = place<QLineEdit>(Frame1, QStringLiteral("addressText"), 1200, 330, 1800, 300);
+    addressText = PlaceTwips<QLineEdit>(Frame1, QStringLiteral("addressText"), 1200, 330, 1800, 300);
     addressText->setEnabled(false);
     label(Frame1, QStringLiteral("Checksum:"), 150, 760, 1000, 300);
-    checksumCombo = place<QComboBox>(Frame1, QStringLiteral("checksumCombo"), 1200, 760, 1800, 315);
+    checksumCombo = PlaceTwips<QComboBox>(Frame1, QStringLiteral("checksumCombo"), 1200, 760, 1800, 315);
     checksumCombo->addItems({QStringLiteral("Disable"), QStringLiteral("Enable")});
     label(Frame1, QStringLiteral("Baudrate:"), 150, 1190, 1000, 300);
-    baudrateCombo = place<QComboBox>(Frame1, QStringLiteral("baudrateCombo"), 1200, 1190, 1800, 315);
+    baudrateCombo = PlaceTwips<QComboBox>(Frame1, QStringLiteral("baudrateCombo"), 1200, 1190, 1800, 315);
     baudrateCombo->addItems({QStringLiteral("921600"), QStringLiteral("460800"), QStringLiteral("230400"),
                              QStringLiteral("115200"), QStringLiteral("57600"), QStringLiteral("38400"),
                              QStringLiteral("19200"), QStringLiteral("9600"), QStringLiteral("4800"),
                              QStringLiteral("2400"), QStringLiteral("1200")});
-    Command3 = place<QPushButton>(Frame1, QStringLiteral("Command3"), 1200, 1620, 1800, 360);
+    Command3 = PlaceTwips<QPushButton>(Frame1, QStringLiteral("Command3"), 1200, 1620, 1800, 360);
     Command3->setText(QStringLiteral("&Setting"));
 
     const int right = 3500;
     label(this, QStringLiteral("Firmware"), right, below + 60, 1000, 280);
-    txtFirmware = place<QLineEdit>(this, QStringLiteral("txtFirmware"), right + 1000, below + 40, 1500, 300);
+    txtFirmware = PlaceTwips<QLineEdit>(this, QStringLiteral("txtFirmware"), right + 1000, below + 40, 1500, 300);
     txtFirmware->setReadOnly(true);
     for (int i = 0; i < 2; ++i) {
-        auto *option = place<QRadioButton>(this, ControlName(QStringLiteral("optDIActive"), i), right, below + 520 + i * 340,
+        auto *option = PlaceTwips<QRadioButton>(this, ControlName(QStringLiteral("optDIActive"), i), right, below + 520 + i * 340,
                                            kWindowWidth - right - 100, 300);
         // The panel keeps the pair's one selection itself, so that neither can be shown.
         option->setAutoExclusive(false);
@@ -176,9 +167,9 @@ void frmPW00::buildControls()
     }
     optDIActive[0]->setText(QStringLiteral("DI:Normal 0;  Active 1 (Default)"));
     optDIActive[1]->setText(QStringLiteral("DI:Normal 1;  Active 0"));
-    cmdDIReverseHelp = place<QPushButton>(this, QStringLiteral("cmdDIReverseHelp"), right, below + 1240, 1000, 360);
+    cmdDIReverseHelp = PlaceTwips<QPushButton>(this, QStringLiteral("cmdDIReverseHelp"), right, below + 1240, 1000, 360);
     cmdDIReverseHelp->setText(QStringLiteral("Help"));
-    exitCmd = place<QPushButton>(this, QStringLiteral("exitCmd"), right + 1700, below + 1620, 1500, 480);
+    exitCmd = PlaceTwips<QPushButton>(this, QStringLiteral("exitCmd"), right + 1700, below + 1620, 1500, 480);
     exitCmd->setText(QStringLiteral("E&xit"));
     setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(below + 2250));
 

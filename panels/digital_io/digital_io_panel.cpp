@@ -26,19 +26,10 @@ namespace {
 
 QString named(const QString &name, int index) { return ControlName(name, index); }
 
-template <class T>
-T *place(QWidget *parent, const QString &objectName, int left, int top, int width, int height)
-{
-    auto *w = new T(parent);
-    w->setObjectName(objectName);
-    SetTwips(w, left, top, width, height);
-    return w;
-}
-
 QLabel *label(QWidget *parent, const QString &objectName, const QString &text, int left, int top, int width,
               int height)
 {
-    auto *l = place<QLabel>(parent, objectName, left, top, width, height);
+    auto *l = PlaceTwips<QLabel>(parent, objectName, left, top, width, height);
     l->setText(text);
     return l;
 }
@@ -46,7 +37,7 @@ QLabel *label(QWidget *parent, const QString &objectName, const QString &text, i
 QPushButton *button(QWidget *parent, const QString &objectName, const QString &text, int left, int top, int width,
                     int height)
 {
-    auto *b = place<QPushButton>(parent, objectName, left, top, width, height);
+    auto *b = PlaceTwips<QPushButton>(parent, objectName, left, top, width, height);
     b->setText(text);
     return b;
 }
@@ -54,7 +45,7 @@ QPushButton *button(QWidget *parent, const QString &objectName, const QString &t
 QGroupBox *frame(QWidget *parent, const QString &objectName, const QString &title, int left, int top, int width,
                  int height)
 {
-    auto *f = place<QGroupBox>(parent, objectName, left, top, width, height);
+    auto *f = PlaceTwips<QGroupBox>(parent, objectName, left, top, width, height);
     f->setTitle(title);
     return f;
 }
@@ -98,11 +89,11 @@ void frmDIO::buildControls()
 
     // Outputs.
     fmeDO = frame(this, QStringLiteral("fmeDO"), QStringLiteral("Digital Output"), 200, 800, 8000, 1000);
-    ledDO.push_back(place<LedRow>(fmeDO, named(QStringLiteral("ledDO"), 0), 1500, 240, 2800, 300));
+    ledDO.push_back(PlaceTwips<LedRow>(fmeDO, named(QStringLiteral("ledDO"), 0), 1500, 240, 2800, 300));
     doLSB = label(fmeDO, QStringLiteral("doLSB"), QStringLiteral("LSB (CH:0)"), 150, 270, 1300, 250);
     doMSB = label(fmeDO, QStringLiteral("doMSB"), QStringLiteral("MSB (CH:7)"), 4400, 270, 1300, 250);
-    txtDO[0] = place<QLineEdit>(fmeDO, named(QStringLiteral("txtDO"), 0), 5800, 240, 1000, 300);
-    txtDO[1] = place<QLineEdit>(fmeDO, named(QStringLiteral("txtDO"), 1), 6850, 240, 1000, 300);
+    txtDO[0] = PlaceTwips<QLineEdit>(fmeDO, named(QStringLiteral("txtDO"), 0), 5800, 240, 1000, 300);
+    txtDO[1] = PlaceTwips<QLineEdit>(fmeDO, named(QStringLiteral("txtDO"), 1), 6850, 240, 1000, 300);
     lbStatus = label(fmeDO, QStringLiteral("lbStatus"), QString(), 5800, 600, 2050, 300);
     lbStatus->setAutoFillBackground(true);
 
@@ -112,7 +103,7 @@ void frmDIO::buildControls()
         button(fmeDOPowerOnValue, QStringLiteral("cmdReadPowerOnValue"), QStringLiteral("Read Value"), 200, 300, 1400, 330);
     cmdWritePowerOnValue = button(fmeDOPowerOnValue, QStringLiteral("cmdWritePowerOnValue"),
                                   QStringLiteral("Write Value"), 200, 700, 1400, 330);
-    selPowerOnValue = place<SelectorSwitch>(fmeDOPowerOnValue, QStringLiteral("selPowerOnValue"), 1900, 250, 1300, 750);
+    selPowerOnValue = PlaceTwips<SelectorSwitch>(fmeDOPowerOnValue, QStringLiteral("selPowerOnValue"), 1900, 250, 1300, 750);
     selPowerOnValue->setPositionCount(2);
     selPowerOnValue->setCaption(0, QStringLiteral("Disable"));
     selPowerOnValue->setCaption(1, QStringLiteral("Enable"));
@@ -124,11 +115,11 @@ void frmDIO::buildControls()
 
     // Inputs.
     fmeDI = frame(this, QStringLiteral("fmeDI"), QStringLiteral("Digital Input"), 200, 3250, 8000, 1000);
-    ledDI.push_back(place<LedRow>(fmeDI, named(QStringLiteral("ledDI"), 0), 1500, 240, 2800, 300));
+    ledDI.push_back(PlaceTwips<LedRow>(fmeDI, named(QStringLiteral("ledDI"), 0), 1500, 240, 2800, 300));
     diLSB = label(fmeDI, QStringLiteral("diLSB"), QStringLiteral("LSB (CH:0)"), 150, 270, 1300, 250);
     diMSB = label(fmeDI, QStringLiteral("diMSB"), QStringLiteral("MSB (CH:7)"), 4400, 270, 1300, 250);
-    txtDI[0] = place<QLineEdit>(fmeDI, named(QStringLiteral("txtDI"), 0), 5800, 240, 1000, 300);
-    txtDI[1] = place<QLineEdit>(fmeDI, named(QStringLiteral("txtDI"), 1), 6850, 240, 1000, 300);
+    txtDI[0] = PlaceTwips<QLineEdit>(fmeDI, named(QStringLiteral("txtDI"), 0), 5800, 240, 1000, 300);
+    txtDI[1] = PlaceTwips<QLineEdit>(fmeDI, named(QStringLiteral("txtDI"), 1), 6850, 240, 1000, 300);
     for (QLineEdit *t : {txtDI[0], txtDI[1], txtDO[0], txtDO[1]})
         t->setReadOnly(true);
     for (LedRow *row : {ledDI[0], ledDO[0]}) {
@@ -146,22 +137,22 @@ void frmDIO::buildControls()
     label(Frame1, QStringLiteral("lblAddress"), QStringLiteral("Address:"), 200, 750, 1200, 300);
     label(Frame1, QStringLiteral("lblChecksum"), QStringLiteral("Checksum:"), 200, 1150, 1200, 300);
     label(Frame1, QStringLiteral("lblBaudrate"), QStringLiteral("Baudrate:"), 200, 1550, 1200, 300);
-    cboProtocol = place<QComboBox>(Frame1, QStringLiteral("cboProtocol"), 1500, 300, 1900, 330);
+    cboProtocol = PlaceTwips<QComboBox>(Frame1, QStringLiteral("cboProtocol"), 1500, 300, 1900, 330);
     cboProtocol->addItems({QStringLiteral("VELK"), QStringLiteral("Modbus")});
-    txtAddress = place<QLineEdit>(Frame1, QStringLiteral("txtAddress"), 1500, 700, 1400, 330);
-    updownAddress = place<QSpinBox>(Frame1, QStringLiteral("updownAddress"), 2900, 700, 500, 330);
+    txtAddress = PlaceTwips<QLineEdit>(Frame1, QStringLiteral("txtAddress"), 1500, 700, 1400, 330);
+    updownAddress = PlaceTwips<QSpinBox>(Frame1, QStringLiteral("updownAddress"), 2900, 700, 500, 330);
     updownAddress->setRange(0, 255);
     updownAddress->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     connect(updownAddress, &QSpinBox::valueChanged, this, [this](int v) {
         // The spinner steps the number in the address box; a value set by the panel sends nothing.
         txtAddress->setText(QString::number(v));
     });
-    cboChecksum = place<QComboBox>(Frame1, QStringLiteral("cboChecksum"), 1500, 1100, 1900, 330);
-    cboBaudrate = place<QComboBox>(Frame1, QStringLiteral("cboBaudrate"), 1500, 1500, 1900, 330);
+    cboChecksum = PlaceTwips<QComboBox>(Frame1, QStringLiteral("cboChecksum"), 1500, 1100, 1900, 330);
+    cboBaudrate = PlaceTwips<QComboBox>(Frame1, QStringLiteral("cboBaudrate"), 1500, 1500, 1900, 330);
     cmdSetting = button(Frame1, QStringLiteral("cmdSetting"), QStringLiteral("&Setting"), 3700, 1450, 1500, 420);
 
     eventCmd = button(this, QStringLiteral("eventCmd"), QStringLiteral("Latch / Counter"), 5800, 4350, 2400, 500);
-    tglExit = place<ToggleSwitch>(this, QStringLiteral("tglExit"), 5800, 4875, 2400, 900);
+    tglExit = PlaceTwips<ToggleSwitch>(this, QStringLiteral("tglExit"), 5800, 4875, 2400, 900);
 
     connect(tglExit, &ToggleSwitch::clicked, this, [this] { tglExit_Click(); });
     connect(eventCmd, &QPushButton::clicked, this, [this] { eventCmd_Click(); });

@@ -5,6 +5,7 @@
 #include "panels/kit/panel_kit.h"
 
 #include <QRect>
+#include <QString>
 #include <QVariant>
 #include <QWidget>
 
@@ -25,3 +26,12 @@ inline int HeightOf(const QWidget *w) { return TwipsOf(w).height(); }
 inline int BottomOf(const QWidget *w) { return TopOf(w) + HeightOf(w); }
 inline void MoveTo(QWidget *w, int left, int top) { SetTwips(w, left, top, WidthOf(w), HeightOf(w)); }
 inline void SetHeightTwips(QWidget *w, int height) { SetTwips(w, LeftOf(w), TopOf(w), WidthOf(w), height); }
+// A new control of type T on `parent`, named and placed in twips.
+template <class T>
+T *PlaceTwips(QWidget *parent, const QString &objectName, int left, int top, int width, int height)
+{
+    auto *w = new T(parent);
+    w->setObjectName(objectName);
+    SetTwips(w, left, top, width, height);
+    return w;
+}

@@ -18,15 +18,6 @@ constexpr int kFrameTop = 500;
 constexpr int kFrameHeight = 1300;
 constexpr int kColumnWidth = 700;
 
-template <class T>
-T *place(QWidget *parent, const QString &objectName, int left, int top, int width, int height)
-{
-    auto *w = new T(parent);
-    w->setObjectName(objectName);
-    SetTwips(w, left, top, width, height);
-    return w;
-}
-
 void paint(QWidget *w, const QColor &colour)
 {
     QPalette p = w->palette();
@@ -42,46 +33,46 @@ void paint(QWidget *w, const QColor &colour)
 void frmUDIO::buildControls()
 {
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    lbStatus = place<QLabel>(this, QStringLiteral("lbStatus"), 200, 100, 5800, 300);
+    lbStatus = PlaceTwips<QLabel>(this, QStringLiteral("lbStatus"), 200, 100, 5800, 300);
     lbStatus->setAutoFillBackground(true);
     static const char *const kFrameCaptions[4] = {"Bit 0-7", "Bit 8-15", "Bit 16-23", "Bit 24-31"};
     for (int f = 0; f < 4; ++f) {
-        frameLED[f] = place<QGroupBox>(this, ControlName(QStringLiteral("frameLED"), f), 200,
+        frameLED[f] = PlaceTwips<QGroupBox>(this, ControlName(QStringLiteral("frameLED"), f), 200,
                                        kFrameTop + f * kFrameHeight, 8 * kColumnWidth + 200, kFrameHeight);
         frameLED[f]->setTitle(QString::fromLatin1(kFrameCaptions[f]));
     }
     for (int i = 0; i < kChannels; ++i) {
         QGroupBox *f = frameLED[i / 8];
         const int left = 100 + (i % 8) * kColumnWidth;
-        tglIOSwitch[i] = place<QPushButton>(f, ControlName(QStringLiteral("tglIOSwitch"), i), left, 250, 600, 380);
-        btnUIO[i] = place<QPushButton>(f, ControlName(QStringLiteral("btnUIO"), i), left, 680, 600, 330);
-        lbIndex[i] = place<QLabel>(f, ControlName(QStringLiteral("lbIndex"), i), left, 1030, 600, 220);
+        tglIOSwitch[i] = PlaceTwips<QPushButton>(f, ControlName(QStringLiteral("tglIOSwitch"), i), left, 250, 600, 380);
+        btnUIO[i] = PlaceTwips<QPushButton>(f, ControlName(QStringLiteral("btnUIO"), i), left, 680, 600, 330);
+        lbIndex[i] = PlaceTwips<QLabel>(f, ControlName(QStringLiteral("lbIndex"), i), left, 1030, 600, 220);
         lbIndex[i]->setText(QString::number(i));
         lbIndex[i]->setAlignment(Qt::AlignCenter);
         connect(tglIOSwitch[i], &QPushButton::clicked, this, [this, i] { tglIOSwitch_Click(i); });
         connect(btnUIO[i], &QPushButton::clicked, this, [this, i] { btnUIO_Click(i); });
     }
     const int below = kFrameTop + 4 * kFrameHeight;
-    Line2 = place<QFrame>(this, QStringLiteral("Line2"), 200, below + 100, 8 * kColumnWidth + 200, 30);
+    Line2 = PlaceTwips<QFrame>(this, QStringLiteral("Line2"), 200, below + 100, 8 * kColumnWidth + 200, 30);
     Line2->setFrameShape(QFrame::HLine);
-    fmeDOPowerOnValue = place<QGroupBox>(this, QStringLiteral("fmeDOPowerOnValue"), 200, below + 250, 3300, 1100);
+    fmeDOPowerOnValue = PlaceTwips<QGroupBox>(this, QStringLiteral("fmeDOPowerOnValue"), 200, below + 250, 3300, 1100);
     fmeDOPowerOnValue->setTitle(QStringLiteral("Power On Value of DO"));
-    cmdReadPowerOnValue = place<QPushButton>(fmeDOPowerOnValue, QStringLiteral("cmdReadPowerOnValue"), 150, 300, 1300, 330);
+    cmdReadPowerOnValue = PlaceTwips<QPushButton>(fmeDOPowerOnValue, QStringLiteral("cmdReadPowerOnValue"), 150, 300, 1300, 330);
     cmdReadPowerOnValue->setText(QStringLiteral("Read Value"));
     cmdWritePowerOnValue =
-        place<QPushButton>(fmeDOPowerOnValue, QStringLiteral("cmdWritePowerOnValue"), 150, 700, 1300, 330);
+        PlaceTwips<QPushButton>(fmeDOPowerOnValue, QStringLiteral("cmdWritePowerOnValue"), 150, 700, 1300, 330);
     cmdWritePowerOnValue->setText(QStringLiteral("Write Value"));
-    selPowerOnValue = place<SelectorSwitch>(fmeDOPowerOnValue, QStringLiteral("selPowerOnValue"), 1700, 250, 1400, 750);
+    selPowerOnValue = PlaceTwips<SelectorSwitch>(fmeDOPowerOnValue, QStringLiteral("selPowerOnValue"), 1700, 250, 1400, 750);
     selPowerOnValue->setPositionCount(2);
     selPowerOnValue->setCaption(0, QStringLiteral("Disable"));
     selPowerOnValue->setCaption(1, QStringLiteral("Enable"));
-    fmeDOSafeValue = place<QGroupBox>(this, QStringLiteral("fmeDOSafeValue"), 3650, below + 250, 1700, 1100);
+    fmeDOSafeValue = PlaceTwips<QGroupBox>(this, QStringLiteral("fmeDOSafeValue"), 3650, below + 250, 1700, 1100);
     fmeDOSafeValue->setTitle(QStringLiteral("Safe Value of DO"));
-    cmdReadSafeValue = place<QPushButton>(fmeDOSafeValue, QStringLiteral("cmdReadSafeValue"), 150, 300, 1400, 330);
+    cmdReadSafeValue = PlaceTwips<QPushButton>(fmeDOSafeValue, QStringLiteral("cmdReadSafeValue"), 150, 300, 1400, 330);
     cmdReadSafeValue->setText(QStringLiteral("Read Value"));
-    cmdWriteSafeValue = place<QPushButton>(fmeDOSafeValue, QStringLiteral("cmdWriteSafeValue"), 150, 700, 1400, 330);
+    cmdWriteSafeValue = PlaceTwips<QPushButton>(fmeDOSafeValue, QStringLiteral("cmdWriteSafeValue"), 150, 700, 1400, 330);
     cmdWriteSafeValue->setText(QStringLiteral("Write Value"));
-    cmdExit = place<QPushButton>(this, QStringLiteral("cmdExit"), 5500, below + 600, 300 + 8 * kColumnWidth - 5600, 500);
+    cmdExit = PlaceTwips<QPushButton>(this, QStringLiteral("cmdExit"), 5500, below + 600, 300 + 8 * kColumnWidth - 5600, 500);
     cmdExit->setText(QStringLiteral("E&xit"));
     setFixedSize(TwipsToPixels(8 * kColumnWidth + 600), TwipsToPixels(BottomOf(fmeDOPowerOnValue) + 800));
 

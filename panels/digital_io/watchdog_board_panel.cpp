@@ -1,6 +1,7 @@
 // The watchdog board panel: start-up, the polling pass, the requests the loop serves after its
 // event pass, the EEPROM table and unload.
 #include "panels/digital_io/watchdog_board_panel.h"
+#include "panels/kit/panel_controls.h"
 
 #include "core/exchange.h"
 #include "core/globals.h"
@@ -32,18 +33,7 @@ QByteArray hexDigits(long long value, int digits)
 // The board's on and off pictures, from the program folder; a drawn lamp when a file is missing.
 QPixmap picture(bool on)
 {
-    const QString file = ProgramFilePath(on ? QStringLiteral("on2.ico") : QStringLiteral("off2.ico"));
-    QPixmap pixmap;
-    if (QFile::exists(file) && pixmap.load(file))
-        return pixmap.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    pixmap = QPixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(on ? QColor(0, 220, 0) : QColor(70, 70, 70));
-    painter.setPen(Qt::black);
-    painter.drawEllipse(3, 3, 26, 26);
-    return pixmap;
+    return panel_controls::OnOffPicture(on, QColor(0, 220, 0));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The alarm frame of a slot analog-input channel: layout, the Load's reads, the settings, clear
 // latch and the lamps.
 #include "panels/slot_analog_input/alarm_frame.h"
+#include "panels/kit/slot_panel_steps.h"
+#include "panels/kit/panel_controls.h"
 
 #include "core/exchange.h"
 #include "core/globals.h"
@@ -16,6 +18,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+using panel_controls::label;
+
 namespace {
 
 constexpr int kNoOutput = 100;          // element 9 of an alarm connected to no output
@@ -23,13 +27,6 @@ constexpr int kSectionHeight = 1900;    // twips
 constexpr int kFrameWidth = 7000;
 
 const char *const kTypeTexts[] = {"Disable", "Momentary", "Latch"};
-
-QLabel *label(QWidget *parent, const QString &text, const QRect &rect)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(rect);
-    return l;
-}
 
 QString named(const char *high, const char *low, bool isHigh, int index)
 {
@@ -75,18 +72,7 @@ AlarmProfile AlarmProfile::pw73h()
 
 QPixmap AlarmLampPicture(bool on)
 {
-    const QString file = ProgramFilePath(on ? QStringLiteral("on2.ico") : QStringLiteral("off2.ico"));
-    QPixmap pixmap;
-    if (QFile::exists(file) && pixmap.load(file))
-        return pixmap.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    pixmap = QPixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(on ? QColor(230, 0, 0) : QColor(70, 70, 70));
-    painter.setPen(Qt::black);
-    painter.drawEllipse(3, 3, 26, 26);
-    return pixmap;
+    return panel_controls::OnOffPicture(on, QColor(230, 0, 0));
 }
 
 void ShowAlarmLamp(QLabel &lamp, bool on)
@@ -181,14 +167,7 @@ QString AlarmFrame::recordModel() const
 
 void AlarmFrame::fillBlock(int timeoutMs, int callFlag) const
 {
-    DwordParams[0] = ComPort;
-    DwordParams[1] = module_.address;
-    DwordParams[2] = ModuleId(module_.model);
-    DwordParams[3] = module_.checksum;
-    DwordParams[4] = timeoutMs;
-    DwordParams[5] = channel_;
-    DwordParams[6] = callFlag;
-    DwordParams[7] = module_.slot;
+    FillSlotBlock(DwordParams, module_, timeoutMs, channel_, callFlag);
 }
 
 void AlarmFrame::reportCall(int16_t result) const

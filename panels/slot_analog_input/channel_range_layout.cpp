@@ -1,5 +1,6 @@
 // frmPW73H's controls: the general tab, the eight channel tabs and the exit switch.
 #include "panels/slot_analog_input/channel_range_panel.h"
+#include "panels/kit/panel_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,25 +10,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+using panel_controls::button;
+using panel_controls::label;
+
 namespace {
-
-QLabel *label(QWidget *parent, const QString &text, const QRect &rect, const QString &name = QString())
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(rect);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const QString &text, const QRect &rect, const QString &name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(rect);
-    b->setAutoDefault(false);
-    return b;
-}
 
 constexpr int kRowHeight = 420;   // twips between two channel rows of the general tab
 

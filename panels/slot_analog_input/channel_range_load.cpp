@@ -1,6 +1,8 @@
 // frmPW73H's Load and its reads: configuration, the range of every channel, the channel-enable
 // mask, then the alarm frames.
 #include "panels/slot_analog_input/channel_range_panel.h"
+#include "panels/kit/slot_panel_steps.h"
+#include "panels/slot_analog_input/slot_ai_text.h"
 
 #include "core/exchange.h"
 #include "core/globals.h"
@@ -10,29 +12,21 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
+
+using slot_ai::HexByte;
+using slot_ai::SlotCommand;
 
 namespace {
 
 constexpr int kLoadPauseMs = 10;
 
-std::optional<int> hexByte(const QByteArray &text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 16);
-    if (!ok || text.size() != 2 || text.startsWith('+') || text.startsWith('-'))
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 QByteArray frmPW73H::slotCommand(const QByteArray &tail) const
 {
-    return "$" + module_.addressHex.toLatin1() + "S" + QByteArray::number(module_.slot, 16).toUpper() + tail;
+    return SlotCommand(module_.address, module_.slot, tail);
 }
 
 QString frmPW73H::recordModel() const
@@ -42,18 +36,13 @@ QString frmPW73H::recordModel() const
 
 void frmPW73H::Form_Load()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move((area.width() - width()) / 2 + TwipsToPixels(300), (area.height() - height()) / 2);
-    }
+    PlaceSlotWindow(*this);
     ScanRunning = 0;
-    const bool pvk = module_.index >= 0 && PVKSlotFlags[static_cast<size_t>(module_.index)] == 1;
-    setWindowTitle(QStringLiteral("Setting Configuration for ") + module_.model + (pvk ? QStringLiteral(" (PVK)") : QString()));
+    setWindowTitle(SlotWindowTitle(module_));
 
     const int16_t code = Open_Com(ComPort, module_.baud, 8, 0, 0);
     if (code != 0) {
-        PortOpenFailed(driver_, QStringLiteral("Form6 Form_Load():OPEN_COM Error Code:") + ResultNumberText(code),
-                       QStringLiteral("Quit this") + ProgramFileName());
+        SlotPortOpenFailed(driver_, QStringLiteral("Form6"), code);
         return;
     }
     portOpen_ = true;
@@ -95,8 +84,8 @@ void frmPW73H::readConfiguration()
         ShowModuleError(recordModel(), ex_.result());
         return;
     }
-    const auto type = hexByte(ex_.field(4, 2));
-    const auto config = hexByte(ex_.field(6, 2));
+    const auto type = HexByte(ex_.field(4, 2));
+    const auto config = HexByte(ex_.field(6, 2));
     if (ex_.lead() != '!' || !type || !config) {
         driver_.box(AppTitle(), QStringLiteral("error"), BoxIcon::None, BoxButtons::Ok);
         return;
@@ -111,7 +100,7 @@ void frmPW73H::ReadChannelRanges()
 {
     for (int j = 0; j < kChannels; ++j) {
         ex_.send(slotCommand("C" + QByteArray::number(j) + "B"), TimeoutMs, module_.checksum);
-        const auto type = hexByte(ex_.field(4, 2));
+        const auto type = HexByte(ex_.field(4, 2));
         const bool known = type && *type >= kFirstTypeCode && *type < kFirstTypeCode + kRanges;
         if (!ex_.ok('!') || !known) {
             // The lists keep their selection: nothing of another range is shown for this one.
@@ -129,7 +118,7 @@ void frmPW73H::ReadChannelRanges()
 void frmPW73H::ReadEnableMask()
 {
     ex_.send(slotCommand("6"), TimeoutMs, module_.checksum);
-    const auto mask = hexByte(ex_.field(4, 2));
+    const auto mask = HexByte(ex_.field(4, 2));
     if (!ex_.ok('!') || !mask) {
         // Mask, boxes and record stay: a failed read is no mask of 0.
         ShowModuleError(recordModel(), ex_.result() != 0 ? ex_.result() : kRefusedResult);
@@ -158,7 +147,7 @@ void frmPW73H::readEnableAgain()
                     BoxIcon::Critical, BoxButtons::Ok);
         return;
     }
-    const auto mask = hexByte(ex_.field(4, 2));
+    const auto mask = HexByte(ex_.field(4, 2));
     if (ex_.lead() != '!' || !mask) {
         driver_.box(AppTitle(), QStringLiteral("Error !!!"), BoxIcon::None, BoxButtons::Ok);
         return;

@@ -1,6 +1,7 @@
 // frmPW61's controls: the general tab (configuration and channel-enable frames), one tab per
 // channel and the exit switch.
 #include "panels/slot_analog_input/rtd_panel.h"
+#include "panels/kit/panel_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,35 +11,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-namespace {
-
-QLabel *label(QWidget *parent, const QString &text, const QRect &rect, const QString &name = QString())
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(rect);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const QString &text, const QRect &rect, const QString &name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(rect);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QComboBox *list(QWidget *parent, const QRect &rect, const QString &name)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setGeometry(rect);
-    return c;
-}
-
-} // namespace
+using panel_controls::button;
+using panel_controls::label;
+using panel_controls::list;
 
 void frmPW61::buildLayout()
 {

@@ -1,6 +1,8 @@
 // frmPW61's Load and activation, and the channel-enable mask: read, shown, prepared by the
 // boxes and written.
 #include "panels/slot_analog_input/rtd_panel.h"
+#include "panels/kit/slot_panel_steps.h"
+#include "panels/slot_analog_input/slot_ai_text.h"
 
 #include "core/globals.h"
 #include "core/reporting.h"
@@ -8,11 +10,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTabWidget>
 #include <optional>
+
+using slot_ai::HexByte;
+using slot_ai::SlotCommand;
 
 namespace {
 
@@ -28,45 +31,24 @@ const char *const kRangeTexts[frmPW61::kRangeCount] = {"-100 to 100", "0 to 100"
 const char *const kFormatTexts[] = {"Engineering Unit", "% of FSR", "2's complement", "Ohms"};
 const char *const kFilterTexts[] = {"60Hz rejection", "50Hz rejection"};
 
-// Two hexadecimal digits; nothing for any other text.
-std::optional<int> hexByte(const QByteArray &text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 16);
-    if (!ok || text.size() != 2 || text.startsWith('+') || text.startsWith('-'))
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 QByteArray frmPW61::slotCommand(const QByteArray &body) const
 {
-    return "$" + module_.addressHex.toLatin1() + "S" + QByteArray::number(module_.slot, 16).toUpper() + body;
+    return SlotCommand(module_.address, module_.slot, body);
 }
 
 void frmPW61::fillBlock(int channel, int callSiteFlag)
 {
-    DwordParams[0] = ComPort;
-    DwordParams[1] = module_.address;
-    DwordParams[2] = ModuleId(module_.model);
-    DwordParams[3] = module_.checksum;
-    DwordParams[4] = TimeoutMs;
-    DwordParams[5] = channel;
-    DwordParams[6] = callSiteFlag;
-    DwordParams[7] = module_.slot;
+    FillSlotBlock(DwordParams, module_, TimeoutMs, channel, callSiteFlag);
 }
 
 void frmPW61::Form_Load()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move((area.width() - width()) / 2 + TwipsToPixels(300), (area.height() - height()) / 2);
-    }
+    PlaceSlotWindow(*this);
     SendText = QByteArray(kBufferLength, ' ');
     ReceiveText = QByteArray(kBufferLength, ' ');
-    const bool pvk = module_.index >= 0 && PVKSlotFlags[static_cast<size_t>(module_.index)] == 1;
-    setWindowTitle(QStringLiteral("Setting Configuration for ") + module_.model + (pvk ? QStringLiteral(" (PVK)") : QString()));
+    setWindowTitle(SlotWindowTitle(module_));
     {
         const QSignalBlocker block(SSTab1);
         SSTab1->setCurrentIndex(0);
@@ -74,8 +56,7 @@ void frmPW61::Form_Load()
 
     const int16_t code = Open_Com(ComPort, module_.baud, 8, 0, 0);
     if (code > 0) {
-        PortOpenFailed(driver_, QStringLiteral("Form6 Form_Load():OPEN_COM Error Code:") + ResultNumberText(code),
-                       QStringLiteral("Quit this") + ProgramFileName());
+        SlotPortOpenFailed(driver_, QStringLiteral("Form6"), code);
         return;
     }
     SleepMs(kNameQueryPauseMs);
@@ -104,8 +85,8 @@ void frmPW61::readConfiguration()
         ShowModuleError(modelStored_, ex.result());
         return;
     }
-    const auto type = hexByte(ex.field(4, 2));
-    const auto config = hexByte(ex.field(6, 2));
+    const auto type = HexByte(ex.field(4, 2));
+    const auto config = HexByte(ex.field(6, 2));
     if (ex.lead() != '!' || !type || !config) {
         driver_.box(AppTitle(), QStringLiteral("error"), BoxIcon::None, BoxButtons::Ok);
         return;
@@ -143,7 +124,7 @@ void frmPW61::ReadEnableMask()
 {
     PanelExchange ex;
     ex.send(slotCommand("6"), TimeoutMs, module_.checksum);
-    const auto mask = hexByte(ex.field(4, 2));
+    const auto mask = HexByte(ex.field(4, 2));
     if (!ex.ok('!') || !mask) {
         // The mask stays as last read: the boxes, the channels scanned and the record with it.
         ShowModuleError(modelStored_, ex.result() > 0 ? ex.result() : kLibraryReplyRefused);

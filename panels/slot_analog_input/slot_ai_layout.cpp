@@ -1,6 +1,7 @@
 // frmPW73's controls: the nine tabs, the general tab's two frames, the cold-junction frame and
 // the exit switch.
 #include "panels/slot_analog_input/slot_ai_panel.h"
+#include "panels/kit/panel_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,51 +13,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-namespace {
-
-QLabel *label(QWidget *parent, const QString &text, const QRect &rect, const QString &name = QString())
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(rect);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const QString &text, const QRect &rect, const QString &name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(rect);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QComboBox *list(QWidget *parent, const QRect &rect, const QString &name)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setGeometry(rect);
-    return c;
-}
-
-} // namespace
-
-namespace slot_ai {
-
-UpDownArrows::UpDownArrows(QWidget *parent) : QAbstractSpinBox(parent)
-{
-    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    setReadOnly(true);
-}
-
-void UpDownArrows::stepBy(int steps)
-{
-    for (int i = 0; i < std::abs(steps); ++i)
-        steps > 0 ? emit up() : emit down();
-}
-
-} // namespace slot_ai
+using panel_controls::button;
+using panel_controls::label;
+using panel_controls::list;
 
 void frmPW73::buildLayout()
 {
@@ -148,7 +107,7 @@ void frmPW73::buildCjcFrame()
     txtOffset = new QLineEdit(fmeCJC);
     txtOffset->setObjectName(QStringLiteral("txtOffset"));
     txtOffset->setGeometry(TwipsRect(240, 1320, 1200, 330));
-    UpDown2 = new slot_ai::UpDownArrows(fmeCJC);
+    UpDown2 = new UpDownArrows(fmeCJC);
     UpDown2->setObjectName(QStringLiteral("UpDown2"));
     UpDown2->setGeometry(TwipsRect(1440, 1320, 300, 330));
     const std::array<int, 2> indexes{0, 2};
@@ -177,7 +136,7 @@ void frmPW73::connectHandlers()
     connect(Runcmd, &QPushButton::clicked, this, [this] { Runcmd_Click(); });
     connect(StopCmd, &QPushButton::clicked, this, [this] { StopCmd_Click(); });
     connect(cmdOffset, &QPushButton::clicked, this, [this] { cmdOffset_Click(); });
-    connect(UpDown2, &slot_ai::UpDownArrows::up, this, [this] { UpDown2_UpClick(); });
-    connect(UpDown2, &slot_ai::UpDownArrows::down, this, [this] { UpDown2_DownClick(); });
+    connect(UpDown2, &UpDownArrows::up, this, [this] { UpDown2_UpClick(); });
+    connect(UpDown2, &UpDownArrows::down, this, [this] { UpDown2_DownClick(); });
     // The channel boxes have no handler of their own: the next scan pass sends a changed tick.
 }

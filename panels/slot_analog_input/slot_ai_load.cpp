@@ -2,6 +2,7 @@
 // module's configuration and channel mask, the lists, the cold-junction frame and the offset the
 // module needs.
 #include "panels/slot_analog_input/slot_ai_panel.h"
+#include "panels/kit/slot_panel_steps.h"
 #include "panels/slot_analog_input/slot_ai_text.h"
 
 #include "core/globals.h"
@@ -12,12 +13,10 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 using namespace slot_ai;
 
@@ -44,14 +43,7 @@ frmPW73::~frmPW73() = default;
 
 void frmPW73::fillBlock(int channel, int flag)
 {
-    DwordParams[0] = ComPort;
-    DwordParams[1] = module_.address;
-    DwordParams[2] = ModuleId(module_.model);
-    DwordParams[3] = module_.checksum;
-    DwordParams[4] = TimeoutMs;
-    DwordParams[5] = channel;
-    DwordParams[6] = flag;
-    DwordParams[7] = module_.slot;
+    FillSlotBlock(DwordParams, module_, TimeoutMs, channel, flag);
 }
 
 void frmPW73::Form_Load()
@@ -60,20 +52,15 @@ void frmPW73::Form_Load()
     receiveText_ = QByteArray(kBufferLength, ' ');
     SendText = QByteArray(kBufferLength, ' ');
     ReceiveText = QByteArray(kBufferLength, ' ');
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move((area.width() - width()) / 2 + TwipsToPixels(300), (area.height() - height()) / 2);
-    }
+    PlaceSlotWindow(*this);
     ModelText = module_.model;
-    const bool pvk = module_.index >= 0 && PVKSlotFlags[static_cast<size_t>(module_.index)] == 1;
-    setWindowTitle(QStringLiteral("Setting Configuration for ") + ModelText + (pvk ? QStringLiteral(" (PVK)") : QString()));
+    setWindowTitle(SlotWindowTitle(module_));
     SlotText = QString::number(module_.slot, 16).toUpper();
     ChecksumFlag = module_.checksum;
 
     const int16_t code = Open_Com(ComPort, module_.baud, 8, 0, 0);
     if (code > 0) {
-        PortOpenFailed(driver_, QStringLiteral("Form6 Form_Load():OPEN_COM Error Code:") + ResultNumberText(code),
-                       QStringLiteral("Quit this") + ProgramFileName());
+        SlotPortOpenFailed(driver_, QStringLiteral("Form6"), code);
         return;
     }
     SleepMs(kLoadWaitMs);

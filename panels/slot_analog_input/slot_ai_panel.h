@@ -11,10 +11,10 @@
 #pragma once
 
 #include "panels/kit/panel_kit.h"
+#include "panels/kit/up_down_arrows.h"
 #include "panels/slot_analog_input/alarm_frame.h"
 #include "platform/riz00.h"
 
-#include <QAbstractSpinBox>
 #include <QDialog>
 #include <array>
 
@@ -29,21 +29,6 @@ class QCheckBox;
 class QTabWidget;
 class ToggleSwitch;
 
-namespace slot_ai {
-// Up and down arrows without a value of their own: each step emits up() or down().
-class UpDownArrows : public QAbstractSpinBox {
-    Q_OBJECT
-public:
-    explicit UpDownArrows(QWidget *parent = nullptr);
-    void stepBy(int steps) override;
-signals:
-    void up();
-    void down();
-
-protected:
-    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
-};
-} // namespace slot_ai
 
 class frmPW73 : public QDialog {
     Q_OBJECT
@@ -175,7 +160,7 @@ private:
     QLineEdit *txtCJCTemperature = nullptr;
     QLabel *lbCJCOffset = nullptr;
     QLineEdit *txtOffset = nullptr;
-    slot_ai::UpDownArrows *UpDown2 = nullptr;
+    UpDownArrows *UpDown2 = nullptr;
     std::array<QRadioButton *, 2> optDeg{};   // optDeg(0) "1.0", optDeg(2) "0.1"
     QPushButton *cmdOffset = nullptr;
     std::array<QWidget *, kChannels> channelPages_{};

@@ -1,0 +1,66 @@
+#include "panels/kit/panel_controls.h"
+
+#include "platform/seams.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace panel_controls {
+
+QLabel *label(QWidget *parent, const QString &text, const QRect &rect, const QString &name)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(rect);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const QString &text, const QRect &rect, const QString &name)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(rect);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QComboBox *list(QWidget *parent, const QRect &rect, const QString &name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setGeometry(rect);
+    return c;
+}
+
+QGroupBox *frame(QWidget *parent, const QString &title, const QRect &rect, const QString &name)
+{
+    auto *f = new QGroupBox(title, parent);
+    f->setGeometry(rect);
+    if (!name.isEmpty())
+        f->setObjectName(name);
+    return f;
+}
+
+QPixmap OnOffPicture(bool on, const QColor &litFill)
+{
+    const QString file = ProgramFilePath(on ? QStringLiteral("on2.ico") : QStringLiteral("off2.ico"));
+    QPixmap pixmap;
+    if (QFile::exists(file) && pixmap.load(file))
+        return pixmap.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    pixmap = QPixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(on ? litFill : QColor(70, 70, 70));
+    painter.setPen(Qt::black);
+    painter.drawEllipse(3, 3, 26, 26);
+    return pixmap;
+}
+
+} // namespace panel_controls

@@ -1,0 +1,15 @@
+#include "panels/kit/up_down_arrows.h"
+
+#include <cstdlib>
+
+UpDownArrows::UpDownArrows(QWidget *parent) : QAbstractSpinBox(parent)
+{
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    setReadOnly(true);
+}
+
+void UpDownArrows::stepBy(int steps)
+{
+    for (int i = 0; i < std::abs(steps); ++i)
+        steps > 0 ? emit up() : emit down();
+}
