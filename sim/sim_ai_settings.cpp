@@ -75,7 +75,8 @@ uint8_t alarmMask(const AnalogState &a, bool high, int output, bool activeOnly)
         const auto i = static_cast<size_t>(c);
         const ChannelAlarm &alarm = high ? a.highAlarms[i] : a.lowAlarms[i];
         const bool raised = high ? a.inputs[i] > alarm.limit : a.inputs[i] < alarm.limit;
-        if (alarm.enabled && alarm.output == output && (!activeOnly || raised))
+        const bool linked = alarm.output == output || ((alarm.alsoOutputs >> output) & 1u) != 0;
+        if (alarm.enabled && linked && (!activeOnly || raised))
             mask |= static_cast<uint8_t>(1u << c);
     }
     return mask;

@@ -31,6 +31,7 @@ struct Bench {
     frmAI *panel() { return dynamic_cast<frmAI *>(h.panel()); }
     QTreeWidget *tree() { return h.control<QTreeWidget>("TreeView1"); }
     // Alarms as "H0:2:1" (side, channel, output, type), separated by commas; enabled, limit 0.
+    // A fourth field lists further outputs the map shows the alarm under ("H0:2:1:4").
     void addAlarms(const QString &list)
     {
         for (const QString &one : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -40,6 +41,8 @@ struct Bench {
             a.output = static_cast<uint8_t>(f[1].toInt());
             a.mode = static_cast<uint8_t>(f[2].toInt());
             a.enabled = true;
+            for (const QChar also : f.value(3))
+                a.alsoOutputs = static_cast<uint8_t>(a.alsoOutputs | (1u << also.digitValue()));
         }
     }
     // Every node, depth first, as "key|text|image".
@@ -118,6 +121,11 @@ private slots:
             << Roots("04", {{0, {"DO 0/CH:7 Lo|CH :7 (Lo) Momentary|alarmOff"}},
                             {4, {"DO 4/CH:3 Hi|CH :3 (Hi) Momentary|alarmOff", "DO 4/CH:1 Lo|CH :1 (Lo) Latch|alarmOff"}}})
             << 0x2E;
+        QTest::newRow("one alarm under two outputs")
+            << "H0:2:1:4"
+            << Roots("24", {{2, {"DO 2/CH:0 Hi|CH :0 (Hi) Momentary|alarmOff"}},
+                            {4, {"DO 4/CH:0 Hi|CH :0 (Hi) Momentary|alarmOff"}}})
+            << 0x2B;
     }
     void tree()
     {
