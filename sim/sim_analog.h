@@ -50,10 +50,10 @@ struct ChannelAlarm {
     double limit = 0.0;
     uint8_t typeCode = 0;   // "T": the channel's input-range type code
     uint8_t output = 0;     // "O": the digital output the alarm drives
-    uint8_t alsoOutputs = 0;   // bit n: the output map shows the alarm under output n as well
-                               // (a map written by another program; tests set it)
     uint8_t mode = 0;       // "M": the alarm type, 0 disabled, 1 momentary, 2 latched
     bool enabled = false;
+    uint8_t alsoOutputs = 0;   // bit n: the output map shows the alarm under output n as well
+                               // (a map written by another program; tests set it)
 };
 
 struct AnalogState {
