@@ -66,29 +66,15 @@ int main(int argc, char **argv)
     bench.close();
 
     QProcess simulator;
-    const QString program = qEnvironmentVariableIsEmpty("VELK_SIM_BIN") ? QStringLiteral(VELK_SIM_BIN)
-                                                                       : qEnvironmentVariable("VELK_SIM_BIN");
-    simulator.setProgram(program);
-    simulator.setArguments({QStringLiteral("--wire-time"), bench.fileName()});
-    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    simulator.start();
-    while (simulator.waitForReadyRead(5000) && !simulator.canReadLine()) {
-    }
-    const QByteArray device = simulator.readLine().trimmed();
+    const QByteArray device = StartWireTimedSimulator(simulator, bench.fileName(), kPort);
     if (device.isEmpty()) {
         std::printf("velk-sim did not start\n");
         return 1;
     }
-    qputenv("VELK_COM" + QByteArray::number(kPort), device);
 
     int64_t bytes = 0;
     std::vector<Exchange> passFrames, lastPass;
-    std::shared_ptr<SerialLine> line(createSerialLine(kPort));
-    setSerialLineFactory([&](int port) -> std::unique_ptr<SerialLine> {
-        if (port != kPort)
-            return nullptr;
-        return std::make_unique<CountingLine>(line, bytes, passFrames);
-    });
+    InstallCountingLine(kPort, bytes, passFrames);
     resetGlobals();
     QuietBoxes boxes;
     MeasuringPump pump;

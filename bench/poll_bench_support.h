@@ -1,6 +1,7 @@
 // Pieces the polling benchmarks share: a serial line that counts the bytes crossing it and keeps
 // the frames of the pass in progress, the plain-replay floor of one pass, a quiet message box
-// seam and an event pump that measures the event passes.
+// seam, an event pump that measures the event passes, and the start of the simulator they run
+// against with the counting line over it.
 #pragma once
 
 #include "platform/seams.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <functional>
 #include <memory>
@@ -104,5 +106,34 @@ public:
     std::function<void()> onPass;
     double eventsMs = 0;
 };
+
+// Starts velk-sim on `benchFile`, each reply held back by its time on a real line, and points
+// COM `port` at its terminal; returns the terminal's path, empty when the simulator did not start.
+QByteArray StartWireTimedSimulator(QProcess &simulator, const QString &benchFile, int port)
+{
+    const QString program = qEnvironmentVariableIsEmpty("VELK_SIM_BIN") ? QStringLiteral(VELK_SIM_BIN)
+                                                                       : qEnvironmentVariable("VELK_SIM_BIN");
+    simulator.setProgram(program);
+    simulator.setArguments({QStringLiteral("--wire-time"), benchFile});
+    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    simulator.start();
+    while (simulator.waitForReadyRead(5000) && !simulator.canReadLine()) {
+    }
+    const QByteArray device = simulator.readLine().trimmed();
+    if (!device.isEmpty())
+        qputenv("VELK_COM" + QByteArray::number(port), device);
+    return device;
+}
+
+// Every opening of COM `port` gets a counting line over the one real line to the simulator.
+void InstallCountingLine(int port, int64_t &bytes, std::vector<Exchange> &pass)
+{
+    std::shared_ptr<SerialLine> line(createSerialLine(port));
+    setSerialLineFactory([line, port, &bytes, &pass](int opened) -> std::unique_ptr<SerialLine> {
+        if (opened != port)
+            return nullptr;
+        return std::make_unique<CountingLine>(line, bytes, pass);
+    });
+}
 
 } // namespace

@@ -41,3 +41,10 @@ bool SlotPortOpenFailed(PollDriver &driver, const QString &formName, int16_t cod
     return PortOpenFailed(driver, formName + QStringLiteral(" Form_Load():OPEN_COM Error Code:") + ResultNumberText(code),
                           QStringLiteral("Quit this") + ProgramFileName());
 }
+
+bool IsPzUnit(const PanelModule &module, int timeoutMs)
+{
+    PanelExchange ex;
+    ex.send("$" + module.addressHex.toLatin1() + "M", timeoutMs, module.checksum);
+    return ex.ok('!') && ex.field(5, 1) == "Z";
+}

@@ -21,3 +21,6 @@ void FillSlotBlock(DwordBlock &block, const PanelModule &module, int timeoutMs, 
 // Open_Com's failure at Load: "<form> Form_Load():OPEN_COM Error Code:" and the code, then
 // "Quit this" and the program's file name (see PortOpenFailed). Returns its result.
 bool SlotPortOpenFailed(PollDriver &driver, const QString &formName, int16_t code);
+// Asks the unit its name ("$AAM") and tells whether it is a PZ unit, whose output slots are 0 to
+// 7: the second letter of the name, character 5 of a "!" reply, is "Z". No answer: not a PZ unit.
+bool IsPzUnit(const PanelModule &module, int timeoutMs);

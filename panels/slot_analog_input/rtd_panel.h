@@ -66,7 +66,6 @@ private:
     // Load and the enable mask (rtd_panel_load.cpp).
     void Form_Load();
     void Form_Activate();
-    void readUnitName();
     void readConfiguration();
     void fillLists();
     void loadAlarms();

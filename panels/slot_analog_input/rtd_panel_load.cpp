@@ -60,21 +60,13 @@ void frmPW61::Form_Load()
         return;
     }
     SleepMs(kNameQueryPauseMs);
-    readUnitName();
+    if (IsPzUnit(module_, TimeoutMs))
+        refillSlotLists();
     readConfiguration();
     fillLists();
     ReadEnableMask();
     // Step 9 of the load: the alarm controls of the channel tabs.
     loadAlarms();
-}
-
-void frmPW61::readUnitName()
-{
-    PanelExchange ex;
-    ex.send("$" + module_.addressHex.toLatin1() + "M", TimeoutMs, module_.checksum);
-    // Character 5 is the second of the unit's name: the PZ units' output slots are 0 to 7.
-    if (ex.field(5, 1) == "Z")
-        refillSlotLists();
 }
 
 void frmPW61::readConfiguration()

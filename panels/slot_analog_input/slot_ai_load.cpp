@@ -26,8 +26,6 @@ constexpr int kBufferLength = 80;
 constexpr int kLoadWaitMs = 100;
 constexpr int kCjcLineShiftTwips = 50;
 constexpr int kCjcButtonShiftTwips = 200;
-// The second letter of the name of a PZ-family controller unit.
-constexpr char kPzSecondLetter = 'Z';
 
 } // namespace
 
@@ -64,7 +62,10 @@ void frmPW73::Form_Load()
         return;
     }
     SleepMs(kLoadWaitMs);
-    checkUnitFamily();
+    pzUnit_ = IsPzUnit(module_, TimeoutMs);
+    if (pzUnit_)
+        for (AlarmFrame *frame : alarmFrames_)
+            frame->refillSlotLists();
     readConfiguration();
     fillLists();
     AddressByte = static_cast<uint8_t>(module_.address);
@@ -72,16 +73,6 @@ void frmPW73::Form_Load()
     ReadChannelAlarms();
     ReadEnableMask();
     showColdJunctionFrame();
-}
-
-void frmPW73::checkUnitFamily()
-{
-    PanelExchange ex;
-    ex.send("$" + module_.addressHex.toLatin1() + "M", TimeoutMs, module_.checksum);
-    pzUnit_ = ex.ok('!') && ex.field(5, 1) == QByteArray(1, kPzSecondLetter);
-    if (pzUnit_)
-        for (AlarmFrame *frame : alarmFrames_)
-            frame->refillSlotLists();
 }
 
 void frmPW73::readConfiguration()

@@ -83,7 +83,6 @@ private:
     // Load (slot_ai_load.cpp).
     void Form_Load();
     void Form_Activate();
-    void checkUnitFamily();
     void readConfiguration();
     void fillLists();
     void readFastMode();
