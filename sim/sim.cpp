@@ -13,6 +13,11 @@
 
 namespace sim {
 
+QByteArray hex(uint64_t value, int digits)
+{
+    return QByteArray::number(static_cast<qulonglong>(value), 16).toUpper().rightJustified(digits, '0').right(digits);
+}
+
 namespace {
 
 template <typename Handler>

@@ -26,6 +26,11 @@
 
 namespace sim {
 
+// The last `digits` hexadecimal digits of `value`, upper case, zero-padded.
+QByteArray hex(uint64_t value, int digits);
+// The low byte of `value` as two hexadecimal digits.
+inline QByteArray hex2(int value) { return hex(static_cast<uint64_t>(value) & 0xFFu, 2); }
+
 enum class Fault {
     None,
     Silence,      // no answer at all

@@ -55,11 +55,6 @@ bool isControllerUnit(const Module &m)
     return m.model.contains(QLatin1String("Tavrel")) || m.model.contains(QLatin1String("Dravik"));
 }
 
-QByteArray hex(uint32_t value, int digits)
-{
-    return QByteArray::number(value, 16).toUpper().rightJustified(digits, '0').right(digits);
-}
-
 QByteArray limitText(double limit)
 {
     const QByteArray digits = QByteArray::number(std::fabs(limit), 'f', 1).rightJustified(5, '0');

@@ -64,11 +64,6 @@ bool isControllerUnit(const Module &m)
            m.model.contains(QLatin1String("Tavrel")) || m.model.contains(QLatin1String("Dravik"));
 }
 
-QByteArray hex(uint32_t value, int digits)
-{
-    return QByteArray::number(value, 16).toUpper().rightJustified(digits, '0').right(digits);
-}
-
 QByteArray ok(const Module &m)
 {
     return "!" + hex(static_cast<uint32_t>(m.address), 2);

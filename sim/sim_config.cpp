@@ -48,11 +48,6 @@ bool isSlotModel(const Module &m)
     return m.model.startsWith(QLatin1String("PW")) || m.model.startsWith(QLatin1String("FX"));
 }
 
-QByteArray hex2(int value)
-{
-    return QByteArray::number(value & 0xFF, 16).toUpper().rightJustified(2, '0');
-}
-
 QByteArray ok(const Module &m)
 {
     return "!" + hex2(m.address);

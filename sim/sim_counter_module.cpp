@@ -1,4 +1,5 @@
 #include "sim/sim_counter_module.h"
+#include "sim/sim.h"
 
 #include <cctype>
 
@@ -14,11 +15,6 @@ constexpr uint8_t kGateTimeBit = 0x04;
 constexpr uint8_t kIllegalFunction = 0x01;
 constexpr uint8_t kIllegalAddress = 0x02;
 constexpr uint8_t kIllegalValue = 0x03;
-
-QByteArray hex(uint32_t value, int digits)
-{
-    return QByteArray::number(value, 16).toUpper().rightJustified(digits, '0').right(digits);
-}
 
 std::optional<uint32_t> hexOf(const QByteArray &text, int digits)
 {

@@ -63,11 +63,6 @@ int valueDigits(int channels)
     return channels <= 8 ? 2 : channels <= 16 ? 4 : 8;
 }
 
-QByteArray hex(uint64_t value, int digits)
-{
-    return QByteArray::number(static_cast<qulonglong>(value), 16).toUpper().rightJustified(digits, '0').right(digits);
-}
-
 std::optional<uint32_t> hexValue(const QByteArray &text, int digits)
 {
     if (text.size() != digits)

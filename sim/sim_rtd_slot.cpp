@@ -22,8 +22,6 @@ constexpr uint8_t kWritableConfigBits = 0x83;
 constexpr int kFirstRtdType = 0x20;
 constexpr int kLastRtdType = 0x29;
 
-QByteArray hex2(int value) { return QByteArray::number(value & 0xFF, 16).toUpper().rightJustified(2, '0'); }
-
 std::optional<QByteArray> rtdSlotCommand(Module &m, const QByteArray &command)
 {
     static const QRegularExpression form(QStringLiteral("^\\$[0-9A-F]{2}S[0-7]A(.*)$"));

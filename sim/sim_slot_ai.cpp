@@ -20,8 +20,6 @@ namespace {
 
 constexpr uint8_t kSettableConfigBits = 0xA3;
 
-QByteArray hex2(int value) { return QByteArray::number(value & 0xFF, 16).toUpper().rightJustified(2, '0'); }
-
 bool isSlotInputModel(const QString &model)
 {
     const QString number = model.mid(2, 2);

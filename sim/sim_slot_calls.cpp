@@ -1,4 +1,5 @@
 #include "sim/sim_slot_calls.h"
+#include "sim/sim.h"
 
 #include <QRegularExpression>
 
@@ -7,11 +8,6 @@
 namespace sim {
 
 namespace {
-
-QByteArray hex2(uint32_t value)
-{
-    return QByteArray::number(value & 0xFF, 16).toUpper().rightJustified(2, '0');
-}
 
 QByteArray valueText(float value)
 {

@@ -16,8 +16,6 @@ constexpr int kFirstBaudCode = 3;
 constexpr int kLastBaudCode = 13;
 constexpr int kKeys = 4;
 
-QByteArray hex2(int value) { return QByteArray::number(value & 0xFF, 16).toUpper().rightJustified(2, '0'); }
-
 bool isControllerUnit(Module &m)
 {
     if (!unitState(m).slotList.empty())

@@ -14,8 +14,6 @@ namespace {
 constexpr int kSmallUnitSlots = 4;
 constexpr int kLargeUnitSlots = 8;
 
-QByteArray hex2(int value) { return QByteArray::number(value & 0xFF, 16).toUpper().rightJustified(2, '0'); }
-
 bool isEmptyCode(const QString &code) { return code == QLatin1String("FF") || code == QLatin1String("FFF"); }
 
 QByteArray twoCharacterCode(const UnitSlot &slot)
