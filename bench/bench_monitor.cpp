@@ -3,9 +3,10 @@
 // digital, analog input) at 9600 and at 115200 baud. For each rate the monitor is opened over
 // that rate's modules and left polling for a few seconds; the figure printed is the passes per
 // second divided by the wire-limited maximum, i.e. the wire time of every byte sent and received
-// during the polling (10 bits a byte) divided by the wall time (goal: at least 0.95). For scale it
-// also replays one pass's frames on the same pseudo-terminal with plain system calls
-// (bench/raw_line.h) for as long and prints that floor's figure.
+// during the polling (10 bits a byte) divided by the wall time (goal: at least 0.95). Beside each
+// run it replays that run's last pass's frames on the same pseudo-terminal with plain system calls
+// (bench/raw_line.h) for as long and prints that floor's figure and monitor / floor. Each rate
+// runs three rounds of monitor then floor; the median and spread close the rate.
 //
 //   bench_monitor [seconds per case]   (velk-sim from the build, or the path in VELK_SIM_BIN)
 #include "core/globals.h"
@@ -15,6 +16,7 @@
 #include "platform/serial_line.h"
 #include "tools/monitor_window.h"
 
+#include "bench_stats.h"
 #include "poll_bench_support.h"
 #include "raw_line.h"
 
@@ -53,9 +55,12 @@ const char *const kModels[] = {"QR39EF-016", "QL96", "PW01", "QL90", "QL34", "QL
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // A real window system when there is one (xvfb-run, say), else offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     const double seconds = argc > 1 ? std::max(0.5, QByteArray(argv[1]).toDouble()) : 3.0;
     const int32_t bauds[] = {9600, 115200};
 
@@ -104,45 +109,53 @@ int main(int argc, char **argv)
             r.Address = static_cast<int16_t>(address++);
             r.Baud = baud;
         }
-        status.messages = 0;
-        auto monitor = std::make_unique<frmLogicMonitor>();   // reads each module's configuration
-        int passesAtStart = -1, passesAtEnd = 0;
-        int64_t bytesAtStart = 0, bytesAtEnd = 0;
-        QElapsedTimer wall;
-        double elapsedMs = 0, eventsMs = 0;
-        pump.onPass = [&] {
-            lastPass = std::move(passFrames);
-            passFrames.clear();
-            if (passesAtStart < 0) {
-                passesAtStart = monitor->driver().passes();
-                bytesAtStart = bytes;
-                pump.eventsMs = 0;
-                wall.start();
-                return;
-            }
-            if (wall.elapsed() >= seconds * 1000 && passesAtEnd == 0) {
-                elapsedMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
-                passesAtEnd = monitor->driver().passes();
-                bytesAtEnd = bytes;
-                eventsMs = pump.eventsMs;
-                monitor->Command2_Click();   // Stop
-            }
-        };
-        monitor->Form_Activate();
-        pump.onPass = nullptr;
-        monitor.reset();
-        const int passes = passesAtEnd - passesAtStart;
-        const double wireMs = static_cast<double>(bytesAtEnd - bytesAtStart) * 10.0 * 1000.0 / baud;
-        const double perSecond = passes * 1000.0 / std::max(1.0, elapsedMs);
-        const double maximum = passes > 0 ? 1000.0 / (wireMs / passes) : 0;
-        const double ratio = maximum > 0 ? perSecond / maximum : 0;
-        std::printf("six families %6d baud: %5d passes in %7.1f ms, %7.2f passes/s, wire-limited %7.2f/s, ratio %.3f"
-                    " (event passes %.1f ms, %d status messages)\n",
-                    baud, passes, elapsedMs, perSecond, maximum, ratio, eventsMs, status.messages);
-        const double floor = floorRatio(device, baud, lastPass, seconds);
-        std::printf("six families %6d baud: floor (%zu frames a pass, plain system calls) ratio %.3f; monitor / floor %.3f\n",
-                    baud, lastPass.size(), floor, floor > 0 ? ratio / floor : 0);
-        ok = ok && ratio >= 0.95;
+        std::vector<double> ratios, againstFloor;
+        for (int round = 1; round <= 3; ++round) {
+            status.messages = 0;
+            auto monitor = std::make_unique<frmLogicMonitor>();   // reads each module's configuration
+            int passesAtStart = -1, passesAtEnd = 0;
+            int64_t bytesAtStart = 0, bytesAtEnd = 0;
+            QElapsedTimer wall;
+            double elapsedMs = 0, eventsMs = 0;
+            pump.onPass = [&] {
+                lastPass = std::move(passFrames);
+                passFrames.clear();
+                if (passesAtStart < 0) {
+                    passesAtStart = monitor->driver().passes();
+                    bytesAtStart = bytes;
+                    pump.eventsMs = 0;
+                    wall.start();
+                    return;
+                }
+                if (wall.elapsed() >= seconds * 1000 && passesAtEnd == 0) {
+                    elapsedMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+                    passesAtEnd = monitor->driver().passes();
+                    bytesAtEnd = bytes;
+                    eventsMs = pump.eventsMs;
+                    monitor->Command2_Click();   // Stop
+                }
+            };
+            monitor->show();
+            monitor->Form_Activate();
+            pump.onPass = nullptr;
+            monitor.reset();
+            const int passes = passesAtEnd - passesAtStart;
+            const double wireMs = static_cast<double>(bytesAtEnd - bytesAtStart) * 10.0 * 1000.0 / baud;
+            const double perSecond = passes * 1000.0 / std::max(1.0, elapsedMs);
+            const double maximum = passes > 0 ? 1000.0 / (wireMs / passes) : 0;
+            const double ratio = maximum > 0 ? perSecond / maximum : 0;
+            std::printf("six families %6d baud: %5d passes in %7.1f ms, %7.2f passes/s, wire-limited %7.2f/s, ratio %.3f"
+                        " (event passes %.1f ms, %d status messages)\n",
+                        baud, passes, elapsedMs, perSecond, maximum, ratio, eventsMs, status.messages);
+            const double floor = floorRatio(device, baud, lastPass, seconds);
+            std::printf("six families %6d baud: floor (%zu frames a pass, plain system calls) ratio %.3f; monitor / floor %.3f\n",
+                        baud, lastPass.size(), floor, floor > 0 ? ratio / floor : 0);
+            ratios.push_back(ratio);
+            againstFloor.push_back(floor > 0 ? ratio / floor : 0);
+        }
+        std::printf("six families %6d baud: median of 3: ratio %.3f (spread %.3f), monitor / floor %.3f (spread %.3f)\n",
+                    baud, medianOf(ratios), spreadOf(ratios), medianOf(againstFloor), spreadOf(againstFloor));
+        ok = ok && medianOf(ratios) >= 0.95;
     }
     setMessageBoxes(nullptr);
     setEventPump(nullptr);

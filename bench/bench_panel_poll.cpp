@@ -4,9 +4,10 @@
 // opened through the dispatch and left polling for a few seconds; the figure printed is the passes
 // per second divided by the wire-limited maximum, i.e. the wire time of every byte sent and
 // received during the polling (10 bits a byte) divided by the wall time (goal: at least 0.95).
-// For scale it also replays one pass's frames on the same pseudo-terminal with plain system calls
-// (bench/raw_line.h) for as long and prints that floor's figure: what this machine and the
-// simulator allow at all.
+// Beside each run it replays that run's last pass's frames on the same pseudo-terminal with plain
+// system calls (bench/raw_line.h) for as long and prints that floor's figure (what this machine
+// and the simulator allow at all) and panel / floor. Each case runs three rounds of panel then
+// floor, so both see the same machine; the median and spread of panel / floor close the case.
 //
 //   bench_panel_poll [seconds per case]   (velk-sim from the build, or the path in VELK_SIM_BIN)
 #include "core/globals.h"
@@ -18,6 +19,7 @@
 #include "search/dispatch.h"
 #include "search/search_window.h"
 
+#include "bench_stats.h"
 #include "poll_bench_support.h"
 #include "raw_line.h"
 
@@ -47,9 +49,12 @@ struct Case {
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // A real window system when there is one (xvfb-run, say), else offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     const double seconds = argc > 1 ? std::max(0.5, QByteArray(argv[1]).toDouble()) : 3.0;
 
     const Case cases[] = {{"QL73, all channels", 0x01, "QL73", 9600},
@@ -97,60 +102,68 @@ int main(int argc, char **argv)
             Send_Receive_Cmd(ComPort, "%" + addr + addr + "0E" + baudCode + "00", reply, 300, 0, wait);
             Close_Com(ComPort);
         }
-        ModuleRecord &r = FoundModules[0];
-        r = ModuleRecord{};
-        r.Model = QString::fromLatin1(c.model).leftJustified(10, QLatin1Char(' '));
-        r.Address = static_cast<int16_t>(c.address);
-        r.Baud = c.baud;
-        ModuleCount = 1;
-        window.ListView1->clear();
-        new QTreeWidgetItem(window.ListView1, {QString::fromLatin1(c.model)});
+        std::vector<double> ratios, againstFloor;
+        for (int round = 1; round <= 3; ++round) {
+            ModuleRecord &r = FoundModules[0];
+            r = ModuleRecord{};
+            r.Model = QString::fromLatin1(c.model).leftJustified(10, QLatin1Char(' '));
+            r.Address = static_cast<int16_t>(c.address);
+            r.Baud = c.baud;
+            ModuleCount = 1;
+            window.ListView1->clear();
+            new QTreeWidgetItem(window.ListView1, {QString::fromLatin1(c.model)});
 
-        int passesAtStart = -1, passesAtEnd = 0;
-        int64_t bytesAtStart = 0, bytesAtEnd = 0;
-        QElapsedTimer wall;
-        double elapsedMs = 0;
-        double eventsMs = 0;
-        setModalRunner([&](QDialog &dialog) {
-            auto &panel = dynamic_cast<frmAI &>(dialog);
-            pump.onPass = [&] {
-                lastPass = std::move(passFrames);
-                passFrames.clear();
-                if (passesAtStart < 0) {
-                    passesAtStart = panel.driver().passes();
-                    bytesAtStart = bytes;
-                    pump.eventsMs = 0;
-                    wall.start();
-                    return;
-                }
-                if (wall.elapsed() >= seconds * 1000 && dialog.isVisible()) {
-                    elapsedMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
-                    passesAtEnd = panel.driver().passes();
-                    bytesAtEnd = bytes;
-                    eventsMs = pump.eventsMs;
-                    dialog.close();
-                }
-            };
-            dialog.show();
-            while (dialog.isVisible())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            pump.onPass = nullptr;
-            return 0;
-        });
-        ListView1_ItemClick(window, 1);
-        setModalRunner(nullptr);
-        const int passes = passesAtEnd - passesAtStart;
-        const double wireMs = static_cast<double>(bytesAtEnd - bytesAtStart) * 10.0 * 1000.0 / c.baud;
-        const double perSecond = passes * 1000.0 / std::max(1.0, elapsedMs);
-        const double maximum = passes > 0 ? 1000.0 / (wireMs / passes) : 0;
-        const double ratio = maximum > 0 ? perSecond / maximum : 0;
-        std::printf("%-20s %6d baud: %5d passes in %7.1f ms, %7.2f passes/s, wire-limited %7.2f/s, ratio %.3f"
-                    " (event passes %.1f ms)\n",
-                    c.name, c.baud, passes, elapsedMs, perSecond, maximum, ratio, eventsMs);
-        const double floor = floorRatio(device, c.baud, lastPass, seconds);
-        std::printf("%-20s %6d baud: floor (%zu frames a pass, plain system calls) ratio %.3f; panel / floor %.3f\n",
-                    c.name, c.baud, lastPass.size(), floor, floor > 0 ? ratio / floor : 0);
-        ok = ok && ratio >= 0.95;
+            int passesAtStart = -1, passesAtEnd = 0;
+            int64_t bytesAtStart = 0, bytesAtEnd = 0;
+            QElapsedTimer wall;
+            double elapsedMs = 0;
+            double eventsMs = 0;
+            setModalRunner([&](QDialog &dialog) {
+                auto &panel = dynamic_cast<frmAI &>(dialog);
+                pump.onPass = [&] {
+                    lastPass = std::move(passFrames);
+                    passFrames.clear();
+                    if (passesAtStart < 0) {
+                        passesAtStart = panel.driver().passes();
+                        bytesAtStart = bytes;
+                        pump.eventsMs = 0;
+                        wall.start();
+                        return;
+                    }
+                    if (wall.elapsed() >= seconds * 1000 && dialog.isVisible()) {
+                        elapsedMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+                        passesAtEnd = panel.driver().passes();
+                        bytesAtEnd = bytes;
+                        eventsMs = pump.eventsMs;
+                        dialog.close();
+                    }
+                };
+                dialog.show();
+                while (dialog.isVisible())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                pump.onPass = nullptr;
+                return 0;
+            });
+            ListView1_ItemClick(window, 1);
+            setModalRunner(nullptr);
+            const int passes = passesAtEnd - passesAtStart;
+            const double wireMs = static_cast<double>(bytesAtEnd - bytesAtStart) * 10.0 * 1000.0 / c.baud;
+            const double perSecond = passes * 1000.0 / std::max(1.0, elapsedMs);
+            const double maximum = passes > 0 ? 1000.0 / (wireMs / passes) : 0;
+            const double ratio = maximum > 0 ? perSecond / maximum : 0;
+            std::printf("%-20s %6d baud: %5d passes in %7.1f ms, %7.2f passes/s, wire-limited %7.2f/s, ratio %.3f"
+                        " (event passes %.1f ms)\n",
+                        c.name, c.baud, passes, elapsedMs, perSecond, maximum, ratio, eventsMs);
+            const double floor = floorRatio(device, c.baud, lastPass, seconds);
+            std::printf("%-20s %6d baud: floor (%zu frames a pass, plain system calls) ratio %.3f; panel / floor %.3f\n",
+                        c.name, c.baud, lastPass.size(), floor, floor > 0 ? ratio / floor : 0);
+            ratios.push_back(ratio);
+            againstFloor.push_back(floor > 0 ? ratio / floor : 0);
+        }
+        std::printf("%-20s %6d baud: median of 3: ratio %.3f (spread %.3f), panel / floor %.3f (spread %.3f)\n",
+                    c.name, c.baud, medianOf(ratios), spreadOf(ratios), medianOf(againstFloor),
+                    spreadOf(againstFloor));
+        ok = ok && medianOf(ratios) >= 0.95;
     }
     setMessageBoxes(nullptr);
     setEventPump(nullptr);

@@ -8,7 +8,10 @@
 // Against the floor of this machine it records the search's frames, time-outs and pauses and
 // replays them on the same pseudo-terminal with plain system calls and real sleeps, no program in
 // between (bench/raw_line.h), and prints the search's wall time divided by the replay's (goal: at
-// most 1.01 with the window hidden, 1.02 shown). Without --hidden or --shown it runs both.
+// most 1.01 with the window hidden, 1.02 shown), each search's replay right after it, and the
+// median and spread over the searches. Without --hidden or --shown it runs both.
+// The shown case is painted by a real window system when there is one: with DISPLAY set (under
+// xvfb-run, say) it runs on xcb, else offscreen; the platform used is printed.
 //
 //   bench_search [searches] [--hidden|--shown]   (velk-sim from the build, or the path in
 //                                                 VELK_SIM_BIN; --hidden searches with the window
@@ -19,6 +22,7 @@
 #include "platform/serial_line.h"
 #include "search/search_window.h"
 
+#include "bench_stats.h"
 #include "raw_line.h"
 
 #include <QApplication>
@@ -231,9 +235,11 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     int searches = 3;
     std::vector<bool> modes{true, false};   // hidden, then shown
     for (int i = 1; i < argc; ++i) {
@@ -285,8 +291,7 @@ int main(int argc, char **argv)
         if (!hidden)
             window.show();
         QCoreApplication::processEvents();
-        double sum = 0;
-        double sumFloor = 0;
+        std::vector<double> ratios, floors;
         for (int i = 0; i < searches; ++i) {
             ledger = WaitLedger{};
             script.clear();
@@ -311,8 +316,8 @@ int main(int argc, char **argv)
             }
             const double waits = ledger.waitedMs + clock.pausedMs;
             const double ratio = wallMs / waits;
-            sum += ratio;
-            sumFloor += wallMs / replayMs;
+            ratios.push_back(ratio);
+            floors.push_back(wallMs / replayMs);
             std::printf("search %d (window %s): %d exchanges answered, %d timed out; wall %.1f ms, waits %.1f ms "
                         "+ pauses %.0f ms; wall / (waits + pauses) = %.4f  (without the pauses %.4f); replay of the "
                         "same frames, time-outs and pauses %.1f ms; wall / replay = %.4f  (goal <= %s); "
@@ -321,9 +326,10 @@ int main(int argc, char **argv)
                         ledger.waitedMs, clock.pausedMs, ratio, wallMs / ledger.waitedMs, replayMs,
                         wallMs / replayMs, hidden ? "1.01" : "1.02", pump.passes, pump.passMs);
         }
-        std::printf("window %s, mean over %d searches: wall / (waits + pauses) %.4f, wall / replay %.4f  (goal <= %s)\n",
-                    hidden ? "hidden" : "shown", searches, sum / searches, sumFloor / searches,
-                    hidden ? "1.01" : "1.02");
+        std::printf("window %s on %s, median of %d searches: wall / (waits + pauses) %.4f (spread %.4f), "
+                    "wall / replay %.4f (spread %.4f)  (goal <= %s)\n",
+                    hidden ? "hidden" : "shown", qPrintable(QGuiApplication::platformName()), searches,
+                    medianOf(ratios), spreadOf(ratios), medianOf(floors), spreadOf(floors), hidden ? "1.01" : "1.02");
     }
 
     setEventPump(nullptr);

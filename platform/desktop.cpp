@@ -1,5 +1,7 @@
 #include "platform/desktop.h"
 
+#include "platform/paint_gate.h"
+
 #include "platform/shared_state.h"
 #include "platform/pord.h"
 
@@ -53,6 +55,7 @@ void setEndProgramHook(std::function<void()> hook)
 
 int ShowModal(QDialog &dialog)
 {
+    ReleaseHeldPaints();
     if (modalRunner())
         return modalRunner()(dialog);
     return dialog.exec();

@@ -1,5 +1,7 @@
 #include "platform/seams.h"
 
+#include "platform/paint_gate.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +31,7 @@ class RealMessageBoxes : public MessageBoxes {
 public:
     BoxAnswer show(const QString &title, const QString &prompt, BoxIcon icon, BoxButtons buttons) override
     {
+        ReleaseHeldPaints();
         QMessageBox box;
         box.setWindowTitle(title);
         QString text = prompt;

@@ -550,6 +550,15 @@ void frmStartSearch::StartSearch()
     } unwound;
     LoopState state;
     state.self = this;
+    // Whatever the search's last event passes held back is painted once the loop has ended.
+    struct PaintsReleased {
+        QPointer<frmStartSearch> window;
+        ~PaintsReleased()
+        {
+            if (window)
+                window->paintGate_.release();
+        }
+    } paintsReleased{this};
 
     std::fill_n(PVKSlotFlags.begin(), kMaxModules, int16_t(-1));
     ClearDIReverseFlags();
@@ -668,7 +677,7 @@ frmStartSearch::RateEnd frmStartSearch::searchRate(LoopState &s, int address, in
     if (found())
         recordProtocol(0);
     const int16_t resultA = s.result;
-    DoEvents();
+    paintGate_.eventPass();
     if (!s.self)
         return RateEnd::EndSearch;
 
@@ -699,7 +708,7 @@ frmStartSearch::RateEnd frmStartSearch::searchRate(LoopState &s, int address, in
             return end;
     }
 
-    DoEvents();
+    paintGate_.eventPass();
     if (!s.self)
         return RateEnd::EndSearch;
     if (SearchIdle != 0) {

@@ -2,6 +2,8 @@
 // found-module table (FoundModules, ModuleCount, MapLines) and the list.
 #pragma once
 
+#include "platform/paint_gate.h"
+
 #include "core/list_refresh.h"
 
 #include <QWidget>
@@ -117,6 +119,8 @@ private:
     bool closeAfterStop_ = false;
     int16_t fastVersion_ = 0;
     int currentRow_ = -1;
+    // The search loop's event passes paint the window at screen rate.
+    PaintGate paintGate_{*this};
     bool needsLoad_ = false;
     bool columnsSized_ = false;
 

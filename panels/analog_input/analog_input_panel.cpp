@@ -37,6 +37,9 @@ frmAI::frmAI()
     ConnectCJCControls();
     ConnectOptionControls();
     driver_.setActivation([this] { Activate(); });
+    KeepRunLabelBlinking(
+        driver_, [this] { return st_.ChannelEnableMask != 0 ? (st_.BlinkState == -1 ? 1 : 0) : -1; },
+        [this] { blinkRunStatus(); });
     Load();
 }
 
@@ -87,6 +90,14 @@ void frmAI::ShowChannel(int channel, const QString &text, int16_t result)
     ShowModuleErrorEx(module_.model, result, QStringLiteral("   Get Analog In Data"));
 }
 
+void frmAI::blinkRunStatus()
+{
+    st_.BlinkState = static_cast<int16_t>(~st_.BlinkState);
+    QPalette pal = runStatus_->palette();
+    pal.setColor(QPalette::WindowText, st_.BlinkState == -1 ? QColor(Qt::red) : palette().color(QPalette::Button));
+    runStatus_->setPalette(pal);
+}
+
 void frmAI::ReadAIPass()
 {
     const AIFeatures &f = st_.features;
@@ -97,13 +108,12 @@ void frmAI::ReadAIPass()
     QPalette pal = runStatus_->palette();
     if (st_.ChannelEnableMask != 0) {
         runStatus_->setText(QStringLiteral("Running !"));
-        st_.BlinkState = static_cast<int16_t>(~st_.BlinkState);
-        pal.setColor(QPalette::WindowText, st_.BlinkState == -1 ? QColor(Qt::red) : palette().color(QPalette::Button));
+        blinkRunStatus();
     } else {
         pal.setColor(QPalette::WindowText, Qt::red);
         runStatus_->setText(QStringLiteral("Stop !"));
+        runStatus_->setPalette(pal);
     }
-    runStatus_->setPalette(pal);
 
     const QString &m = module_.model;
     const bool twoChannelMode = twoChannelOption_->isChecked();

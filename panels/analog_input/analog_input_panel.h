@@ -136,6 +136,8 @@ public:
     void Activate();
     void PollAI() { driver_.run(); }
     void ReadAIPass();
+    // Inverts BlinkState and colours the run label by it.
+    void blinkRunStatus();
 
     PollDriver &driver() { return driver_; }
     const AIPanelState &state() const { return st_; }

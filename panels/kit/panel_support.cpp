@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <memory>
 
 namespace {
 constexpr int kTwipsPerInch = 1440;
@@ -127,4 +128,17 @@ void ResetPanelStates()
 {
     for (const auto &reset : stateResets())
         reset();
+}
+
+void KeepRunLabelBlinking(PollDriver &driver, std::function<int()> phase, std::function<void()> invert)
+{
+    auto painted = std::make_shared<int>(-1);
+    driver.setBeforePaint([painted, phase = std::move(phase), invert = std::move(invert)] {
+        int now = phase();
+        if (now >= 0 && now == *painted) {
+            invert();
+            now = phase();
+        }
+        *painted = now;
+    });
 }

@@ -108,3 +108,11 @@ T &PanelClassState()
     }();
     return *state;
 }
+
+// ---- A run label that blinks ------------------------------------------------------------------
+// A pass that inverts its run label's colour blinks the label at the pass rate; with paints held
+// to screen rate (PollDriver), an even number of passes between two paints would show the same
+// colour twice. This makes every paint show the other colour than the paint before: `phase`
+// gives the label's blink phase (0 or 1, or -1 while it does not blink), `invert` is the pass's
+// own inversion, run once more right before a paint that would repeat the last phase.
+void KeepRunLabelBlinking(PollDriver &driver, std::function<int()> phase, std::function<void()> invert);

@@ -13,7 +13,7 @@ constexpr int kPaceSliceMs = 50;
 } // namespace
 
 PollDriver::PollDriver(QWidget &window, const char *flagName, std::function<void()> pass)
-    : window_(&window), flagName_(flagName), pass_(std::move(pass))
+    : window_(&window), paintGate_(window), flagName_(flagName), pass_(std::move(pass))
 {
     window.installEventFilter(this);
 }
@@ -63,7 +63,7 @@ void PollDriver::run()
             if (!self || !mayContinue())
                 break;
         }
-        DoEvents();
+        paintGate_.eventPass();
         if (!self || !mayContinue())
             break;
         while (!deferred_.empty() && self && mayContinue()) {
@@ -76,6 +76,7 @@ void PollDriver::run()
     }
     if (!self)
         return;
+    paintGate_.release();
     --depth_;
     running_ = false;
     deferred_.clear();
@@ -117,6 +118,7 @@ PollDriver::ModalScope::~ModalScope()
 
 BoxAnswer PollDriver::box(const QString &title, const QString &prompt, BoxIcon icon, BoxButtons buttons)
 {
+    ReleaseHeldPaints();
     ModalScope up(*this);
     return messageBoxes().show(title, prompt, icon, buttons);
 }
@@ -124,6 +126,7 @@ BoxAnswer PollDriver::box(const QString &title, const QString &prompt, BoxIcon i
 int PollDriver::showModal(QDialog &dialog)
 {
     int result = 0;
+    ReleaseHeldPaints();
     {
         ModalScope up(*this);
         dialog.setModal(true);

@@ -1,6 +1,7 @@
 // The polling loop of one panel window; see panels/kit/panel_kit.h for how a panel uses it.
 #pragma once
 
+#include "platform/paint_gate.h"
 #include "platform/seams.h"
 
 #include <QObject>
@@ -46,6 +47,11 @@ public:
     // it says more than 0 the loop waits (in short slices, events running) instead of passing.
     void setPassDelay(std::function<int64_t()> msUntilDue) { passDelay_ = std::move(msUntilDue); }
 
+    // The window is painted at most about 30 times a second while the loop runs (PaintGate);
+    // `hook` runs right before each of those paints (a run label that blinks at every paint).
+    void setBeforePaint(std::function<void()> hook) { paintGate_.setBeforePaint(std::move(hook)); }
+    int paintsLetThrough() const { return paintGate_.paintsLetThrough(); }
+
     // The activation of the window: runs after its first show and after one of the program's own
     // modal windows opened through showModal() closes over it; never after a message box.
     void setActivation(std::function<void()> activate) { activation_ = std::move(activate); }
@@ -79,6 +85,7 @@ private:
     bool mayContinue() const;
 
     QPointer<QWidget> window_;
+    PaintGate paintGate_;
     const char *flagName_;
     std::function<void()> pass_;
     std::function<void()> activation_;

@@ -37,6 +37,9 @@ frmPW73H::frmPW73H()
     setObjectName(QStringLiteral("frmPW73H"));
     buildLayout();
     driver_.setActivation([this] { Form_Activate(); });
+    KeepRunLabelBlinking(
+        driver_, [this] { return lbRUN->text() == QLatin1String("Running !") ? int{BlinkPhase} : -1; },
+        [this] { setRunLabel(true); });
     // With no channel enabled a pass waits its 500 ms with events running, not in a blocking sleep.
     driver_.setPassDelay([this] { return std::max<int64_t>(0, nextPassAtMs_ - TickCountMs()); });
     Form_Load();

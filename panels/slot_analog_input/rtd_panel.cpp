@@ -33,6 +33,13 @@ frmPW61::frmPW61()
     modelStored_ = module_.index >= 0 ? FoundModules[static_cast<size_t>(module_.index)].Model : module_.model;
     buildLayout();
     driver_.setActivation([this] { Form_Activate(); });
+    KeepRunLabelBlinking(
+        driver_,
+        [this] { return !NoChannelEnabled && Label6->text() == QLatin1String("Running !") ? int{BlinkPhase} : -1; },
+        [this] {
+            BlinkPhase = BlinkPhase ? 0 : 1;
+            setLabel6(QStringLiteral("Running !"), BlinkPhase != 0);
+        });
     Form_Load();
 }
 

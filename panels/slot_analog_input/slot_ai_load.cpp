@@ -34,6 +34,9 @@ frmPW73::frmPW73()
     setObjectName(QStringLiteral("frmPW73"));
     buildLayout();
     driver_.setActivation([this] { Form_Activate(); });
+    KeepRunLabelBlinking(
+        driver_, [this] { return Label6->text() == QLatin1String("Running !") ? int{BlinkPhase} : -1; },
+        [this] { blinkLabel6(); });
     Form_Load();
 }
 

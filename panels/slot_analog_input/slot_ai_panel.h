@@ -97,6 +97,7 @@ private:
     void setMode(LoopMode mode, int channel = -1);
     void pass();
     void ScanChannels();
+    void blinkLabel6();
     void ShowCJCTemperature();
     void readChannel(int channel, uint8_t format);
     void writeMaskIfChanged();

@@ -49,6 +49,14 @@ void frmPW73::pass()
     }
 }
 
+void frmPW73::blinkLabel6()
+{
+    BlinkPhase = static_cast<int16_t>(1 - BlinkPhase);
+    QPalette palette = Label6->palette();
+    palette.setColor(QPalette::WindowText, BlinkPhase == 1 ? QColor(0xFF, 0, 0) : palette.color(QPalette::Button));
+    Label6->setPalette(palette);
+}
+
 void frmPW73::ScanChannels()
 {
     SendText = QByteArray(kBufferLength, ' ');
@@ -57,10 +65,7 @@ void frmPW73::ScanChannels()
 
     Label6->setText(QStringLiteral("Running !"));
     statusPanel().setText(QStringLiteral(" "));
-    BlinkPhase = static_cast<int16_t>(1 - BlinkPhase);
-    QPalette palette = Label6->palette();
-    palette.setColor(QPalette::WindowText, BlinkPhase == 1 ? QColor(0xFF, 0, 0) : palette.color(QPalette::Button));
-    Label6->setPalette(palette);
+    blinkLabel6();
 
     fillBlock(0, 0);
     const uint8_t format = record().DataFormat;

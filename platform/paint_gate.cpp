@@ -1,0 +1,85 @@
+#include "platform/paint_gate.h"
+
+#include "platform/seams.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <algorithm>
+#include <vector>
+
+namespace {
+std::vector<PaintGate *> &liveGates()
+{
+    static std::vector<PaintGate *> gates;
+    return gates;
+}
+} // namespace
+
+PaintGate::PaintGate(QWidget &widget) : widget_(&widget) { liveGates().push_back(this); }
+
+PaintGate::~PaintGate()
+{
+    auto &gates = liveGates();
+    gates.erase(std::remove(gates.begin(), gates.end(), this), gates.end());
+    if (window_)
+        window_->removeEventFilter(this);
+    release();
+}
+
+void PaintGate::release()
+{
+    if (!held_)
+        return;
+    held_ = false;
+    // The window's changed regions are still gathered; one update request paints them. The
+    // request held back earlier never reached the window, so none is on its way.
+    if (window_)
+        QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
+
+void PaintGate::follow()
+{
+    QWidget *top = widget_ ? widget_->window() : nullptr;
+    if (top == window_)
+        return;
+    release();
+    if (window_)
+        window_->removeEventFilter(this);
+    window_ = top;
+    if (window_)
+        window_->installEventFilter(this);
+}
+
+void PaintGate::eventPass()
+{
+    follow();
+    if (held_ && (!paintedOnce_ || TickCountMs() - lastPaintMs_ >= kPaintIntervalMs))
+        release();
+    armed_ = true;
+    DoEvents();
+    armed_ = false;
+}
+
+bool PaintGate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window_ && event->type() == QEvent::UpdateRequest && armed_) {
+        const int64_t now = TickCountMs();
+        if (paintedOnce_ && now - lastPaintMs_ < kPaintIntervalMs) {
+            held_ = true;
+            return true;
+        }
+        held_ = false;
+        paintedOnce_ = true;
+        lastPaintMs_ = now;
+        ++paints_;
+        if (beforePaint_)
+            beforePaint_();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ReleaseHeldPaints()
+{
+    for (PaintGate *gate : liveGates())
+        gate->release();
+}
