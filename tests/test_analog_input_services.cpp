@@ -219,8 +219,9 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::newRow("reading") << 0x1234 << kNormal << "1234" << 0;
         QTest::newRow("negative reading") << -2 << kNormal << "FFFE" << 0;
-        QTest::newRow("over range") << 0 << kOver << "7FFF" << 20;
-        QTest::newRow("under range") << 0 << kUnder << "8000" << 19;
+        // A one-channel Modbus read gives no range code: the register is shown as it came.
+        QTest::newRow("over range word") << 0 << kOver << "7FFF" << 0;
+        QTest::newRow("under range word") << 0 << kUnder << "8000" << 0;
     }
     void readChannelModbus()
     {
