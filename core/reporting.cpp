@@ -70,9 +70,8 @@ QString ModbusExceptionText(int code)
 {
     if (!ResultCode::IsModbusException(code))
         return QString();
-    return QStringLiteral("    Modbus Exception %1 !")
-        .arg(ResultCode::ModbusExceptionCode(code), 2, 16, QLatin1Char('0'))
-        .toUpper();
+    const QString number = QStringLiteral("%1").arg(ResultCode::ModbusExceptionCode(code), 2, 16, QLatin1Char('0'));
+    return QStringLiteral("    Modbus Exception ") + number.toUpper() + QStringLiteral(" !");
 }
 
 QString ResultCodeText(int code)

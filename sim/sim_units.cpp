@@ -77,7 +77,7 @@ bool isUnitOwnCommand(const QByteArray &command)
 std::optional<QByteArray> unitCommand(Module &m, const QByteArray &command)
 {
     UnitState &unit = m.state<UnitState>();
-    if (unit.slotList.empty() || command.size() < 4)
+    if (unit.slotList.empty() || command.size() < 3)
         return std::nullopt;
     if (const int slot = addressedSlot(command); slot >= 0)
         return slotCommand(m, slot, command);
@@ -175,7 +175,7 @@ bool setUnitSlots(Module &unit, const QStringList &codes, QString *problem)
             slot.typeDigit = match.captured(2).toInt();
         if (!isEmptyCode(slot.code)) {
             slot.module = std::make_shared<Module>();
-            slot.module->model = slotModuleModel(slot.code, isEmbeddedController(unit));
+            slot.module->model = slotModuleModel(slot.code, isEmbeddedController(unit) || slot.typeDigit == 0);
             slot.module->address = unit.address;
             slot.module->baud = unit.baud;
             slot.module->checksum = unit.checksum;
@@ -203,9 +203,9 @@ bool isEmbeddedController(const Module &unit)
     return name == QLatin1String("Tavrel") || name == QLatin1String("Dravik");
 }
 
-QString slotModuleModel(const QString &code, bool controller)
+QString slotModuleModel(const QString &code, bool pvForm)
 {
-    if (controller && code.size() == 2 && code != QLatin1String("3H") && code != QLatin1String("3M") &&
+    if (pvForm && code.size() == 2 && code != QLatin1String("3H") && code != QLatin1String("3M") &&
         code != QLatin1String("3L"))
         return QStringLiteral("PV0") + code;
     if (code == QLatin1String("3H"))

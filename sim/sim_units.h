@@ -25,12 +25,13 @@
 // character on ("PZ8KTavrel"); the search then runs in controller mode.
 //
 // A module model comes from its slot code: "3H", "3M", "3L" are PW73H, PW73MP, PW73LP; other
-// 2-character codes "PW" + code ("73" PW73), or "PV0" + code in an embedded controller ("73"
-// PV073, the form the program lists there); 3-character codes "P" + code ("U48" PU48).
+// 2-character codes "PW" + code ("73" PW73), or "PV0" + code for a PV-form module (":0") and in
+// an embedded controller ("73" PV073, the form the program lists there); 3-character codes "P" +
+// code ("U48" PU48).
 //
 // Bench word (sim/sim.h): "slots=" and the codes of slots 0, 1, ... separated by commas; "FF"
-// leaves a slot empty, ":0" after a code marks a PV-form module (type digit 0). Up to four codes
-// make a four-slot unit, five to eight an eight-slot unit:
+// leaves a slot empty, ":0" after a code marks a PV-form module (type digit 0, model "PV0" +
+// code). Up to four codes make a four-slot unit, five to eight an eight-slot unit:
 //   01 PY20 115200 slots=73,3H,FF,U48
 //   02 PZ8KTavrel 115200 slots=73,FF,02:0,5Z,97,FF,FF,3L
 #pragma once
@@ -64,9 +65,9 @@ bool setUnitSlots(Module &unit, const QStringList &codes, QString *problem = nul
 // The module in a slot of the unit; nullptr for an empty or missing slot.
 Module *slotModule(Module &unit, int slot);
 
-// The model name of a slot module by its code; in an embedded controller a 2-character code
-// other than the speed codes names the module's PV form ("73" PV073).
-QString slotModuleModel(const QString &code, bool controller = false);
+// The model name of a slot module by its code; with `pvForm` a 2-character code other than the
+// speed codes names the module's PV form ("73" PV073).
+QString slotModuleModel(const QString &code, bool pvForm = false);
 
 // True for the embedded controllers: "Tavrel" or "Dravik" from the name's fifth character.
 bool isEmbeddedController(const Module &unit);

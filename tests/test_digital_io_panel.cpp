@@ -244,7 +244,7 @@ private slots:
             frmDIO panel;
             ShowModal(panel);
         });
-        h.addModule(0x01, QStringLiteral("QL60"), 9600);
+        h.addModule(0x01, QStringLiteral("QL81"), 9600, false, 1);
         h.record(0).AsciiOnly = 0;
         bool checked = false;
         h.atPass(1, [&] {
@@ -255,7 +255,7 @@ private slots:
         h.closeAfterPasses(1);
         h.open(0);
         ControllerMode = 0;
-        QVERIFY(checked);
+        QVERIFY2(checked, h.boxes().isEmpty() ? "" : qPrintable(h.boxes()[0].title + h.boxes()[0].prompt));
     }
 
     // A failed read keeps the boxes and lamps and says so in the status line.
