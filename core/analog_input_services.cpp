@@ -61,7 +61,11 @@ QString wordText(const QByteArray &reply, int index)
     return HexWordText(ReplyByte(reply, index) << 8 | ReplyByte(reply, index + 1));
 }
 
-// 7FFF over range, 8000 under range.
+// The range code of a Modbus input register: 7FFF gives 20 (over range), 8000 gives 19 (under
+// range), as the module-API library gives them for the same words on the VELK path, so that a
+// panel warns alike over either protocol. Only the all-channel read takes these codes (one code
+// for the pass, over range before under range); the one-channel Modbus read gives none and shows
+// the register as it came.
 int16_t rangeOfWord(uint16_t word)
 {
     if (word == kOverRangeWord)
@@ -182,7 +186,6 @@ void ReadAIChannel(uint8_t protocol, const QString &model, uint8_t &dataFormat, 
         result = outcome;
         if (outcome != ResultCode::Ok)
             return;
-        result = rangeOfWord(static_cast<uint16_t>(ReplyByte(reply, 3) << 8 | ReplyByte(reply, 4)));
         if (!values.empty())
             values[0] = wordText(reply, 3);
         width = kHexWidth;

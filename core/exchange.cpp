@@ -126,8 +126,7 @@ int16_t ModbusOutcome(int16_t result, const QByteArray &request, const QByteArra
         return result;
     if (!IsExceptionReply(request, reply))
         return 0;
-    const uint8_t code = ReplyByte(reply, 2);
-    return code != 0 ? static_cast<int16_t>(code) : kRefusedResult;
+    return ResultCode::ModbusException(ReplyByte(reply, 2));
 }
 
 QByteArray Function46Request(uint8_t address, uint8_t subFunction, const QByteArray &data)

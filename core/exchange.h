@@ -22,7 +22,7 @@
 #include <optional>
 
 // The result a routine gives for a VELK reply that does not begin as it should ("?" refusal or a
-// garbled answer), and for a Modbus exception reply that carries no code.
+// garbled answer). A Modbus exception reply gives ResultCode::ModbusException (platform/pord.h).
 constexpr int16_t kRefusedResult = -1;
 // The fixed time-out of the Modbus protocol query and the cold-junction temperature read.
 constexpr int kFixedModbusTimeoutMs = 500;
@@ -76,7 +76,7 @@ uint8_t ReplyByte(const QByteArray &reply, int index);
 // True when the reply's function byte differs from the request's.
 bool IsExceptionReply(const QByteArray &request, const QByteArray &reply);
 // The outcome of a Modbus exchange as a routine reports it: the library's result when it is not
-// 0; for an exception reply its code (byte 2), or kRefusedResult when that byte is 0; else 0.
+// 0; for an exception reply ResultCode::ModbusException of its code (byte 2); else 0.
 int16_t ModbusOutcome(int16_t result, const QByteArray &request, const QByteArray &reply);
 
 // A request of the maker's function 0x46: address, 0x46, the sub-function, then `data`.

@@ -1,5 +1,6 @@
 #include "core/reporting.h"
 
+#include "platform/pord.h"
 #include "platform/seams.h"
 
 #include <QStringList>
@@ -11,7 +12,13 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString statusLine(const QString &prefix, const QString &modelName, int code, const QString &codeText)
 {
-    return prefix + modelName + QStringLiteral("  Error Code: ") + ResultNumberText(code) + codeText;
+    return prefix + modelName + QStringLiteral("  Error Code: ") + ResultNumberText(ShownResultNumber(code)) + codeText;
+}
+
+// A Modbus exception shown in a title that carries the number without its blank.
+QString titleNumber(int code)
+{
+    return QString::number(ShownResultNumber(code)) + ModbusExceptionText(code);
 }
 
 void beepAndShow(const QString &title, const QString &prompt, BoxIcon icon)
@@ -54,8 +61,23 @@ QString ResultNumberText(int code)
     return code < 0 ? QString::number(code) : QStringLiteral(" ") + QString::number(code);
 }
 
+int ShownResultNumber(int code)
+{
+    return ResultCode::IsModbusException(code) ? ResultCode::ModbusExceptionCode(code) : code;
+}
+
+QString ModbusExceptionText(int code)
+{
+    if (!ResultCode::IsModbusException(code))
+        return QString();
+    const QString number = QStringLiteral("%1").arg(ResultCode::ModbusExceptionCode(code), 2, 16, QLatin1Char('0'));
+    return QStringLiteral("    Modbus Exception ") + number.toUpper() + QStringLiteral(" !");
+}
+
 QString ResultCodeText(int code)
 {
+    if (ResultCode::IsModbusException(code))
+        return ModbusExceptionText(code);
     static const char *const texts[] = {
         "    Function Error !",       "    COM Port Error !",        "    Baud Rate Error !",
         "    Data Bit Error !",       "    Stop Bit Error !",        "    Parity Error !",
@@ -88,14 +110,17 @@ void ShowModuleErrorEx(const QString &modelName, int16_t code, const QString &op
 
 void ShowRangeWarning(const QString &modelName, int16_t, int16_t code)
 {
-    const QString rangeText = (code == 19 || code == 20) ? ResultCodeText(code) : QString();
+    const QString rangeText = (code == 19 || code == 20) ? ResultCodeText(code) : ModbusExceptionText(code);
     statusPanel().setText(statusLine(QStringLiteral("Warning in Module: "), modelName.trimmed(), code, rangeText));
 }
 
 void ShowErrorCode(const QString &modelName, int16_t code, const QString &failureText)
 {
-    beepAndShow(failureText + QStringLiteral(" ") + modelName, QStringLiteral("Error Code:") + ResultNumberText(code),
-                BoxIcon::Critical);
+    // The service routines' boxes give a refusal by Modbus exception the code 0; the text after it
+    // names the exception.
+    const int shown = ResultCode::IsModbusException(code) ? 0 : code;
+    beepAndShow(failureText + QStringLiteral(" ") + modelName,
+                QStringLiteral("Error Code:") + ResultNumberText(shown) + ModbusExceptionText(code), BoxIcon::Critical);
 }
 
 void ShowSettingOK(const QString &modelName, int16_t kind, const QString &subject)
@@ -143,8 +168,8 @@ void ShowConfigResult(const QString &modelName, int16_t kind, const QString &pro
     QString title;
     switch (kind) {
     case 0: title = modelName + QStringLiteral(" -> Setting:"); break;
-    case 1: title = modelName + QStringLiteral(" -> Set Configuration Fail! Error Code:") + QString::number(code); break;
-    case 2: title = modelName + QStringLiteral(" -> Get Configuration Fail! Error Code:") + QString::number(code); break;
+    case 1: title = modelName + QStringLiteral(" -> Set Configuration Fail! Error Code:") + titleNumber(code); break;
+    case 2: title = modelName + QStringLiteral(" -> Get Configuration Fail! Error Code:") + titleNumber(code); break;
     case 3: title = modelName + QStringLiteral(" -> Setting Communication Parameters OK:"); break;
     case 4: title = modelName + QStringLiteral(" -> Setting Need Init* Connect to GND:"); break;
     case 5: title = modelName + QStringLiteral(" -> Supporting Information:"); break;

@@ -7,8 +7,15 @@
 
 // A result code in decimal with one leading sign position: " 15", " 0", "-1".
 QString ResultNumberText(int code);
-// The text of library failure codes 1..22 (with its leading blanks); empty for any other code.
+// The text of library failure codes 1..22 (with its leading blanks), the Modbus exception text
+// for a Modbus exception result (ResultCode::ModbusException); empty for any other code.
 QString ResultCodeText(int code);
+// "    Modbus Exception 02 !" for a Modbus exception result (its code in two hexadecimal digits);
+// empty for any other code.
+QString ModbusExceptionText(int code);
+// The number a result is shown with: a Modbus exception's own code, any other result unchanged.
+// The status-bar lines show it followed by the exception text.
+int ShownResultNumber(int code);
 
 // Status-bar panel 1: each replaces the whole text, never sounds or waits.
 void ShowModuleError(const QString &modelName, int16_t code);
@@ -20,6 +27,8 @@ void ShowRangeWarning(const QString &modelName, int16_t channel, int16_t code);
 
 // Message boxes: each beeps, then shows a modal box with one OK button.
 // Critical box titled with the failure text and the model name; prompt "Error Code:" and the code.
+// A Modbus exception result is shown as code 0, as the service routines give it for an exception
+// reply, followed by the exception text.
 void ShowErrorCode(const QString &modelName, int16_t code, const QString &failureText);
 // Success box titled "Setting " and the trimmed model name. Kind 0 configuration OK, 1 OK with the
 // power-cycle steps, 2 wrong operation, 3 OK, 4 the subject text alone.

@@ -24,6 +24,15 @@ constexpr int16_t ModuleIdError = 17;
 constexpr int16_t ChannelError = 18;
 constexpr int16_t UnderRange = 19;
 constexpr int16_t OverRange = 20;
+
+// A Modbus exception reply (the module refused the request) as a result: this base plus the
+// exception code, apart from the library's failure codes 1..22, so that an exception is never
+// taken, or shown, as a line fault of the same number. Any such result is a failure.
+constexpr int16_t ModbusExceptionBase = 0x100;
+constexpr int16_t ModbusException(uint8_t code) { return static_cast<int16_t>(ModbusExceptionBase + code); }
+constexpr bool IsModbusException(int code) { return code >= ModbusExceptionBase && code <= ModbusExceptionBase + 0xFF; }
+// The exception code of such a result.
+constexpr int ModbusExceptionCode(int code) { return code - ModbusExceptionBase; }
 } // namespace ResultCode
 
 // Opens COM `port`; baud 0 opens it without setting a rate (set one with Change_Baudrate).

@@ -23,7 +23,6 @@ constexpr int kSlotChannels = 8;
 constexpr int kMaxModbusAddress = 247;
 constexpr int kMaxWidthUs = 99999;
 constexpr int kMaxTenths = 99;
-constexpr int kMaxResultCode = 22;
 constexpr int kVelkDataStart = 3;   // "!" and the address
 
 Family familyOf(const QString &model)
@@ -223,7 +222,7 @@ int16_t modbusExchange(const Call &c, std::string_view operation, int index, uin
     const auto function = static_cast<uint8_t>(reply.at(1));
     if (function == (form->function | 0x80)) {
         const auto code = static_cast<uint8_t>(reply.at(2));
-        return code >= 1 && code <= kMaxResultCode ? static_cast<int16_t>(code) : kVennorReplyRefused;
+        return ResultCode::ModbusException(code);
     }
     if (function != form->function)
         return kVennorReplyRefused;

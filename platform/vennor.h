@@ -20,7 +20,7 @@
 //     not open, ...);
 //   - 12 for a refusal ("?") or any answer that is not the expected one: wrong lead character,
 //     another module's address, wrong length or digits, a Modbus reply of another function;
-//   - a Modbus exception reply gives its exception code (12 for a code outside 1..22).
+//   - a Modbus exception reply gives ResultCode::ModbusException of its code (platform/pord.h).
 // Out arguments are written only on success.
 //
 // 32-bit values (counts, limits, maximum and preset values) are words: the caller shows a

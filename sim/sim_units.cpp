@@ -56,15 +56,42 @@ std::optional<QByteArray> slotCommand(Module &unit, int slot, const QByteArray &
     return answer ? *answer : refused;
 }
 
+// "$AAZs": the slot number, or -1 for any other command.
+int selectCommandSlot(const QByteArray &command)
+{
+    static const QRegularExpression select(QStringLiteral("^\\$[0-9A-Fa-f]{2}Z(\\d{1,3})$"));
+    const auto match = select.match(QString::fromLatin1(command));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The unit's own commands, which a slot selection does not pass on: the slot lists, the
+// DI-reverse flag and the name query.
+bool isUnitOwnCommand(const QByteArray &command)
+{
+    const QByteArray body = command.mid(3);
+    if (command.startsWith('$'))
+        return body == "T" || body == "T1" || body == "T2" || body == "T3" || body == "M";
+    return command.startsWith('~') && body.startsWith('D');
+}
+
 std::optional<QByteArray> unitCommand(Module &m, const QByteArray &command)
 {
     UnitState &unit = m.state<UnitState>();
-    if (unit.slotList.empty() || command.size() < 4)
+    if (unit.slotList.empty() || command.size() < 3)
         return std::nullopt;
     if (const int slot = addressedSlot(command); slot >= 0)
         return slotCommand(m, slot, command);
 
     const QByteArray ok = "!" + hex2(m.address);
+    if (const int slot = selectCommandSlot(command); slot >= 0) {
+        if (slot >= static_cast<int>(unit.slotList.size()))
+            return "?" + hex2(m.address);
+        unit.selectedSlot = slot;
+        return ok;
+    }
+    if (unit.selectedSlot >= 0 && !isUnitOwnCommand(command))
+        return slotCommand(m, unit.selectedSlot, command);
+
     const QByteArray body = command.mid(3);
     if (command.startsWith('$')) {
         QByteArray codes;
@@ -148,7 +175,7 @@ bool setUnitSlots(Module &unit, const QStringList &codes, QString *problem)
             slot.typeDigit = match.captured(2).toInt();
         if (!isEmptyCode(slot.code)) {
             slot.module = std::make_shared<Module>();
-            slot.module->model = slotModuleModel(slot.code);
+            slot.module->model = slotModuleModel(slot.code, isEmbeddedController(unit) || slot.typeDigit == 0);
             slot.module->address = unit.address;
             slot.module->baud = unit.baud;
             slot.module->checksum = unit.checksum;
@@ -170,8 +197,17 @@ Module *slotModule(Module &unit, int slot)
     return slotList[static_cast<size_t>(slot)].module.get();
 }
 
-QString slotModuleModel(const QString &code)
+bool isEmbeddedController(const Module &unit)
 {
+    const QString name = unit.model.mid(4, 6);
+    return name == QLatin1String("Tavrel") || name == QLatin1String("Dravik");
+}
+
+QString slotModuleModel(const QString &code, bool pvForm)
+{
+    if (pvForm && code.size() == 2 && code != QLatin1String("3H") && code != QLatin1String("3M") &&
+        code != QLatin1String("3L"))
+        return QStringLiteral("PV0") + code;
     if (code == QLatin1String("3H"))
         return QStringLiteral("PW73H");
     if (code == QLatin1String("3M"))

@@ -202,9 +202,10 @@ private slots:
             << "Get LED Configuration failed! QL62";
         QTest::newRow("LED configuration Modbus") << "GetLEDConfig" << "QL62" << 1 << none
                                                   << modbusFrame({0x01, 0x46, 0x31}) << 0 << QList<int>{3, 7} << "";
-        // An exception reply shows its code and leaves both bytes.
+        // An exception reply shows code 0 with the exception and leaves both bytes.
         QTest::newRow("LED configuration Modbus exception")
-            << "GetLEDConfig" << "QL62" << 1 << refuse << modbusFrame({0x01, 0x46, 0x31}) << 1 << untouched
+            << "GetLEDConfig" << "QL62" << 1 << refuse << modbusFrame({0x01, 0x46, 0x31}) << ModbusExceptionResult(1)
+            << untouched
             << "Get LED Configuration failed! QL62";
         QTest::newRow("LED configuration Modbus time-out")
             << "GetLEDConfig" << "QL62" << 1 << silence << modbusFrame({0x01, 0x46, 0x31}) << 15 << untouched
@@ -241,8 +242,7 @@ private slots:
         }
         QCOMPARE(f.boxes().size(), 1);
         QCOMPARE(f.boxes()[0].title, title);
-        QCOMPARE(f.boxes()[0].prompt, QStringLiteral("Error Code:") + (result < 0 ? QString::number(result)
-                                                                               : " " + QString::number(result)));
+        QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(result));
     }
 
     // A "!" reply without its data field is a failure, not a value of 0.
@@ -263,7 +263,7 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::addColumn<int>("result");
         QTest::newRow("accepted") << int(sim::Fault::None) << 0;
-        QTest::newRow("exception") << int(sim::Fault::Refuse) << 1;
+        QTest::newRow("exception") << int(sim::Fault::Refuse) << ModbusExceptionResult(1);
         QTest::newRow("time-out") << int(sim::Fault::Silence) << 15;
     }
     void setLEDConfigModbus()
@@ -281,7 +281,7 @@ private slots:
             return;
         }
         QCOMPARE(f.boxes()[0].title, QStringLiteral("Set LED Configuration failed! QL62"));
-        QCOMPARE(f.boxes()[0].prompt, QStringLiteral("Error Code: %1").arg(result));
+        QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(result));
     }
 
     void terminateControllerServer_data()

@@ -21,11 +21,6 @@ QByteArray velk(const QByteArray &command)
     return command + "\r";
 }
 
-QString errorPrompt(int code)
-{
-    return QStringLiteral("Error Code:") + (code < 0 ? QString() : QStringLiteral(" ")) + QString::number(code);
-}
-
 } // namespace
 
 class TestAiWrappers : public QObject {
@@ -228,7 +223,7 @@ private slots:
         if (failedSteps) {
             QCOMPARE(results, (std::array<uint8_t, 3>{15, 0, 0}));
             QCOMPARE(f.boxes()[0].title, "Enabled Alarm failed! " + model);
-            QCOMPARE(f.boxes()[0].prompt, errorPrompt(15));
+            QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(15));
         } else {
             QCOMPARE(results, (std::array<uint8_t, 3>{0, 0, 0}));
             QCOMPARE(f.boxes()[0].prompt, QString("Setting Alarm Mode OK!!"));
@@ -391,7 +386,7 @@ private slots:
         QCOMPARE(result, uint8_t(code));
         QCOMPARE(f.boxes().size(), 1);
         QCOMPARE(f.boxes()[0].title, "Set AI Linear Mapping failed! " + model);
-        QCOMPARE(f.boxes()[0].prompt, errorPrompt(code));
+        QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(code));
 
         float a = 1, b = 2, c = 3, d = 4;
         std::array<uint8_t, 2> results{9, 9};

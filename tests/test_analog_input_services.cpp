@@ -41,11 +41,6 @@ void setRaw(sim::Module &m, int channel, int raw)
     sim::analogState(m).inputs[static_cast<std::size_t>(channel)] = raw * 10.0 / 32767.0;
 }
 
-QString errorPrompt(int code)
-{
-    return QStringLiteral("Error Code:") + (code < 0 ? QString() : QStringLiteral(" ")) + QString::number(code);
-}
-
 struct ChannelRead {
     std::array<QString, 8> values;
     int16_t width = -5;
@@ -186,9 +181,9 @@ private slots:
         QTest::newRow("library time-out") << "QL73" << 0 << 2 << kSilence << 15 << 1 << 400;
         QTest::newRow("channel beyond the model") << "QL62" << 0 << 3 << kNone << 18 << 0 << 0;
         QTest::newRow("family not served") << "ZZ73" << 0 << 2 << kNone << 17 << 0 << 0;
-        QTest::newRow("Modbus exception") << "QL73" << 1 << 2 << kRefuse << 1 << 1 << 10;
+        QTest::newRow("Modbus exception") << "QL73" << 1 << 2 << kRefuse << ModbusExceptionResult(1) << 1 << 10;
         QTest::newRow("Modbus time-out") << "QL73" << 1 << 2 << kSilence << 15 << 1 << 410;
-        QTest::newRow("Modbus channel beyond the module") << "QL62" << 1 << 5 << kNone << 2 << 1 << 10;
+        QTest::newRow("Modbus channel beyond the module") << "QL62" << 1 << 5 << kNone << ModbusExceptionResult(2) << 1 << 10;
     }
     void readChannelFailures()
     {
@@ -219,8 +214,9 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::newRow("reading") << 0x1234 << kNormal << "1234" << 0;
         QTest::newRow("negative reading") << -2 << kNormal << "FFFE" << 0;
-        QTest::newRow("over range") << 0 << kOver << "7FFF" << 20;
-        QTest::newRow("under range") << 0 << kUnder << "8000" << 19;
+        // A one-channel Modbus read gives no range code: the register is shown as it came.
+        QTest::newRow("over range word") << 0 << kOver << "7FFF" << 0;
+        QTest::newRow("under range word") << 0 << kUnder << "8000" << 0;
     }
     void readChannelModbus()
     {
@@ -334,7 +330,7 @@ private slots:
         QTest::newRow("library refusal") << "QL73" << 0 << kRefuse << 12;
         QTest::newRow("library time-out") << "PW73" << 0 << kSilence << 15;
         QTest::newRow("family not served") << "ZZ73" << 0 << kNone << 17;
-        QTest::newRow("Modbus exception") << "QL73" << 1 << kRefuse << 1;
+        QTest::newRow("Modbus exception") << "QL73" << 1 << kRefuse << ModbusExceptionResult(1);
         QTest::newRow("Modbus time-out") << "QL73" << 1 << kSilence << 15;
     }
     void readAllFailures()
@@ -457,11 +453,11 @@ private slots:
         QTest::addColumn<QString>("title");
 
         QTest::newRow("get status refused") << "getStatus" << "QL59" << 0 << kRefuse << -1 << "Get CJC Status failed! QL59";
-        QTest::newRow("get status Modbus exception") << "getStatus" << "QL59" << 1 << kRefuse << 1
+        QTest::newRow("get status Modbus exception") << "getStatus" << "QL59" << 1 << kRefuse << ModbusExceptionResult(1)
                                                      << "Get CJC Status failed! QL59";
         QTest::newRow("set status time-out") << "setStatus" << "QL59" << 0 << kSilence << 15
                                              << "Set CJC Status failed! QL59";
-        QTest::newRow("set status Modbus exception") << "setStatus" << "QL59" << 1 << kRefuse << 1
+        QTest::newRow("set status Modbus exception") << "setStatus" << "QL59" << 1 << kRefuse << ModbusExceptionResult(1)
                                                      << "Set CJC Status failed! QL59";
         QTest::newRow("get offset time-out") << "getOffset" << "QL59" << 1 << kSilence << 15
                                              << "Get CJC Offset failed! QL59";
@@ -501,7 +497,7 @@ private slots:
         QCOMPARE(offset, 99.0f);
         QCOMPARE(f.boxes().size(), 1);
         QCOMPARE(f.boxes()[0].title, title);
-        QCOMPARE(f.boxes()[0].prompt, errorPrompt(code));
+        QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(code));
     }
 
     void coldJunctionSettings_data()
@@ -593,7 +589,7 @@ private slots:
         QCOMPARE(f.boxes().size(), 1);
         QCOMPARE(f.boxes()[0].title, title);
         if (code != 0)
-            QCOMPARE(f.boxes()[0].prompt, errorPrompt(code));
+            QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(code));
         else
             QCOMPARE(f.boxes()[0].prompt, protocol != 0 ? QString("Setting Module Single CJC Offset ! OK!!")
                                                         : QString("Setting Module Single CJC Offset  OK!!"));
@@ -660,7 +656,7 @@ private slots:
         QCOMPARE(offsets[2], 9.0f);
         QCOMPARE(f.boxes().size(), 1);
         QCOMPARE(f.boxes()[0].title, QString("Error at ch1 ch2Get Module Single CJC Offset failed! QL59"));
-        QCOMPARE(f.boxes()[0].prompt, errorPrompt(-1));
+        QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(-1));
     }
 
     // ---- Module status ------------------------------------------------------------------------------
@@ -706,7 +702,7 @@ private slots:
         QTest::addColumn<int>("frames");
         QTest::newRow("VELK refusal") << 0 << kRefuse << "0F" << -1 << 2;
         QTest::newRow("VELK time-out") << 0 << kSilence << "0F" << 15 << 2;
-        QTest::newRow("Modbus exception") << 1 << kRefuse << "0F" << 1 << 2;
+        QTest::newRow("Modbus exception") << 1 << kRefuse << "0F" << ModbusExceptionResult(1) << 2;
         QTest::newRow("value not hexadecimal") << 0 << kRefuse << "0G" << 13 << 1;
     }
     void moduleStatusFailures()

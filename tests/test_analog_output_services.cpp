@@ -29,11 +29,6 @@ QByteArray modbus(std::initializer_list<int> request)
     return sim::withCrc(byteList(request));
 }
 
-QString errorPrompt(int code)
-{
-    return QStringLiteral("Error Code:") + (code < 0 ? QString() : QStringLiteral(" ")) + QString::number(code);
-}
-
 } // namespace
 
 class TestAnalogOutputServices : public QObject {
@@ -168,7 +163,8 @@ private slots:
         QTest::newRow("refused channel") << "QL90" << 0 << kNone << "+5.0" << 5 << -1 << 1 << velkText;
         QTest::newRow("time-out") << "QL90" << 0 << kSilence << "+5.0" << 0 << 15 << 1 << velkText;
         QTest::newRow("family not served") << "ZZ90" << 0 << kNone << "+5.0" << 0 << 17 << 0 << velkText;
-        QTest::newRow("Modbus exception") << "QL90" << 1 << kRefuse << "800" << 0 << 1 << 1 << modbusText;
+        QTest::newRow("Modbus exception") << "QL90" << 1 << kRefuse << "800" << 0 << ModbusExceptionResult(1) << 1
+                                          << modbusText;
         QTest::newRow("Modbus time-out") << "QL90" << 1 << kSilence << "800" << 0 << 15 << 1 << modbusText;
         QTest::newRow("Modbus text not hexadecimal") << "QL90" << 1 << kNone << "8.5" << 0 << 13 << 0 << modbusText;
         QTest::newRow("Modbus text too large") << "QL90" << 1 << kNone << "10000" << 0 << 13 << 0 << modbusText;
@@ -192,7 +188,7 @@ private slots:
         QCOMPARE(f.framesSent(), frames);
         QCOMPARE(f.boxes().size(), 1);
         QCOMPARE(f.boxes()[0].title, failure + " " + model);
-        QCOMPARE(f.boxes()[0].prompt, errorPrompt(code));
+        QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(code));
     }
 
     // A failed read-back keeps the caller's text; only the Modbus side shows a box.
@@ -207,7 +203,7 @@ private slots:
         QTest::newRow("VELK refusal") << "QL90" << 0 << kRefuse << -1 << 1 << 0;
         QTest::newRow("VELK time-out") << "QL90" << 0 << kSilence << 15 << 1 << 0;
         QTest::newRow("model of no read-back group") << "QL17" << 0 << kNone << 17 << 0 << 0;
-        QTest::newRow("Modbus exception") << "QL90" << 1 << kRefuse << 1 << 1 << 1;
+        QTest::newRow("Modbus exception") << "QL90" << 1 << kRefuse << ModbusExceptionResult(1) << 1 << 1;
         QTest::newRow("Modbus time-out") << "QL90" << 1 << kSilence << 15 << 1 << 1;
     }
     void readBackFailures()
@@ -229,7 +225,7 @@ private slots:
         QCOMPARE(f.boxes().size(), boxes);
         if (boxes) {
             QCOMPARE(f.boxes()[0].title, "Analog Last ReadBack failed! " + model);
-            QCOMPARE(f.boxes()[0].prompt, errorPrompt(code));
+            QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(code));
         }
     }
 
@@ -282,7 +278,7 @@ private slots:
         QCOMPARE(slews, (std::array<uint8_t, 3>{0, 0, 0xAA}));
         QCOMPARE(f.boxes().size(), 1);
         QCOMPARE(f.boxes()[0].title, QString("Error at ch2Get Module Input Range failed! QL90"));
-        QCOMPARE(f.boxes()[0].prompt, errorPrompt(-1));
+        QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(-1));
     }
 
     void channelRangesStayInsideTheArrays()
@@ -320,7 +316,7 @@ private slots:
         QCOMPARE(SetAOChannelRange(0, "QL90", "01", 0, 0, 1, 3, 10), int16_t(15));
         QCOMPARE(f.boxes().size(), 2);
         QCOMPARE(f.boxes()[1].title, QString("Error at ch1Set Module Input Range failed! QL90"));
-        QCOMPARE(f.boxes()[1].prompt, errorPrompt(15));
+        QCOMPARE(f.boxes()[1].prompt, ErrorPrompt(15));
     }
 
     // ---- Power-on value -----------------------------------------------------------------------------
@@ -368,7 +364,7 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::newRow("VELK refusal") << 0 << kRefuse << -1;
         QTest::newRow("VELK time-out") << 0 << kSilence << 15;
-        QTest::newRow("Modbus exception") << 1 << kRefuse << 1;
+        QTest::newRow("Modbus exception") << 1 << kRefuse << ModbusExceptionResult(1);
     }
     void powerOnValueFailures()
     {
@@ -382,7 +378,7 @@ private slots:
         QCOMPARE(result, int16_t(code));
         QCOMPARE(f.boxes().size(), 1);
         QCOMPARE(f.boxes()[0].title, QString("Set AO Power On Value failed! QL90"));
-        QCOMPARE(f.boxes()[0].prompt, errorPrompt(code));
+        QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(code));
     }
 
     // ---- Linear interpolation -----------------------------------------------------------------------

@@ -33,11 +33,6 @@ QList<QByteArray> framesFrom(ServiceFixture &f, int from)
     return frames;
 }
 
-QString errorPrompt(int code)
-{
-    return QStringLiteral("Error Code:") + (code < 0 ? QString() : QStringLiteral(" ")) + QString::number(code);
-}
-
 } // namespace
 
 class TestConfigServices : public QObject {
@@ -96,7 +91,7 @@ private slots:
         QCOMPARE(f.boxes().size(), result == 0 ? 0 : 1);
         if (result != 0) {
             QCOMPARE(f.boxes()[0].title, QStringLiteral("Get module configuration failed! ") + model);
-            QCOMPARE(f.boxes()[0].prompt, errorPrompt(result));
+            QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(result));
         }
     }
 
@@ -127,7 +122,7 @@ private slots:
             << "CF" << "QL96" << kNone << -1 << QList<QByteArray>{type0, gate} << 0 << 0x0E << 4 << 0;
         QTest::newRow("DIO sends nothing") << "DIO" << "QL62" << kNone << -1 << QList<QByteArray>{} << 99 << u << u
                                            << 0;
-        QTest::newRow("AI exceptions") << "AI" << "QL73" << kRefuse << -1 << QList<QByteArray>{type0, misc} << 1 << u
+        QTest::newRow("AI exceptions") << "AI" << "QL73" << kRefuse << -1 << QList<QByteArray>{type0, misc} << ModbusExceptionResult(1) << u
                                        << u << 2;
         QTest::newRow("AO time-outs keep the configuration byte")
             << "AO" << "QL02" << kSilence << -1 << QList<QByteArray>{type0, slew} << 15 << u << u << 2;
@@ -189,9 +184,9 @@ private slots:
             << 0 << true << kNone << "07" << "00" << 0 << "Setting Module Configuration OK!!" << 7;
         QTest::newRow("range change") << 0 << false << kNone << "06" << "00" << 0
                                       << "Setting Module Configuration OK!!" << 6;
-        QTest::newRow("refused without change flag") << 0 << false << kNone << "07" << "00" << -1 << errorPrompt(-1)
+        QTest::newRow("refused without change flag") << 0 << false << kNone << "07" << "00" << -1 << ErrorPrompt(-1)
                                                      << 6;
-        QTest::newRow("time-out") << 1 << true << kSilence << "07" << "00" << 15 << errorPrompt(15) << 7;
+        QTest::newRow("time-out") << 1 << true << kSilence << "07" << "00" << 15 << ErrorPrompt(15) << 7;
     }
     void setModuleConfig()
     {
@@ -273,21 +268,21 @@ private slots:
             << 0 << "QL70" << 2 << QStringList{"08", "08"} << kNone << QList<QByteArray>{} << 0 << ok << okPrompt;
         QTest::newRow("VELK") << 0 << "QL70" << 3 << three << kNone << velkFrames << 0 << ok << okPrompt;
         QTest::newRow("VELK ch1 refused") << 0 << "QL70" << 3 << three << kRefuse << velkFrames << -1 << ch1
-                                          << errorPrompt(-1);
+                                          << ErrorPrompt(-1);
         QTest::newRow("VELK ch1 time-out") << 0 << "QL70" << 3 << three << kSilence << velkFrames << 15 << ch1
-                                           << errorPrompt(15);
+                                           << ErrorPrompt(15);
         QTest::newRow("Modbus") << 1 << "QL70" << 3 << three << kNone << modbusFrames << 0 << ok << okPrompt;
-        QTest::newRow("Modbus ch1 exception") << 1 << "QL70" << 3 << three << kRefuse << modbusFrames << 1 << ch1
-                                              << errorPrompt(1);
+        QTest::newRow("Modbus ch1 exception") << 1 << "QL70" << 3 << three << kRefuse << modbusFrames << ModbusExceptionResult(1)
+                                              << ch1 << ErrorPrompt(ModbusExceptionResult(1));
         QTest::newRow("count past the arrays") << 0 << "QL70" << 20 << three << kNone << velkFrames << 0 << ok
                                                << okPrompt;
         QTest::newRow("channels the model lacks")
             << 0 << "QL72" << 8 << QStringList{"08", "08", "08", "08", "08", "08", "0E", "0E"} << kNone
             << QList<QByteArray>{"$017C6R0E\r", "$017C7R0E\r"} << -1
-            << "Error at ch6 ch7Set Module Input Range failed! QL72" << errorPrompt(-1);
+            << "Error at ch6 ch7Set Module Input Range failed! QL72" << ErrorPrompt(-1);
         QTest::newRow("code text not hexadecimal")
             << 0 << "QL70" << 3 << QStringList{"08", "G1", "0F"} << kNone << QList<QByteArray>{"$017C2R0F\r"} << 13
-            << ch1 << errorPrompt(13);
+            << ch1 << ErrorPrompt(13);
     }
     void setChannelInputRanges()
     {
@@ -351,7 +346,7 @@ private slots:
             << QList<int>{u, 0x11, u, u, u, u, u, u} << 15 << "Error at ch0Get Module Input Range failed! QL70";
         QTest::newRow("Modbus ch1 exception") // a model with one range has no channel 1
             << 1 << "QL73" << 0 << 2 << 8 << kNone << -1 << modbus.mid(0, 2) << QList<int>{0x08, u, u, u, u, u, u, u}
-            << 2 << "Error at ch1Get Module Input Range failed! QL73";
+            << ModbusExceptionResult(2) << "Error at ch1Get Module Input Range failed! QL73";
         QTest::newRow("count past the array") << 0 << "QL70" << 0 << 8 << 3 << kNone << -1 << velk.mid(0, 3)
                                               << QList<int>{0x10, 0x11, 0x12} << 0 << "";
     }
@@ -386,7 +381,7 @@ private slots:
         QCOMPARE(f.boxes().size(), title.isEmpty() ? 0 : 1);
         if (!title.isEmpty()) {
             QCOMPARE(f.boxes()[0].title, title);
-            QCOMPARE(f.boxes()[0].prompt, errorPrompt(result));
+            QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(result));
         }
         if (protocol == 1)   // a pause after each channel
             QVERIFY(f.env.clock.slept - sleptBefore >= 10 * frames.size());
@@ -435,18 +430,18 @@ private slots:
             QTest::addRow("%s answer", r.name) << r.name << kNone << r.frame << 0 << (reader ? r.output : u)
                                                << (reader ? QString() : QStringLiteral("Setting QL96"))
                                                << QString::fromLatin1(r.okText);
-            QTest::addRow("%s exception", r.name) << r.name << kRefuse << r.frame << 1 << u << failure
-                                                  << errorPrompt(1);
+            QTest::addRow("%s exception", r.name) << r.name << kRefuse << r.frame << ModbusExceptionResult(1) << u
+                                                  << failure << ErrorPrompt(ModbusExceptionResult(1));
             QTest::addRow("%s time-out", r.name) << r.name << kSilence << r.frame << 15 << u << failure
-                                                 << errorPrompt(15);
+                                                 << ErrorPrompt(15);
         }
         // Exceptions the module raises itself: never taken for success.
         QTest::newRow("slew-rate code out of range")
-            << "SetAOSlewRateModbus 16" << kNone << modbusFrame({1, 0x46, 0x34, 16}) << 3 << u
-            << "Set AO Slew Rate failed! QL96" << errorPrompt(3);
+            << "SetAOSlewRateModbus 16" << kNone << modbusFrame({1, 0x46, 0x34, 16}) << ModbusExceptionResult(3) << u
+            << "Set AO Slew Rate failed! QL96" << ErrorPrompt(ModbusExceptionResult(3));
         QTest::newRow("type code of a channel the model lacks")
-            << "SetTypeCodeModbus ch5" << kNone << modbusFrame({1, 0x46, 0x08, 0, 5, 0x0F}) << 2 << u
-            << "Set Module Type Code failed! QL96" << errorPrompt(2);
+            << "SetTypeCodeModbus ch5" << kNone << modbusFrame({1, 0x46, 0x08, 0, 5, 0x0F}) << ModbusExceptionResult(2)
+            << u << "Set Module Type Code failed! QL96" << ErrorPrompt(ModbusExceptionResult(2));
         QTest::newRow("misc setting without boxes, time-out")
             << "SetMiscSettingModbus quiet" << kSilence << modbusFrame({1, 0x46, 0x2A, 0x20}) << 15 << u << ""
             << "";

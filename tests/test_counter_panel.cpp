@@ -684,7 +684,8 @@ private slots:
         QCOMPARE(b.h.frames().size(), size_t(0));
     }
 
-    // Controller mode: QL96 and DX96 become PV096; PV027 keeps its name.
+    // Controller mode: QL96 and DX96 become PV096; PV027 keeps its name; the protocol list stays
+    // enabled for a module that offers a protocol choice.
     void controllerMode_data()
     {
         QTest::addColumn<QString>("model");
@@ -698,12 +699,16 @@ private slots:
         QFETCH(QString, name);
         Bench b(0, model);
         ControllerMode = 1;
+        b.h.record(0).AsciiOnly = 0;
         b.counter.setCount(1, 42);
         b.run([&](frmQL96 &p) {
             QCOMPARE(p.windowTitle(), QStringLiteral("Setting Configuration for ") + name);
             QCOMPARE(b.c<QLineEdit>("txtAddress")->text(), QStringLiteral("1"));
             QVERIFY(!b.c<QLineEdit>("txtAddress")->isEnabled());
             QVERIFY(!b.c<QComboBox>("cboBaudrate")->isEnabled());
+            // A module with a protocol choice keeps it in controller mode too.
+            QVERIFY(b.c<QWidget>("lbProtocol")->isEnabled());
+            QVERIFY(b.c<QComboBox>("cboProtocol")->isEnabled());
             QCOMPARE(b.c<NumericLedDisplay>("NumLED1", 1)->value(), 42.0);
         });
         ControllerMode = 0;

@@ -234,6 +234,30 @@ private slots:
         b.h.open(0);
     }
 
+    // Controller mode: a module that offers a protocol choice keeps "Protocol:" and its list
+    // enabled after load.
+    void protocolListInControllerMode()
+    {
+        PanelHarness h;
+        h.registerPanel(QStringLiteral("frmDIO"), [] {
+            ControllerMode = 1;
+            frmDIO panel;
+            ShowModal(panel);
+        });
+        h.addModule(0x01, QStringLiteral("QL81"), 9600, false, 1);
+        h.record(0).AsciiOnly = 0;
+        bool checked = false;
+        h.atPass(1, [&] {
+            QVERIFY(h.control<QWidget>(QStringLiteral("lblProtocol"))->isEnabled());
+            QVERIFY(h.control<QComboBox>(QStringLiteral("cboProtocol"))->isEnabled());
+            checked = true;
+        });
+        h.closeAfterPasses(1);
+        h.open(0);
+        ControllerMode = 0;
+        QVERIFY2(checked, h.boxes().isEmpty() ? "" : qPrintable(h.boxes()[0].title + h.boxes()[0].prompt));
+    }
+
     // A failed read keeps the boxes and lamps and says so in the status line.
     void failedReads()
     {

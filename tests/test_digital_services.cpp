@@ -79,8 +79,10 @@ private slots:
         QTest::newRow("DI Modbus 32 bits unsigned")
             << "DI" << 1 << "PV089" << 32 << noFault() << 0x80000001LL << 0 << 2147483649LL << di32;
         // More channels than the module has: exception 3; the value is cleared, never parsed.
-        QTest::newRow("DI Modbus exception") << "DI" << 1 << "QL03" << 8 << noFault() << 0xFLL << 3 << 0LL << di8;
-        QTest::newRow("DI Modbus refusal") << "DI" << 1 << "QL03" << 4 << int(sim::Fault::Refuse) << 0xFLL << 1 << 0LL
+        QTest::newRow("DI Modbus exception") << "DI" << 1 << "QL03" << 8 << noFault() << 0xFLL << ModbusExceptionResult(3)
+                                             << 0LL << di8;
+        QTest::newRow("DI Modbus refusal") << "DI" << 1 << "QL03" << 4 << int(sim::Fault::Refuse) << 0xFLL
+                                           << ModbusExceptionResult(1) << 0LL
                                            << di4;
         QTest::newRow("DI Modbus time-out") << "DI" << 1 << "QL03" << 4 << int(sim::Fault::Silence) << 0xFLL << 15
                                             << 0LL << di4;
@@ -95,7 +97,8 @@ private slots:
             << "DO" << 0 << "QL76" << 16 << noFault() << 0xFFFFLL << 0 << 65535LL << QByteArray("@01\r");
         QTest::newRow("DO library PV word signed")
             << "DO" << 0 << "PV097" << 32 << noFault() << 0xFFFFFFFFLL << 0 << -1LL << QByteArray("@01\r");
-        QTest::newRow("DO Modbus exception") << "DO" << 1 << "QL76" << 16 << int(sim::Fault::Refuse) << 0x1LL << 1
+        QTest::newRow("DO Modbus exception") << "DO" << 1 << "QL76" << 16 << int(sim::Fault::Refuse) << 0x1LL
+                                             << ModbusExceptionResult(1)
                                              << 0LL << modbusFrame({0x01, 0x01, 0x00, 0x00, 0x00, 0x10});
 
         QTest::newRow("latch high Modbus") << "latch high" << 1 << "QL94" << 12 << noFault() << 0xA5LL << 0 << 0xA5LL
@@ -111,7 +114,7 @@ private slots:
                                               << 0x11LL << QByteArray("$01L0\r");
         // The function byte is checked before the data are taken.
         QTest::newRow("latch Modbus exception") << "latch high" << 1 << "QL94" << 16 << int(sim::Fault::Refuse)
-                                                << 0x3LL << 1 << 0LL
+                                                << 0x3LL << ModbusExceptionResult(1) << 0LL
                                                 << modbusFrame({0x01, 0x01, 0x00, 0x40, 0x00, 0x10});
         QTest::newRow("latch library refusal") << "latch low" << 0 << "QL94" << 16 << int(sim::Fault::Refuse)
                                                << 0x3LL << 12 << kUntouched << QByteArray("$01L0\r");
@@ -195,7 +198,7 @@ private slots:
                                          << QByteArray("@0100000005\r") << "Set Digital Output failed! QL94";
         QTest::newRow("library time-out") << 0 << "QL76" << 16 << 5LL << int(sim::Fault::Silence) << 15 << 0LL
                                           << QByteArray("@0100000005\r") << "Set Digital Output failed! QL76";
-        QTest::newRow("Modbus exception") << 1 << "QL94" << 16 << 5LL << noFault() << 1 << 0LL
+        QTest::newRow("Modbus exception") << 1 << "QL94" << 16 << 5LL << noFault() << ModbusExceptionResult(1) << 0LL
                                           << modbusFrame({0x01, 0x0F, 0x00, 0x00, 0x00, 0x10, 0x02, 0x05, 0x00})
                                           << "Set Digital Output failed! QL94";
         QTest::newRow("Modbus time-out") << 1 << "QL76" << 16 << 5LL << int(sim::Fault::Silence) << 15 << 0LL
@@ -231,7 +234,7 @@ private slots:
         }
         QCOMPARE(f.boxes().size(), 1);
         QCOMPARE(f.boxes()[0].title, boxTitle);
-        QCOMPARE(f.boxes()[0].prompt, QStringLiteral("Error Code: %1").arg(result));
+        QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(result));
     }
 
     // ---- DI counters --------------------------------------------------------------------------
@@ -263,7 +266,7 @@ private slots:
             << 0 << "QL03" << 6 << noFault() << -1 << 12
             << QList<int>{3, 65535, 0x1234, 0, kUntouchedCount, kUntouchedCount}
             << QList<QByteArray>{"#0100\r", "#0101\r", "#0102\r", "#0103\r", "#0104\r", "#0105\r"};
-        QTest::newRow("Modbus exception") << 1 << "QL03" << 6 << noFault() << -1 << 3
+        QTest::newRow("Modbus exception") << 1 << "QL03" << 6 << noFault() << -1 << ModbusExceptionResult(3)
                                           << QList<int>(6, kUntouchedCount)
                                           << QList<QByteArray>{modbusFrame({0x01, 0x04, 0x00, 0x00, 0x00, 0x06})};
         QTest::newRow("Modbus time-out") << 1 << "QL03" << 4 << int(sim::Fault::Silence) << -1 << 15
@@ -324,9 +327,10 @@ private slots:
 
         QTest::newRow("Modbus") << 1 << 3 << noFault() << 0 << modbusFrame({0x01, 0x05, 0x02, 0x03, 0xFF, 0x00})
                                 << "Setting QL03" << "Clear DI Count Value OK at CH: 3 !";
-        QTest::newRow("Modbus exception") << 1 << 7 << noFault() << 2
+        QTest::newRow("Modbus exception") << 1 << 7 << noFault() << ModbusExceptionResult(2)
                                           << modbusFrame({0x01, 0x05, 0x02, 0x07, 0xFF, 0x00})
-                                          << "Clear DI Count Value failed at CH: 7 ! QL03" << "Error Code: 2";
+                                          << "Clear DI Count Value failed at CH: 7 ! QL03"
+                                          << ErrorPrompt(ModbusExceptionResult(2));
         QTest::newRow("Modbus time-out") << 1 << 3 << int(sim::Fault::Silence) << 15
                                          << modbusFrame({0x01, 0x05, 0x02, 0x03, 0xFF, 0x00})
                                          << "Clear DI Count Value failed at CH: 3 ! QL03" << "Error Code: 15";
@@ -370,7 +374,7 @@ private slots:
         QTest::addColumn<QString>("title");
 
         QTest::newRow("Modbus") << 1 << noFault() << 0 << modbusFrame({0x01, 0x05, 0x01, 0x00, 0xFF, 0x00}) << "";
-        QTest::newRow("Modbus exception") << 1 << int(sim::Fault::Refuse) << 1
+        QTest::newRow("Modbus exception") << 1 << int(sim::Fault::Refuse) << ModbusExceptionResult(1)
                                           << modbusFrame({0x01, 0x05, 0x01, 0x00, 0xFF, 0x00})
                                           << "Clear module DI Latch failed! QL03";
         QTest::newRow("Modbus time-out") << 1 << int(sim::Fault::Silence) << 15
@@ -404,7 +408,7 @@ private slots:
         }
         QCOMPARE(f.boxes().size(), 1);
         QCOMPARE(f.boxes()[0].title, title);
-        QCOMPARE(f.boxes()[0].prompt, QStringLiteral("Error Code: %1").arg(result));
+        QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(result));
     }
 
     // ---- Power-on and safe values -------------------------------------------------------------
@@ -513,8 +517,9 @@ private slots:
         // A module without outputs refuses the power-on commands.
         QTest::newRow("get refused") << "getPowerOn" << 0 << "QL94" << 16 << noFault() << -1 << 0LL
                                      << "Get module Power On Value failed! QL94" << "Error Code:-1";
-        QTest::newRow("get Modbus exception") << "getPowerOn" << 1 << "QL94" << 16 << noFault() << 1 << kUntouched
-                                              << "Get module Power On Value failed! QL94" << "Error Code: 1";
+        QTest::newRow("get Modbus exception") << "getPowerOn" << 1 << "QL94" << 16 << noFault() << ModbusExceptionResult(1)
+                                              << kUntouched << "Get module Power On Value failed! QL94"
+                                              << ErrorPrompt(ModbusExceptionResult(1));
         QTest::newRow("get Modbus time-out") << "getPowerOn" << 1 << "QL76" << 16 << int(sim::Fault::Silence) << 15
                                              << kUntouched << "Get module Power On Value failed! QL76"
                                              << "Error Code: 15";
@@ -527,8 +532,9 @@ private slots:
         QTest::newRow("set Modbus time-out, one box")
             << "setPowerOn" << 1 << "QL76" << 16 << int(sim::Fault::Silence) << 15 << 0LL
             << "Set module Power On Value failed! QL76" << "Error Code: 15";
-        QTest::newRow("set Modbus exception") << "setPowerOn" << 1 << "QL94" << 16 << noFault() << 1 << 0LL
-                                              << "Set module Power On Value failed! QL94" << "Error Code: 1";
+        QTest::newRow("set Modbus exception") << "setPowerOn" << 1 << "QL94" << 16 << noFault() << ModbusExceptionResult(1)
+                                              << 0LL << "Set module Power On Value failed! QL94"
+                                              << ErrorPrompt(ModbusExceptionResult(1));
         QTest::newRow("get safe refused") << "getSafe" << 0 << "QL94" << 16 << noFault() << -1 << 0LL
                                           << "Get module Safe Value failed! QL94" << "Error Code:-1";
         QTest::newRow("set safe time-out") << "setSafe" << 0 << "QL76" << 16 << int(sim::Fault::Silence) << 15 << 0LL

@@ -20,10 +20,11 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::newRow("library failure wins") << 15 << byteList({1, 0x46, 0x29, 0}) << 15;
         QTest::newRow("function echoed") << 0 << byteList({1, 0x46, 0x29, 0x20}) << 0;
-        QTest::newRow("exception code") << 0 << byteList({1, 0xC6, 0x02, 0}) << 2;
-        QTest::newRow("exception without code") << 0 << byteList({1, 0xC6, 0x00, 0}) << -1;
-        QTest::newRow("other function byte") << 0 << byteList({1, 0x03, 0x04, 0}) << 4;
-        QTest::newRow("empty reply") << 0 << QByteArray() << -1;
+        // An exception never reads as success nor as a library code of the same number.
+        QTest::newRow("exception code") << 0 << byteList({1, 0xC6, 0x02, 0}) << 0x102;
+        QTest::newRow("exception without code") << 0 << byteList({1, 0xC6, 0x00, 0}) << 0x100;
+        QTest::newRow("other function byte") << 0 << byteList({1, 0x03, 0x04, 0}) << 0x104;
+        QTest::newRow("empty reply") << 0 << QByteArray() << 0x100;
     }
     void modbusOutcome()
     {

@@ -34,7 +34,7 @@ private slots:
         QTest::newRow("VELK refusal") << 0 << int(sim::Fault::Refuse) << -1 << kUnchanged;
         QTest::newRow("VELK time-out") << 0 << int(sim::Fault::Silence) << 15 << kUnchanged;
         QTest::newRow("Modbus answer") << 1 << int(sim::Fault::None) << 0 << "QL17F";
-        QTest::newRow("Modbus exception") << 1 << int(sim::Fault::Refuse) << 1 << kUnchanged;
+        QTest::newRow("Modbus exception") << 1 << int(sim::Fault::Refuse) << ModbusExceptionResult(1) << kUnchanged;
         QTest::newRow("Modbus time-out") << 1 << int(sim::Fault::Silence) << 15 << kUnchanged;
     }
     void readModuleName()
@@ -140,7 +140,7 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::addColumn<int>("result");
         QTest::newRow("answer") << int(sim::Fault::None) << 0;
-        QTest::newRow("exception") << int(sim::Fault::Refuse) << 1;
+        QTest::newRow("exception") << int(sim::Fault::Refuse) << ModbusExceptionResult(1);
         QTest::newRow("time-out") << int(sim::Fault::Silence) << 15;
     }
     void getModuleProtocolModbus()
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(baudCode, uint8_t(42));
         QCOMPARE(f.boxes().size(), 1);
         QCOMPARE(f.boxes()[0].title, QStringLiteral("Get module Protocol failed! QL17"));
-        QCOMPARE(f.boxes()[0].prompt, QStringLiteral("Error Code: %1").arg(result));
+        QCOMPARE(f.boxes()[0].prompt, ErrorPrompt(result));
         if (result == 15)   // the fixed 500 ms time-out, not TimeoutMs
             QVERIFY(f.env.clock.now - before >= 500);
     }
@@ -188,8 +188,8 @@ private slots:
         QTest::newRow("VELK without INIT*") << 0 << false << int(sim::Fault::None) << -1 << 0;
         QTest::newRow("VELK time-out") << 0 << true << int(sim::Fault::Silence) << -1 << 1;
         QTest::newRow("Modbus with INIT*") << 1 << true << int(sim::Fault::None) << 0 << 1;
-        QTest::newRow("Modbus without INIT*") << 1 << false << int(sim::Fault::None) << 4 << 0;
-        QTest::newRow("Modbus exception") << 1 << true << int(sim::Fault::Refuse) << 1 << 1;
+        QTest::newRow("Modbus without INIT*") << 1 << false << int(sim::Fault::None) << ModbusExceptionResult(4) << 0;
+        QTest::newRow("Modbus exception") << 1 << true << int(sim::Fault::Refuse) << ModbusExceptionResult(1) << 1;
         QTest::newRow("Modbus time-out") << 1 << true << int(sim::Fault::Silence) << 15 << 1;
     }
     void setModuleProtocol()
@@ -248,7 +248,8 @@ private slots:
                                                    << false;
         QTest::newRow("VELK short minor") << 0 << "RAWV:!01B1.2" << false << none << 0 << "B1.2" << 0xB102 << false;
         QTest::newRow("Modbus") << 1 << "QL17" << false << none << 0 << "A3.5" << 0xA305 << false;
-        QTest::newRow("Modbus exception") << 1 << "QL17" << false << int(sim::Fault::Refuse) << 1 << kUnchanged << 0
+        QTest::newRow("Modbus exception") << 1 << "QL17" << false << int(sim::Fault::Refuse) << ModbusExceptionResult(1)
+                                          << kUnchanged << 0
                                           << false;
         QTest::newRow("Modbus time-out") << 1 << "QL17" << false << int(sim::Fault::Silence) << 15 << kUnchanged
                                          << 0 << false;

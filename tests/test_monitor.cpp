@@ -11,10 +11,13 @@
 #include "tools/monitor_rows.h"
 #include "tools/monitor_table.h"
 #include "tools/monitor_window.h"
+#include "sim/sim_analog.h"
+#include "sim/sim_units.h"
 
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -467,6 +470,44 @@ private slots:
         b.env.pump.onPass = [&](int) { w.Command2_Click(); };
         w.Form_Activate();
         QCOMPARE(selects(), QStringList({"$01Z1", "$02Z2"}));
+        ControllerMode = 0;
+    }
+
+    // Two units whose slots share numbers: each slot module's reads reach its own slot. The
+    // selection is kept per unit address and is unknown after load, so the first read of the
+    // PV073 at 01 follows a "$01Z0" although load ended on slot 0 (of unit 02) and left unit 01
+    // on slot 2.
+    void controllerModeUnitsKeepTheirOwnSlots()
+    {
+        MonitorBench b;
+        ControllerMode = 1;
+        sim::Module &first = b.bench.add(0x01, QStringLiteral("PY28"));
+        sim::Module &second = b.bench.add(0x02, QStringLiteral("PY28"));
+        QVERIFY(sim::setUnitSlots(first, {"73:0", "FF", "97:0"}));
+        QVERIFY(sim::setUnitSlots(second, {"73:0"}));
+        sim::analogState(*sim::slotModule(first, 0)).inputs[0] = 1.25;
+        sim::analogState(*sim::slotModule(second, 0)).inputs[0] = 3.5;
+        b.add(0x01, QStringLiteral("PY28"), 9600, false, 0);
+        b.add(0x01, QStringLiteral("PV073"), 9600, false, 0);
+        b.add(0x01, QStringLiteral("PV097"), 9600, false, 2);
+        b.add(0x02, QStringLiteral("PY28"), 9600, false, 0);
+        b.add(0x02, QStringLiteral("PV073"), 9600, false, 0);
+
+        frmLogicMonitor w;
+        b.bench.bus.sent().clear();
+        b.env.pump.onPass = [&](int) { w.Command2_Click(); };
+        w.Form_Activate();
+
+        QStringList frames;
+        for (const QByteArray &f : b.bench.bus.sent())
+            frames << QString::fromLatin1(f.trimmed());
+        QVERIFY2(!frames.isEmpty() && frames.first() == QLatin1String("$01Z0"), qPrintable(frames.join(' ')));
+        const QStringList selects = frames.filter(QRegularExpression(QStringLiteral("^\\$0[12]Z")));
+        QCOMPARE(selects, (QStringList{"$01Z0", "$01Z2", "$02Z0"}));
+        const QStringList rows = b.rows(w);
+        QCOMPARE(rows.filter(QStringLiteral("CH:0  01.250")).size(), 1);
+        QCOMPARE(rows.filter(QStringLiteral("CH:0  03.500")).size(), 1);
+        QVERIFY2(rows.filter(QStringLiteral("Error")).isEmpty(), qPrintable(rows.join('|')));
         ControllerMode = 0;
     }
 

@@ -66,6 +66,7 @@ private slots:
     void demoBenchAnalogModelsAnswer();
     void counterModelsAnswerOnTheBus_data();
     void counterModelsAnswerOnTheBus();
+    void unitPassesSlotlessCommandsToTheSelectedSlot();
 };
 
 void TestSim::takeFrameSplitsTheStream_data()
@@ -240,6 +241,30 @@ void TestSim::moduleStateIsPerModuleAndType()
 }
 
 QTEST_GUILESS_MAIN(TestSim)
+// After "$AAZs" the unit's slot-less commands reach the module in slot s until the next select;
+// the unit keeps its own commands; a slot the unit lacks is refused and changes nothing.
+void TestSim::unitPassesSlotlessCommandsToTheSelectedSlot()
+{
+    sim::Bus bus;
+    sim::Module &unit = bus.add(module(0x01, QStringLiteral("PZ8KTavrel"), true, false));
+    QVERIFY(sim::setUnitSlots(unit, {QStringLiteral("73"), QStringLiteral("FF"), QStringLiteral("97")}));
+    sim::analogState(*sim::slotModule(unit, 0)).inputs[0] = 1.5;
+    auto ask = [&](const QByteArray &command) { return bus.receive(command + "\r", 9600).bytes.trimmed(); };
+
+    QVERIFY(ask("#01").startsWith('?'));             // no selection: the unit itself, no inputs
+    QCOMPARE(ask("$01Z0"), QByteArray("!01"));
+    QVERIFY(ask("#01").startsWith(">+01.5"));       // the PV073 in slot 0
+    QCOMPARE(ask("$01M"), QByteArray("!01PZ8KTavrel"));   // the name stays the unit's
+    QVERIFY(ask("$01T").startsWith("!0173FF97"));
+    QCOMPARE(ask("$01Z1"), QByteArray("!01"));
+    QCOMPARE(ask("#01"), QByteArray("?01"));         // an empty slot
+    QCOMPARE(ask("$01Z9"), QByteArray("?01"));       // no slot 9: the selection stays on slot 1
+    QCOMPARE(ask("#01"), QByteArray("?01"));
+    QCOMPARE(ask("$01Z2"), QByteArray("!01"));
+    sim::digitalState(*sim::slotModule(unit, 2)).outputs = 0x1234;
+    QVERIFY(ask("@01").startsWith("!01") && ask("@01").endsWith("1234"));   // the PV097's outputs
+}
+
 #include "test_sim.moc"
 
 void TestSim::protocolsHaveHandlersOfTheirOwn()

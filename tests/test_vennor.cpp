@@ -241,7 +241,8 @@ private slots:
         QCOMPARE(out, Outputs{});
     }
 
-    // Silence costs the time-out given; a Modbus exception gives its code; nothing is written.
+    // Silence costs the time-out given; a Modbus exception gives its own result, never a library
+    // code of the same number; nothing is written.
     void silenceAndExceptions_data()
     {
         QTest::addColumn<int>("op");
@@ -258,7 +259,7 @@ private slots:
         const int64_t before = b.env.clock.now;
         QCOMPARE(runOperation(op, 0, "QL96", out), ResultCode::TimeOut);
         QVERIFY(b.env.clock.now - before >= 400);
-        QCOMPARE(runOperation(op, 1, "QL96", out), int16_t(2));
+        QCOMPARE(runOperation(op, 1, "QL96", out), ResultCode::ModbusException(2));
         QCOMPARE(out, Outputs{});
     }
 
@@ -276,7 +277,7 @@ private slots:
         b.line.modbus = [](const QByteArray &) { return std::optional<QByteArray>(bytes({1, 6, 0, 15, 0, 1})); };
         QCOMPARE(runOperation(29, 1, "QL96", out), kVennorReplyRefused);   // echo of another value
         b.line.modbus = [](const QByteArray &r) { return std::optional<QByteArray>(sim::modbusException(r, 0x30)); };
-        QCOMPARE(runOperation(29, 1, "QL96", out), kVennorReplyRefused);   // no such code
+        QCOMPARE(runOperation(29, 1, "QL96", out), ResultCode::ModbusException(0x30));   // any code
         QCOMPARE(out.small, int16_t(1));
     }
 

@@ -104,9 +104,13 @@ void frmLogicMonitor::moduleStep(size_t i, bool logging)
     ++CycleCount;
     Odometer1->setValue(CycleCount);
     Change_Baudrate(ComPort, e.baud);
-    // In controller mode a slot module's reads must reach its own slot.
-    if (ControllerMode == 1 && e.name.startsWith(QLatin1String("PV")) && lastSlotSelected_ != e.slot)
-        selectSlotFor(e);
+    // In controller mode a slot module's reads must reach its own slot: its unit is selected
+    // again unless that unit's last select was for this slot.
+    if (ControllerMode == 1 && e.name.startsWith(QLatin1String("PV"))) {
+        const auto selected = selectedSlots_.find(e.address);
+        if (selected == selectedSlots_.end() || selected->second != e.slot)
+            selectSlotFor(e);
+    }
     setRow(RowIndex++, MonitorHeaderRow(e));
     const MonitorRows rows = readFamily(e, logging);
     writeRows(rows.rows);

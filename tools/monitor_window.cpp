@@ -154,6 +154,7 @@ void frmLogicMonitor::load()
             ReadMonitorEntryAtLoad(entry);
         modules_.push_back(std::move(entry));
     }
+    selectedSlots_.clear();
     lstModule->setEnabled(false);
     cmdBrowse->setEnabled(false);
 }
@@ -163,7 +164,7 @@ void frmLogicMonitor::selectSlotFor(MonitorEntry &e)
     int16_t checksum = static_cast<int16_t>(e.checksum);
     int16_t result = 0;
     SelectSlot(e.protocol, e.name, checksum, e.address, e.slot, result);
-    lastSlotSelected_ = e.slot;
+    selectedSlots_[e.address] = e.slot;
 }
 
 void frmLogicMonitor::Form_Activate()

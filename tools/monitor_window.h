@@ -8,7 +8,7 @@
 #include "tools/monitor_table.h"
 
 #include <QDialog>
-#include <climits>
+#include <map>
 #include <vector>
 
 class QLabel;
@@ -63,7 +63,9 @@ private:
     QString LogFileName;
     int RowIndex = 0;
     int32_t PreviousMsOfDay = 0;
-    int lastSlotSelected_ = INT_MIN;
+    // The slot last selected at each unit address in controller mode; an address missing here
+    // has no known selection (so after load, whose selects go to every entry).
+    std::map<QString, int> selectedSlots_;
     bool exiting_ = false;
 
     QListWidget *runningList = nullptr;

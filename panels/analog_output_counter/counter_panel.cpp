@@ -179,7 +179,7 @@ void frmQL96::load()
             if (result == 0)
                 baudCode_ = ConfigBaudCode;
             lbProtocol->setEnabled(true);
-            cboProtocol->setEnabled(ControllerMode != 1);
+            cboProtocol->setEnabled(true);
             const QSignalBlocker b(cboProtocol);
             cboProtocol->setCurrentIndex(ModuleProtocol);
         }

@@ -5,6 +5,7 @@
 #include "core/config_services.h"
 #include "core/globals.h"
 #include "core/identification.h"
+#include "core/reporting.h"
 #include "core/tables.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
@@ -254,7 +255,8 @@ void SerialAoPanel::ReadBackLoop()
 void SerialAoPanel::readFailed(int16_t result, const QString &text)
 {
     passFailed_ = true;
-    readStreak_.failed(nullptr, ModelName + QStringLiteral(" Error Code:") + QString::number(result) + QLatin1Char(' ') + text);
+    readStreak_.failed(nullptr, ModelName + QStringLiteral(" Error Code:") + QString::number(ShownResultNumber(result)) +
+                                    ModbusExceptionText(result) + QLatin1Char(' ') + text);
 }
 
 int SerialAoPanel::dataFormat() const { return traits_.formatEnabled ? (configByte_ & 3) : 0; }

@@ -291,8 +291,8 @@ void frmDIO::Load()
             int16_t asciiOnly = 0;
             GetModuleProtocol(PanelFoundBy, modelName_, PanelChecksum, addressHex_, asciiOnly, ReadBackProtocol,
                               baudCode, result);
-            lblProtocol->setEnabled(ControllerMode != 1);
-            cboProtocol->setEnabled(ControllerMode != 1);
+            lblProtocol->setEnabled(true);
+            cboProtocol->setEnabled(true);
             cboProtocol->setCurrentIndex(PanelFoundBy);
         }
     }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "core/globals.h"
+#include "platform/pord.h"
 #include "sim/sim.h"
 #include "support/fakes.h"
 #include "support/sim_bench.h"
 
 #include <QByteArray>
+#include <QString>
 #include <initializer_list>
 #include <map>
 
@@ -70,3 +72,17 @@ inline QByteArray modbusFrame(std::initializer_list<int> values)
 {
     return sim::withCrc(byteList(values));
 }
+
+// The prompt of a service routine's failure box for `result`: "Error Code:" and the code in
+// decimal with its sign position; a Modbus exception shows code 0 and names the exception.
+inline QString ErrorPrompt(int result)
+{
+    if (ResultCode::IsModbusException(result))
+        return QStringLiteral("Error Code: 0    Modbus Exception ") +
+               QStringLiteral("%1").arg(ResultCode::ModbusExceptionCode(result), 2, 16, QLatin1Char('0')).toUpper() +
+               QStringLiteral(" !");
+    return QStringLiteral("Error Code:") + (result < 0 ? QString() : QStringLiteral(" ")) + QString::number(result);
+}
+
+// The result of a Modbus exception reply with `code`.
+constexpr int ModbusExceptionResult(int code) { return ResultCode::ModbusException(static_cast<uint8_t>(code)); }
