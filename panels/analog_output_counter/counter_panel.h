@@ -158,6 +158,7 @@ private:
     bool configKnown_ = false;
     uint8_t typeCode_ = 0;
     uint8_t baudCode_ = 0;
+    int loadBaudIndex_ = -1;   // the baud list's entry Load chose from the module's record
     uint8_t configFormat_ = 0;
     bool portOpen_ = true;
 

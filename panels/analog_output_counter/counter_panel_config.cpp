@@ -77,7 +77,9 @@ void frmQL96::settingCmd_Click()
     const QString newAddress = hex2(static_cast<int>(address));
     const auto typeCode = static_cast<uint8_t>(kCounterMode + cboCFMode->currentIndex());
     const auto baudCode = static_cast<uint8_t>(10 - cboBaudrate->currentIndex());
-    const bool baudChanged = baudCode_ != baudCode;
+    // Over Modbus RTU no baud code is read from the module: the rate it has is the record's.
+    const bool baudChanged =
+        ModuleProtocol == 1 ? cboBaudrate->currentIndex() != loadBaudIndex_ : baudCode_ != baudCode;
     const int checksumIndex = std::max(cboChecksum->currentIndex(), 0);
     const bool checksumChanged = checksumIndex != ModuleChecksum;
     const auto configByte =
