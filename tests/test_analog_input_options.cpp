@@ -5,6 +5,7 @@
 #include "sim/sim_analog.h"
 #include "sim/sim_config.h"
 #include "support/panel_harness.h"
+#include "support/slider_mouse.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -405,6 +406,13 @@ private slots:
             QCOMPARE(a.outputs[0], 3.7);
             QCOMPARE(slider->value(), 37);
             QCOMPARE(box->text(), QStringLiteral("03.70"));
+
+            // A click on the groove is a user move as well.
+            b.h.frames().clear();
+            ClickSliderGroove(slider);
+            QVERIFY(slider->value() > 37);
+            QCOMPARE(b.h.frames().size(), size_t(2));
+            QCOMPARE(a.outputs[0], slider->value() / 10.0);
 
             b.h.frames().clear();
             b.click("cmdSetStartUpVoltageOutput");

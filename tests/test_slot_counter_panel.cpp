@@ -5,6 +5,7 @@
 #include "panels/analog_output_counter/slot_counter_panel.h"
 #include "platform/controls/instrument_controls.h"
 #include "sim/sim_digital.h"
+#include "support/slider_mouse.h"
 #include "support/slot_unit_fixture.h"
 
 #include <QGroupBox>
@@ -223,15 +224,12 @@ private slots:
             QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), 3)->text(), QStringLiteral("00001"));
             auto *slider = f.h.control<QSlider>(QStringLiteral("Slider1"), 1);
             const int before = slider->value();
-            const QPoint handle(3, slider->height() / 2);
-            const QPoint far(slider->width() - 20, slider->height() / 2);
-            if (groove) {
-                QTest::mouseClick(slider, Qt::LeftButton, {}, far);
-            } else {
-                QTest::mousePress(slider, Qt::LeftButton, {}, handle);
-                QTest::mouseMove(slider, far);
-                QTest::mouseRelease(slider, Qt::LeftButton, {}, far);
-            }
+            const QPoint far = SliderGrooveNearMaximum(slider);
+            const QPoint handle(3, far.y());   // the handle stands at the low end
+            SliderMouse(slider, QEvent::MouseButtonPress, groove ? far : handle);
+            if (!groove)
+                SliderMouse(slider, QEvent::MouseMove, far);
+            SliderMouse(slider, QEvent::MouseButtonRelease, far);
             moved = slider->value();
             QVERIFY2(moved != before, qPrintable(QString::number(moved)));
             QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), 0)->text(),
