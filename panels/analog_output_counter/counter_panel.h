@@ -84,6 +84,7 @@ private:
     void settingCmd_Click();
     void settingVelk(const QString &newAddress, uint8_t typeCode, uint8_t baudCode, uint8_t configByte,
                      bool baudChanged, bool checksumChanged, bool protocolChanged);
+    int chosenProtocol() const;
     void settingModbus(const QString &newAddress, uint8_t typeCode, uint8_t baudCode, bool baudChanged,
                        bool protocolChanged);
     bool readConfig(const QString &address);

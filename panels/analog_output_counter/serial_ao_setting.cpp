@@ -142,7 +142,8 @@ void SerialAoPanel::settingModbus(int address, uint8_t typeCode, uint8_t baudCod
 {
     // Over Modbus RTU no baud code is read from the module: the rate it has is the record's.
     const bool baudChanged = cboBaudrate->currentIndex() != loadBaudIndex_;
-    const int newProtocol = cboProtocol->currentIndex();
+    // A module without protocol choice keeps its own ("VELK" in the disabled list says nothing).
+    const int newProtocol = module_.asciiOnly == -1 ? ModuleProtocol : cboProtocol->currentIndex();
     const bool protocolChanged = newProtocol != ModuleProtocol;
     int16_t result = 0;
     if (baudChanged || protocolChanged)
