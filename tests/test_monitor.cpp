@@ -7,6 +7,7 @@
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "support/fakes.h"
+#include "sim/sim_config.h"
 #include "sim/sim_counter_module.h"
 #include "support/sim_bench.h"
 #include "tools/monitor_rows.h"
@@ -239,7 +240,9 @@ private slots:
         QFETCH(QString, row1);
         MonitorBench b;
         b.add(0x01, QStringLiteral("QL96"));
-        sim::CounterModule &counter = sim::counterModule(*b.bench.bus.modules().front());
+        sim::Module &module = *b.bench.bus.modules().front();
+        sim::configState(module).typeCode = static_cast<uint8_t>(typeCode);
+        sim::CounterModule &counter = sim::counterModule(module);
         counter.state().typeCode = static_cast<uint8_t>(typeCode);
         counter.setCount(1, 12, true);
         frmLogicMonitor w;
