@@ -72,12 +72,8 @@ private slots:
         if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
         E2EBench bench(7, 9600, 300);
-        QVERIFY2(bench.start("05 QL84 9600\n"), qPrintable(bench.device));
-        InitTypeCodeTexts();
-        InitSlewRateTexts();
-        InstallPanelsAndTools();
         frmStartSearch window;
-        addRow(window, QStringLiteral("QL84"), 0, 0);
+        QVERIFY2(startWithRow(bench, window, "05 QL84 9600\n", 0, 0), qPrintable(bench.device));
 
         QString output, value;
         int slider = -1;
@@ -118,12 +114,8 @@ private slots:
         if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
         E2EBench bench(7, 9600, 300);
-        QVERIFY2(bench.start("05 QL84 9600 both\n"), qPrintable(bench.device));
-        InitTypeCodeTexts();
-        InitSlewRateTexts();
-        InstallPanelsAndTools();
         frmStartSearch window;
-        addRow(window, QStringLiteral("QL84"), 1, -1);
+        QVERIFY2(startWithRow(bench, window, "05 QL84 9600 both\n", 1, -1), qPrintable(bench.device));
         ConfigBaudCode = 0x0A;   // left by another window
 
         QList<QByteArray> requests46;
@@ -161,9 +153,17 @@ private slots:
     }
 
 private:
-    // The module at address 05 as the list's only row.
-    static void addRow(frmStartSearch &window, const QString &model, int16_t foundBy, int16_t asciiOnly)
+    // velk-sim on `benchText`, the program's panels installed, and the QL84 at address 05 as the
+    // list's only row; false when the simulator did not start.
+    static bool startWithRow(E2EBench &bench, frmStartSearch &window, const QByteArray &benchText, int16_t foundBy,
+                             int16_t asciiOnly)
     {
+        if (!bench.start(benchText))
+            return false;
+        InitTypeCodeTexts();
+        InitSlewRateTexts();
+        InstallPanelsAndTools();
+        const QString model = QStringLiteral("QL84");
         ModuleRecord &r = FoundModules[0];
         r = ModuleRecord{};
         r.Model = model.leftJustified(10, QLatin1Char(' '));
@@ -173,6 +173,7 @@ private:
         r.AsciiOnly = asciiOnly;
         ModuleCount = 1;
         new QTreeWidgetItem(window.ListView1, {model});
+        return true;
     }
     // A mouse movement over the slider at `position`, no button pressed.
     static void hover(QSlider *slider, int position)
