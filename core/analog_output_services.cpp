@@ -49,7 +49,7 @@ bool inList(const std::array<const char *, N> &list, const QString &model)
     return std::any_of(list.begin(), list.end(), [&](const char *n) { return name == QLatin1String(n); });
 }
 
-// Characters of the read-back value; 0 for a model of neither group.
+// Most characters of the read-back value; 0 for a model of neither group.
 int readBackLength(const QString &model)
 {
     if (inList(kSixCharacterModels, model))
@@ -121,8 +121,9 @@ void readBack(uint8_t protocol, const QString &model, const QString &address, ui
     result = VelkCommand(velkCommand('$', address, rest), checksum);
     if (result != 0)
         return;
+    // Up to the group's characters from the fourth on; a shorter value is taken as it is.
     const QByteArray text = VelkReplyField(4, length);
-    if (text.size() != length) {
+    if (text.isEmpty()) {
         result = kRefusedResult;
         return;
     }

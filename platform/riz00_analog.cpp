@@ -1,6 +1,7 @@
 #include "platform/riz00_analog.h"
 
 #include "platform/pord.h"
+#include "platform/seams.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -21,6 +22,8 @@ constexpr uint16_t kUnderRangeWord = 0x8000;
 constexpr std::string_view kOverRangeText = "+9999.9";
 constexpr std::string_view kUnderRangeText = "-9999.9";
 constexpr int32_t kThermistorModuleId = 0x79;
+constexpr int kChannelSwitchElement = 8;    // plain one-channel read: non-zero switches channels
+constexpr int kChannelSwitchSettleMs = 300; // after a channel selection, before the reading
 
 // Input channels of the models the library knows, by form and module ID; a model not listed is
 // checked by the module itself.
@@ -190,8 +193,19 @@ int16_t analogIn(Block &block, FloatBlock &floats, QByteArray &sendText, QByteAr
     if (channelBeyondModel(form, callOf(block, form)))
         return ResultCode::ChannelError;
     QByteArray data;
-    const int16_t result =
-        exchange(form == Form::Pk ? "AnalogIn_PK" : "AnalogIn", block, form, {}, sendText, receiveText, data);
+    int16_t result = ResultCode::Ok;
+    if (form == Form::Plain && get(block, kChannelSwitchElement) != 0) {
+        // Two channels by switching: the module reads only its selected channel, so select it,
+        // let the module settle, then read that channel with the all-channel command.
+        result = exchange("SelectChannel", block, form, {}, sendText, receiveText, data);
+        if (result != ResultCode::Ok)
+            return result;
+        SleepMs(kChannelSwitchSettleMs);
+        data.clear();
+        result = exchange("AnalogInAll", block, form, {}, sendText, receiveText, data);
+    } else {
+        result = exchange(form == Form::Pk ? "AnalogIn_PK" : "AnalogIn", block, form, {}, sendText, receiveText, data);
+    }
     if (result != ResultCode::Ok)
         return result;
     if (reading == Reading::Hex) {

@@ -10,6 +10,8 @@
 //   "#AA" + n ("#AASsCn")     reads channel n: ">" and the reading in the module's data format
 //                             (a signed decimal number, or four hexadecimal digits)
 //   "#AA"                     reads every channel: ">" and the readings one after the other
+//                             (the selected channel only, on a two-channel model switching them)
+//   "$AA3" + n                selects channel n of the two-channel model: "!AA"
 //   "@AADI"                   alarm state: "!AA", the alarm mode digit (0 off, 1 momentary,
 //                             2 latched), the outputs and the inputs (two hexadecimal digits each)
 //   "@AADO" + p + hh          outputs of pair p (0: outputs 0-1, 1: outputs 2-3), two-pair models
@@ -36,7 +38,9 @@
 
 // One channel (element 5) into FloatParams 0 (AnalogIn: engineering units or ohms, AnalogInFsr:
 // percent of full scale) or element 7 (AnalogInHex, the 16-bit reading). A channel beyond the
-// model's channels gives the channel error (18) without an exchange.
+// model's channels gives the channel error (18) without an exchange. In the plain form a non-zero
+// element 8 (the two-channel model switching its channels) selects the channel first ("$AA3" + n),
+// waits 300 ms and reads it with "#AA".
 int16_t AnalogIn(WordBlock &block, FloatBlock &floats, QByteArray &sendText, QByteArray &receiveText);
 int16_t AnalogInFsr(WordBlock &block, FloatBlock &floats, QByteArray &sendText, QByteArray &receiveText);
 int16_t AnalogInHex(WordBlock &block, FloatBlock &floats, QByteArray &sendText, QByteArray &receiveText);

@@ -25,6 +25,7 @@ const std::vector<VelkCommandForm> kForms = {
     {"AnalogIn", "#{AA}{CH}"},
     {"AnalogIn_PK", "#{AA}C{CH}"},
     {"AnalogInAll", "#{AA}"},
+    {"SelectChannel", "${AA}3{CH}"},   // the two-channel model's channel selection
     // Digital outputs, alarms, event counter and linear mapping of the analog-input models.
     {"DigitalOut_QL23", "@{AA}DO{DATA}"},
     {"ReadOutputAlarmState", "@{AA}DI"},

@@ -150,8 +150,10 @@ std::unique_ptr<SerialLine> createSerialLine(int port)
 {
     if (installedFactory())
         return installedFactory()(port);
-    return std::make_unique<RealSerialLine>(port);
+    return createDeviceSerialLine(port);
 }
+
+std::unique_ptr<SerialLine> createDeviceSerialLine(int port) { return std::make_unique<RealSerialLine>(port); }
 
 QString comDeviceName(int port)
 {

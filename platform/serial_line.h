@@ -31,6 +31,9 @@ using SerialLineFactory = std::function<std::unique_ptr<SerialLine>(int port)>;
 // Replaces the way COM n becomes a line; an empty factory restores the real serial ports.
 void setSerialLineFactory(SerialLineFactory factory);
 std::unique_ptr<SerialLine> createSerialLine(int port);
+// The line on COM n's device, whatever factory is installed (a factory that watches the real
+// line builds it with this).
+std::unique_ptr<SerialLine> createDeviceSerialLine(int port);
 
 // The device of COM n: the environment variable VELK_COMn when set, else /dev/ttyS<n-1>
 // (COMn on Windows).

@@ -3,6 +3,7 @@
 #include "sim/areas.h"
 #include "sim/catalogue.h"
 #include "sim/sim_analog.h"
+#include "sim/sim_config.h"
 #include "sim/sim_digital.h"
 
 #include <cmath>
@@ -211,6 +212,18 @@ void registerAiSettingsArea()
 {
     registerVelkHandler(AreaAiSettings, settingsCommand, kSettingsPriority);
     registerModbusHandler(AreaAiSettings, ledRequest, kSettingsPriority);
+}
+
+std::optional<int> channelReadAlone(Module &m)
+{
+    constexpr int kBothChannelsFirmware = 0xB103;
+    if (!isModel(m, "QL23"))
+        return std::nullopt;
+    const ConfigState &c = configState(m);
+    const AiSettingsState &s = m.state<AiSettingsState>();
+    if ((c.firmwareMajor << 8 | c.firmwareMinor) >= kBothChannelsFirmware || s.twoChannelMode)
+        return std::nullopt;
+    return s.selectedChannel;
 }
 
 } // namespace sim

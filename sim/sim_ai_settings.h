@@ -5,7 +5,8 @@
 //     "@AAA" / "@AAA" + m linear-mapping mode ("$AAA" for the QL78); "$AAS" start-up voltage
 //     output
 //   QL23, PV023: "$AA3" selected channel (2 in two-channel mode), "$AA3" + n selects one,
-//     "$AA332" two-channel mode
+//     "$AA332" two-channel mode; below firmware B1.03 "#AA" reads only the selected channel
+//     (both in two-channel mode)
 //   QL62, QL59: LED data "$AA9" + text (QL62) or "$AAZ" + text (QL59)
 //   QL62, QL59 and analog-input models with "D" among their version letters (a display): LED
 //     configuration "$AA8" (one decimal digit), "$AA8" + digit; Modbus 0x46 sub-functions 0x31 /
@@ -21,6 +22,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <optional>
 
 namespace sim {
 
@@ -37,5 +39,9 @@ struct AiSettingsState {
     bool startupOutput = false;
     bool serverRunning = true;
 };
+
+// The channel "#AA" reads alone: the selected one of a QL23 (DX23) below firmware B1.03 outside
+// two-channel mode; nothing for any other module (it reads every channel).
+std::optional<int> channelReadAlone(Module &m);
 
 } // namespace sim

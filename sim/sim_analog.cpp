@@ -2,6 +2,7 @@
 
 #include "sim/areas.h"
 #include "sim/catalogue.h"
+#include "sim/sim_ai_settings.h"
 #include "sim/sim_config.h"
 
 #include <QRegularExpression>
@@ -214,6 +215,8 @@ std::optional<QByteArray> inputCommand(Module &m, const QByteArray &command)
 
     if (lead == '#') {
         if (body.isEmpty() || (slot && allSlot.match(body).hasMatch())) {
+            if (const auto alone = channelReadAlone(m))
+                return ">" + readingText(m, *alone);
             QByteArray reply = ">";
             for (int ch = 0; ch < s.inputCount; ++ch)
                 reply += readingText(m, ch);
@@ -416,6 +419,10 @@ QByteArray outputText(const Module &m, double value)
     return inList(kSevenCharacterOutputs, m.model) ? signedText(value, 7, 3) : signedText(value, 6, 2);
 }
 
+uint16_t rawOf(double value, uint8_t rangeCode);
+uint8_t outputRangeOf(Module &m, AnalogState &s, int channel);
+bool countsInHex(Module &m);
+
 std::optional<QByteArray> outputCommand(Module &m, const QByteArray &command)
 {
     static const QRegularExpression slotWrite(QStringLiteral("^S(\\d+?)([+-].*)$"));
@@ -454,6 +461,14 @@ std::optional<QByteArray> outputCommand(Module &m, const QByteArray &command)
             if (!isHex)
                 return refused(m);
             valueText = body.mid(1);
+        }
+        if (countsInHex(m)) {
+            static const QRegularExpression count(QStringLiteral("^[0-9A-F]{3}$"));
+            if (!count.match(valueText).hasMatch() || !channelOk(channel))
+                return refused(m);
+            const RangeEnds ends = rangeEnds(outputRangeOf(m, s, channel));
+            writeOutput(s, channel, ends.low + valueText.toInt(nullptr, 16) * (ends.high - ends.low) / kRawFullScale);
+            return kAccepted;
         }
         const auto value = number(valueText);
         if (!value || !channelOk(channel))
@@ -499,6 +514,10 @@ std::optional<QByteArray> outputCommand(Module &m, const QByteArray &command)
     if (!channelOk(channel))
         return refused(m);
     const auto ch = static_cast<std::size_t>(channel);
+    if (countsInHex(m) && letter != QLatin1Char('4') && letter != QLatin1Char('B')) {
+        const double value = letter == QLatin1Char('6') ? s.outputs[ch] : letter == QLatin1Char('8') ? s.present[ch] : s.powerOn[ch];
+        return ok(m) + hex(rawOf(value, outputRangeOf(m, s, channel)), s.countDigits);
+    }
     switch (letter.toLatin1()) {
     case '6': return ok(m) + outputText(m, s.outputs[ch]);
     case '8': return ok(m) + outputText(m, s.present[ch]);
@@ -687,6 +706,14 @@ uint8_t outputRangeOf(Module &m, AnalogState &s, int channel)
             return static_cast<uint8_t>(typeCode - 0x30);
     }
     return s.outputRanges[static_cast<std::size_t>(channel)];
+}
+
+// The serial 12-bit output models in the hexadecimal data format write and answer counts: three
+// hexadecimal digits, 000 to FFF across the channel's range.
+bool countsInHex(Module &m)
+{
+    return analogState(m).outputCount > 0 && !isSlotModule(m) && !inList(kFourteenBitOutputs, m.model) &&
+           !inList(kExcitationModels, m.model) && dataFormatOf(m) == 2;
 }
 
 std::optional<QByteArray> outputRequest(Module &m, const QByteArray &request)

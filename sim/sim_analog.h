@@ -24,7 +24,8 @@
 //     "$AA9" [+ sign and 4 hex digits], "$AA9C" + n and "$AA9" + offset + "C" + n
 //   excitation models (QL23 family): "#AA0" + value writes, "$AA60" reads the output
 //   analog-output models: "#AA" [+ channel hex] + value (slot form "#AASs" + value, channel 0),
-//     "$AA6" / "$AA8" [+ channel] last / present value, "$AA9" + n [+ range + slew] range read /
+//     "$AA6" / "$AA8" [+ channel] last / present value (the 12-bit models in the hexadecimal data
+//     format write and answer counts, three hexadecimal digits), "$AA9" + n [+ range + slew] range read /
 //     write, "$AA4" [+ channel] power-on value; slot forms "$AASsCn" + 6, 8, 4 or B
 //   controller units: "~AAD" [+ hh] DI-reverse flag, "$AAZ" + slot slot selection
 // Modbus RTU: function 4 (readings from register 0, cold-junction temperature at 0x80, signed
@@ -101,6 +102,7 @@ struct AnalogState {
     std::array<uint8_t, 4> outputSlews{};       // 0 immediate change: the present value follows
                                                 // each write; otherwise a test moves it
     uint8_t outputFormat = 0;                   // data-format bits of the slot range answer
+    int countDigits = 3;                        // digits of a count read-back (hexadecimal format)
 
     // Controller units.
     uint8_t diReverse = 0;

@@ -7,9 +7,25 @@
 #include "search/search_window.h"
 #include "support/e2e_bench.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+
+namespace {
+
+// Real time for the line; the pauses the program asks for are counted, not waited.
+class CountedPauses : public Clock {
+public:
+    CountedPauses() { timer.start(); }
+    int64_t nowMs() override { return timer.elapsed(); }
+    void sleepMs(int ms) override { pauses << ms; }
+    QElapsedTimer timer;
+    QList<int> pauses;
+};
+
+} // namespace
 
 class TestAnalogInputE2E : public QObject {
     Q_OBJECT
@@ -51,6 +67,54 @@ private slots:
             QVERIFY2(text.size() >= 6 && text != QStringLiteral("Error !!!"), qPrintable(text));
         QVERIFY(title.startsWith(QStringLiteral("Setting Configuration for QL73 Ver: ")));
         QVERIFY2(env.boxes.boxes.isEmpty(), env.boxes.boxes.isEmpty() ? "" : qPrintable(env.boxes.boxes[0].title));
+    }
+
+    // A QL23 below firmware B1.03 in "2-Channel (By  Switch)": each pass selects channel 0, waits
+    // 300 ms, reads it with "#AA", then the same for channel 1; both channels show readings.
+    void ql23TwoChannelsBySwitch()
+    {
+        if (!E2EBench::available())
+            QSKIP("VELK_SIM_BIN names the simulator");
+        E2EBench bench(7);
+        QVERIFY2(bench.start("01 QL23 9600\n"), qPrintable(bench.device));
+        frmStartSearch window;
+        bench.search(window, 0x01);
+        QCOMPARE(FoundModules[0].Model.trimmed(), QStringLiteral("QL23"));
+
+        InstallAnalogInputPanel();
+        CountedPauses clock;
+        setClock(&clock);
+        QList<QByteArray> onePass;
+        QList<int> pausesOfPass;
+        QStringList shown;
+        bench.runWindows();
+        bench.onPass = [&](int n) {
+            QDialog *panel = bench.shown();
+            if (!panel)
+                return;
+            if (n == 1) {
+                bench.env.boxes.answers.push_back(BoxAnswer::Yes);
+                panel->findChild<QRadioButton *>(QStringLiteral("optSample_1"))->click();
+            } else if (n == 2) {
+                bench.written.clear();
+                clock.pauses.clear();
+            } else if (n == 3) {
+                for (const QByteArray &frame : bench.written)
+                    if (frame.startsWith("#01") || frame.startsWith("$013"))
+                        onePass << frame;
+                pausesOfPass = clock.pauses;
+                for (int i = 0; i < 2; ++i)
+                    shown << panel->findChild<QLineEdit *>(ControlName(QStringLiteral("txtAI"), i))->text();
+                panel->close();
+            }
+        };
+        ListView1_ItemClick(window, 1);
+        setClock(nullptr);
+        QCOMPARE(onePass, (QList<QByteArray>{"$0130\r", "#01\r", "$0131\r", "#01\r"}));
+        QCOMPARE(pausesOfPass.count(300), 2);
+        QCOMPARE(shown.size(), 2);
+        for (const QString &text : shown)
+            QVERIFY2(text.size() >= 6 && text != QStringLiteral("Error !!!"), qPrintable(text));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "sim/sim_analog.h"
 #include "sim/sim_config.h"
 #include "support/panel_harness.h"
+#include "support/slider_mouse.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -174,7 +175,8 @@ private slots:
 
     // QL23 below B103: "2-Channel (By  Switch)" warns; No sends nothing and leaves Single Channel;
     // Yes, without a command, hides the channel options, shows both labels and reads both
-    // channels by switching; closing the panel selects channel 0.
+    // channels by switching (select the channel, 300 ms, then "#AA"); closing the panel selects
+    // channel 0.
     void twoChannelBySwitch_data()
     {
         QTest::addColumn<bool>("yes");
@@ -185,6 +187,9 @@ private slots:
     {
         QFETCH(bool, yes);
         Bench b(QStringLiteral("QL23"), 0xB102);
+        sim::analogState(*b.module).inputs[0] = 1.25;
+        sim::analogState(*b.module).inputs[1] = -3.5;
+        int64_t sleptBefore = 0;
         b.h.atPass(1, [&] {
             QCOMPARE(b.checked("optSample", 2), 0);
             b.h.frames().clear();
@@ -204,11 +209,18 @@ private slots:
             QCOMPARE(b.h.control<QWidget>("lbAI", 1)->isVisible(), yes);
             QCOMPARE(int(b.panel().state().ChannelEnableMask), yes ? 3 : 1);
             QCOMPARE(int(b.panel().state().ChannelSwitchFlag), yes ? 1 : 0);
+            sleptBefore = b.h.env.clock.slept;
         });
         b.h.atPass(2, [&] {
-            const QStringList reads = b.sent().filter(QRegularExpression(QStringLiteral("^#01")));
-            QCOMPARE(reads, yes ? (QStringList{QStringLiteral("#010\r"), QStringLiteral("#011\r")})
+            const QStringList reads = b.sent().filter(QRegularExpression(QStringLiteral("^(#01|\\$013)")));
+            QCOMPARE(reads, yes ? (QStringList{QStringLiteral("$0130\r"), QStringLiteral("#01\r"),
+                                               QStringLiteral("$0131\r"), QStringLiteral("#01\r")})
                                 : QStringList{QStringLiteral("#010\r")});
+            if (yes)
+                QVERIFY(b.h.env.clock.slept - sleptBefore >= 600);
+            QCOMPARE(b.h.control<QLineEdit>("txtAI", 0)->text(), QStringLiteral("01.2500"));
+            if (yes)
+                QCOMPARE(b.h.control<QLineEdit>("txtAI", 1)->text(), QStringLiteral("-03.5000"));
             b.h.frames().clear();
         });
         b.h.closeAfterPasses(2);
@@ -394,6 +406,13 @@ private slots:
             QCOMPARE(a.outputs[0], 3.7);
             QCOMPARE(slider->value(), 37);
             QCOMPARE(box->text(), QStringLiteral("03.70"));
+
+            // A click on the groove is a user move as well.
+            b.h.frames().clear();
+            ClickSliderGroove(slider);
+            QVERIFY(slider->value() > 37);
+            QCOMPARE(b.h.frames().size(), size_t(2));
+            QCOMPARE(a.outputs[0], slider->value() / 10.0);
 
             b.h.frames().clear();
             b.click("cmdSetStartUpVoltageOutput");

@@ -649,6 +649,31 @@ private slots:
         QVERIFY(sim::configState(b.module).configByte & 0x04);
     }
 
+    // A module without protocol choice reads no baud code over Modbus RTU: a mode-only change is
+    // no baud change, whatever code another window left behind, and the window stays open.
+    void modbusModeOnlyWithoutProtocolChoice()
+    {
+        Bench b(1);
+        b.h.record(0).AsciiOnly = -1;
+        ConfigBaudCode = 0x0A;   // left by another window
+        std::vector<QByteArray> requests;
+        b.run([&](frmQL96 &p) {
+            b.c<QComboBox>("cboCFMode")->setCurrentIndex(1);
+            b.c<QPushButton>("settingCmd")->click();
+            QVERIFY(!p.driver().closed());
+            for (size_t i = b.mark; i < b.h.frames().size(); ++i) {
+                const QByteArray head = b.h.frames()[i].left(3);
+                if (head == bytesOf({1, 0x46, 0x04}) || head == bytesOf({1, 0x46, 0x06}) || head == bytesOf({1, 0x46, 0x08}))
+                    requests.push_back(head);
+            }
+        });
+        // Address and type code; no protocol request.
+        const std::vector<QByteArray> expected{bytesOf({1, 0x46, 0x04}), bytesOf({1, 0x46, 0x08})};
+        QCOMPARE(requests, expected);
+        for (const RecordedBox &box : b.h.boxes())
+            QVERIFY2(!box.prompt.contains(QLatin1String("INIT")), qPrintable(box.prompt));
+    }
+
     void modbusAddressRefused()
     {
         Bench b(1);

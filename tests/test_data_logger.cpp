@@ -215,6 +215,35 @@ private slots:
 
     // The report's file stops taking bytes after the second command: one box says so, the lines
     // written so far stay, and the run goes on to the Stop with every entry sent and counted.
+    // A failed exchange leaves the reply buffer blank, so its cut answer is empty: against an
+    // empty reference it is still a mismatch, counted and reported as such.
+    void failedExchangeNeverMatches_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<bool>("badChecksum");
+        QTest::newRow("no answer") << QByteArray("1,9600,0,$05M,0,0,,0\r\n") << false;
+        QTest::newRow("answer with a wrong checksum") << QByteArray("1,9600,1,$03M,0,0,,0\r\n") << true;
+    }
+    void failedExchangeNeverMatches()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, badChecksum);
+        Logger l;
+        sim::Module &m = l.port1.add(0x03, QStringLiteral("QL17"), 9600, true);
+        if (badChecksum)
+            m.fault = sim::Fault::BadChecksum;
+        l.script(entry);
+        l.c<QCheckBox>("CountCheck")->setChecked(true);
+        l.w.show();
+        l.stopAfter(1);
+        QCOMPARE(l.w.commandCount(), uint32_t(1));
+        QCOMPARE(l.w.errorCount(), uint32_t(1));
+        QCOMPARE(l.c<QLineEdit>("Text3")->text(), QStringLiteral(" 1"));
+        const QStringList lines = l.report();
+        QCOMPARE(lines.size() > 1, true);
+        QVERIFY2(lines[1].endsWith(QStringLiteral(",,,-1")), qPrintable(lines[1]));
+    }
+
     void reportWriteFailsMidRun()
     {
         Logger l;

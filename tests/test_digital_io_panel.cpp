@@ -444,7 +444,9 @@ private slots:
     }
 
     // A DI slot module of a unit without reversed inputs, over VELK: its inputs on four rows,
-    // lit green and unlit dark purple, no reversed-input labels, no output frames.
+    // lit green and unlit dark purple, no reversed-input labels, no output frames. It has no
+    // power-on value and refuses the power-on status query, so it is not asked (no box at every
+    // opening).
     void plainSlotInputs_data()
     {
         QTest::addColumn<QString>("code");
@@ -476,6 +478,8 @@ private slots:
         b.h.open(0);
         QVERIFY(b.h.statusHistory().filter(QStringLiteral("Get DI")).isEmpty());
         QVERIFY2(b.h.boxes().isEmpty(), b.h.boxes().isEmpty() ? "" : qPrintable(b.h.boxes()[0].title + " / " + b.h.boxes()[0].prompt));
+        for (const QByteArray &frame : b.h.frames())
+            QVERIFY2(!frame.contains("4PS"), frame.constData());
     }
 
     // A port that does not open: the Yes/No box; Yes ends the program, No leaves the window

@@ -7,6 +7,8 @@
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "support/fakes.h"
+#include "sim/sim_config.h"
+#include "sim/sim_counter_module.h"
 #include "support/sim_bench.h"
 #include "tools/monitor_rows.h"
 #include "tools/monitor_table.h"
@@ -220,6 +222,46 @@ private slots:
         QCOMPARE(out.rows.at(0), P + "CH:0 frequency 0000000123");
         QCOMPARE(out.rows.at(1), P + "CH:1 overflow 00002 counter -0000000005");
         QCOMPARE(out.rows.at(2), P + "CH:2  Error !!!   Up/Down Counter");
+    }
+
+    // A 2-counter module in the loop: each channel's value, and in counter mode its overflow flag
+    // as well (a second read of the channel); in frequency mode no overflow is read.
+    void counterOverflowRead_data()
+    {
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<QStringList>("reads");
+        QTest::addColumn<QString>("row1");
+        QTest::newRow("counter mode") << 0x50 << QStringList{"#010", "#010", "#011", "#011"}
+                                      << QString(P + "CH:1 overflow 1 value 0000000012   Counter Mode");
+        QTest::newRow("frequency mode") << 0x51 << QStringList{"#010", "#011"}
+                                        << QString(P + "CH:1 overflow 0 value 0000000012   Frequency Mode");
+    }
+    void counterOverflowRead()
+    {
+        QFETCH(int, typeCode);
+        QFETCH(QStringList, reads);
+        QFETCH(QString, row1);
+        MonitorBench b;
+        b.add(0x01, QStringLiteral("QL96"));
+        sim::Module &module = *b.bench.bus.modules().front();
+        sim::configState(module).typeCode = static_cast<uint8_t>(typeCode);
+        sim::CounterModule &counter = sim::counterModule(module);
+        counter.state().typeCode = static_cast<uint8_t>(typeCode);
+        counter.setCount(1, 12, true);
+        frmLogicMonitor w;
+        b.bench.bus.sent().clear();
+        QStringList rows;
+        b.env.pump.onPass = [&](int) {
+            rows = b.rows(w);
+            w.Command2_Click();
+        };
+        w.Form_Activate();
+        QStringList sent;
+        for (const QByteArray &f : b.bench.bus.sent())
+            if (f.startsWith("#01"))
+                sent << QString::fromLatin1(f.trimmed());
+        QCOMPARE(sent, reads);
+        QCOMPARE(rows.value(2), row1);
     }
 
     void analogInputRows()

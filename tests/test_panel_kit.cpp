@@ -13,6 +13,7 @@
 namespace {
 
 QStringList g_log;
+bool g_pollWithoutPort = false;   // the test panel runs its loop after "No" in the port box
 
 struct KeptState {
     int openings = 0;
@@ -28,7 +29,7 @@ public:
         txt->setObjectName(ControlName(QStringLiteral("txtName"), 0));
         driver.setActivation([this] {
             g_log << QStringLiteral("activate");
-            if (!portOpen)
+            if (!portOpen && !g_pollWithoutPort)
                 return;
             PollActive = 1;
             driver.run();
@@ -221,6 +222,29 @@ private slots:
         QCOMPARE(k.h.boxes()[0].prompt, QStringLiteral("Quit this") + ProgramFileName());
         QCOMPARE(k.h.boxes()[0].buttons, BoxButtons::YesNo);
         QCOMPARE(k.h.env.endProgramCalls, yes ? 1 : 0);
+    }
+
+    // After "No" in the port box a window that polls without its port (every read failing at
+    // once) gets at most one pass per TimeoutMs, not passes back to back.
+    void pacedWithoutPort()
+    {
+        Kit k;
+        g_pollWithoutPort = true;
+        TimeoutMs = 400;
+        sim::unplugPort(k.h.bench.port);
+        k.h.env.boxes.answers.push_back(BoxAnswer::No);
+        int passes = 0;
+        int64_t elapsed = 0;
+        k.h.atPass(40, [&] {
+            passes = g_panel->driver.passes();
+            elapsed = k.h.env.clock.now;
+        });
+        k.h.closeAfterPasses(40);
+        k.h.open(0);
+        g_pollWithoutPort = false;
+        QVERIFY2(passes >= 2, qPrintable(QString::number(passes)));
+        QVERIFY2(passes <= elapsed / 400 + 1, qPrintable(QStringLiteral("%1 passes in %2 ms").arg(passes).arg(elapsed)));
+        QCOMPARE(k.h.env.endProgramCalls, 0);
     }
 
     // Controller mode: the idle timer stops and restarts from 0; outside it nothing is touched.

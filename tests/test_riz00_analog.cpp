@@ -31,6 +31,7 @@ void startBlock(int32_t moduleId)
     WordParams[7] = kWordMark;
     for (std::size_t i = 8; i < WordParams.size(); ++i)
         WordParams[i] = kWordMark;
+    WordParams[8] = 0;   // the one-channel read's two-channel flag: off
 }
 
 using WordOperation = int16_t (*)(WordBlock &, FloatBlock &, QByteArray &, QByteArray &);
@@ -100,7 +101,31 @@ private slots:
         for (float v : FloatParams)
             QCOMPARE(v, kFloatMark);
         for (std::size_t i = 7; i < WordParams.size(); ++i)
-            QCOMPARE(WordParams[i], kWordMark);
+            QCOMPARE(WordParams[i], i == 8 ? int16_t(0) : kWordMark);
+    }
+
+    // The two-channel flag (element 8) on a one-channel read: the channel is selected, the module
+    // gets 300 ms, then "#AA" reads it; a refused selection reads nothing.
+    void channelSwitching()
+    {
+        ServiceFixture f("QL23");
+        sim::analogState(f.module).inputs[1] = 2.5;
+        startBlock(0x23);
+        WordParams[5] = 1;
+        WordParams[8] = 1;
+        const int64_t slept = f.env.clock.slept;
+        QCOMPARE(run(AnalogIn), int16_t(0));
+        QCOMPARE(FloatParams[0], 2.5f);
+        QCOMPARE(f.frames(), (std::vector<QByteArray>{"$0131\r", "#01\r"}));
+        QCOMPARE(f.env.clock.slept - slept, int64_t(300));
+
+        f.frames().clear();
+        f.module.fault = sim::Fault::Refuse;
+        f.module.faultCount = 1;
+        FloatParams.fill(kFloatMark);
+        QVERIFY(run(AnalogIn) != 0);
+        QCOMPARE(f.frames().size(), std::size_t(1));
+        QCOMPARE(FloatParams[0], kFloatMark);
     }
 
     // Values no command can carry are refused before anything is sent.

@@ -10,6 +10,7 @@
 #include "support/panel_harness.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -19,16 +20,25 @@
 
 namespace {
 
-// While set, every module refuses the read-back commands "$AA6" and "$AA8".
+// While set, every module refuses the read-back commands "$AA6" and "$AA8", or answers them with
+// `g_readBackText`, or refuses the range query "$AA9" + channel.
 bool g_refuseReadBack = false;
+QByteArray g_readBackText;
+bool g_refuseRanges = false;
 SIM_REGISTER
 {
     sim::registerVelkHandler(
         [](sim::Module &m, const QByteArray &command) -> std::optional<QByteArray> {
-            if (!g_refuseReadBack || command.size() < 4 || command.at(0) != '$' ||
-                (command.at(3) != '6' && command.at(3) != '8'))
+            const QByteArray address = QByteArray::number(m.address, 16).toUpper().rightJustified(2, '0');
+            if (g_refuseRanges && command.size() == 5 && command.startsWith('$') && command.at(3) == '9')
+                return "?" + address;
+            if (command.size() < 4 || command.at(0) != '$' || (command.at(3) != '6' && command.at(3) != '8'))
                 return std::nullopt;
-            return "?" + QByteArray::number(m.address, 16).toUpper().rightJustified(2, '0');
+            if (g_refuseReadBack)
+                return "?" + address;
+            if (!g_readBackText.isEmpty())
+                return "!" + address + g_readBackText;
+            return std::nullopt;
         },
         1);
     return true;
@@ -106,23 +116,30 @@ private slots:
         QTest::addColumn<int>("slider");
         QTest::addColumn<QList<int>>("positions");
         QTest::addColumn<QStringList>("written");   // VELK frame text, or Modbus value word
+        QTest::addColumn<int>("countDigits");        // of a hexadecimal read-back
 
         QTest::newRow("QL84 4-20 mA, engineering") << "QL84" << 0 << 0x31 << 0 << 12.0 << "+12.00" << "+12.00" << 50
-                                                   << QList<int>{50} << QStringList{"#0112.000\r"};
+                                                   << QList<int>{50} << QStringList{"#0112.000\r"} << 3;
         QTest::newRow("QL84 4-20 mA, hexadecimal: 12 mA rounds to even 800")
-            << "QL84" << 0 << 0x31 << 2 << 12.0 << "+12.00 (hex)" << "+00.000" << 0 << QList<int>{50}
-            << QStringList{"#01800\r"};
+            << "QL84" << 0 << 0x31 << 2 << 12.0 << "800 (hex)" << "+12.002" << 50 << QList<int>{50}
+            << QStringList{"#01800\r"} << 3;
+        QTest::newRow("QL84 4-20 mA, hexadecimal: a six-digit read-back")
+            << "QL84" << 0 << 0x31 << 2 << 12.0 << "000800 (hex)" << "+12.002" << 50 << QList<int>{50}
+            << QStringList{"#01800\r"} << 6;
+        QTest::newRow("QL84 0-10 V, hexadecimal: counts below 100 keep three digits")
+            << "QL84" << 0 << 0x32 << 2 << 0.5 << "0CD (hex)" << "+00.501" << 5 << QList<int>{5, 1}
+            << QStringList{"#010CD\r", "#01029\r"} << 3;
         QTest::newRow("QL84 Modbus 0-20 mA: 07FF") << "QL84" << 1 << 0x30 << 0 << 9.9976 << "07FF" << "+09.998" << 50
-                                                   << QList<int>{50} << QStringList{"0800"};
+                                                   << QList<int>{50} << QStringList{"0800"} << 3;
         QTest::newRow("QL84 percent, 0-10 V") << "QL84" << 0 << 0x32 << 1 << 50.0 << "+50.00 (%)" << "+05.000" << 50
-                                              << QList<int>{50} << QStringList{"#01+050.00\r"};
+                                              << QList<int>{50} << QStringList{"#01+050.00\r"} << 3;
         QTest::newRow("QL02 Modbus +/-10 V: C000 and the four corners")
             << "QL02" << 1 << 0x33 << 0 << -10.0 << "-10.000" << "-10.000" << 0 << QList<int>{75, 25, 100, 0}
-            << QStringList{"1FFF", "E000", "3FFF", "C000"};
+            << QStringList{"1FFF", "E000", "3FFF", "C000"} << 3;
         QTest::newRow("QL02 0-5 V: one step is +00.050") << "QL02" << 0 << 0x34 << 0 << 0.0 << "+00.000" << "+00.000" << 0
-                                                         << QList<int>{1} << QStringList{"#010+00.050\r"};
+                                                         << QList<int>{1} << QStringList{"#010+00.050\r"} << 3;
         QTest::newRow("QL90 0-10 V per channel") << "QL90" << 0 << 0x3F << 0 << 5.0 << "+05.00" << "+05.00" << 50
-                                                 << QList<int>{30} << QStringList{"#01003.000\r"};
+                                                 << QList<int>{30} << QStringList{"#01003.000\r"} << 3;
     }
     void readBackAndWrite()
     {
@@ -136,7 +153,9 @@ private slots:
         QFETCH(int, slider);
         QFETCH(QList<int>, positions);
         QFETCH(QStringList, written);
+        QFETCH(int, countDigits);
         Bench b(model, static_cast<int16_t>(foundBy), static_cast<uint8_t>(typeCode), static_cast<uint8_t>(configByte), output);
+        sim::analogState(*b.module).countDigits = countDigits;
         b.h.atPass(1, [&] {
             QCOMPARE(b.c<QLineEdit>("outputText", 0)->text(), outputText);
             QCOMPARE(b.c<QLineEdit>("txtAO", 0)->text(), txtAO);
@@ -189,32 +208,42 @@ private slots:
         b.h.open(0);
     }
 
-    // Nothing is written on the strength of a failed read: a failed configuration read or a
-    // failed first read-back leaves a hover without a write.
+    // Nothing is written on the strength of a failed read: a failed configuration read, a
+    // failed first read-back or a hexadecimal read-back that is no count leaves a hover without a
+    // write (and the unreadable count neither shows nor places anything).
     void noWriteAfterFailedRead_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("failing");   // "config" or "readback"
+        QTest::addColumn<QString>("failing");   // "config", "readback" or "unreadable"
         QTest::newRow("QL84 configuration read fails") << "QL84" << "config";
         QTest::newRow("QL84 first read-back fails") << "QL84" << "readback";
+        QTest::newRow("QL84 hexadecimal read-back unreadable") << "QL84" << "unreadable";
         QTest::newRow("QL90 range read fails") << "QL90" << "config";
     }
     void noWriteAfterFailedRead()
     {
         QFETCH(QString, model);
         QFETCH(QString, failing);
-        Bench b(model, 0, model == QLatin1String("QL90") ? 0x3F : 0x32, 0, 5.0);
+        const bool unreadable = failing == QLatin1String("unreadable");
+        Bench b(model, 0, model == QLatin1String("QL90") ? 0x3F : 0x32, unreadable ? 2 : 0, 5.0);
         if (failing == QLatin1String("config")) {
             b.module->fault = sim::Fault::Refuse;   // firmware and configuration read refused
             b.module->faultCount = 2;
+        } else if (unreadable) {
+            g_readBackText = "+05.00";
         } else {
             g_refuseReadBack = true;
         }
         b.h.atPass(1, [&] {
+            if (unreadable) {
+                QCOMPARE(b.c<QLineEdit>("txtAO", 0)->text(), QStringLiteral("0"));
+                QCOMPARE(b.c<QLineEdit>("outputText", 0)->text(), QStringLiteral(" (hex)"));
+            }
             b.h.frames().clear();
             b.hover(0, 40);
             QVERIFY(b.writes().empty());
             g_refuseReadBack = false;
+            g_readBackText.clear();
         });
         b.h.atPass(2, [&] {
             b.hover(0, 40);   // a later successful read-back placed the slider: writes now
@@ -223,6 +252,36 @@ private slots:
         b.h.closeAfterPasses(2);
         b.h.open(0);
         g_refuseReadBack = false;
+        g_readBackText.clear();
+    }
+
+    // frmQL90 whose range query fails at an opening: each channel shows the scale of the range it
+    // kept from the last opening, and writes nothing until a range read of its own succeeds.
+    void keptRangeAfterFailedRangeRead()
+    {
+        Bench b(QStringLiteral("QL90"), 0, 0x3F, 0, 5.0);
+        sim::analogState(*b.module).outputRanges = {1, 2, 2, 2};
+        b.h.closeAfterPasses(1);
+        b.h.open(0);   // reads channel 0 "4-20 mA", channel 1 "0-10 V"
+        g_refuseRanges = true;
+        b.h.atPass(1, [&] {
+            const QStringList expected[2] = {{"4", "12", "20", "mA"}, {"0", "5", "10", "V"}};
+            for (int n = 0; n < 2; ++n) {
+                QCOMPARE(b.c<QComboBox>("cboRange", n)->currentIndex(), n == 0 ? 1 : 2);
+                QStringList shown;
+                for (const char *label : {"Label9", "Label11", "Label10", "Label12"})
+                    shown << b.c<QLabel>(QLatin1String(label), n)->text();
+                QCOMPARE(shown, expected[n]);
+            }
+            b.h.frames().clear();
+            b.hover(0, 40);
+            b.hover(1, 40);
+            QVERIFY(b.writes().empty());
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+        g_refuseRanges = false;
+        QVERIFY(!b.h.boxes().isEmpty());   // the failed range query was reported
     }
 
     // A silent Modbus module: one box for the whole streak, then status-line texts.

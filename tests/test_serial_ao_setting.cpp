@@ -138,36 +138,49 @@ private slots:
         QCOMPARE(b.h.eventPasses(), 2);
     }
 
-    // Modbus RTU: frmQL02 sends address, type code and slew rate (and first the protocol setting
-    // with the baud code when the baud rate changes, then closes); frmQL90 sends nothing.
+    // Modbus RTU: frmQL84 and frmQL02 send address, type code and slew rate (and first the
+    // protocol setting with the baud code when the baud rate changes, then close); frmQL90 sends
+    // nothing. A module without protocol choice has no baud code read over Modbus RTU: a range
+    // change alone is no baud change, whatever code another window left behind.
     void modbusSetting_data()
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("asciiOnly");
         QTest::addColumn<QList<QByteArray>>("requests");
         QTest::addColumn<bool>("staysOpen");
+        const QByteArray address("\x04\x01\x00\x00", 4), slew("\x34\x00", 2);
         QTest::newRow("QL02 range +/- 10 V")
-            << "QL02" << "range" << QList<QByteArray>{QByteArray("\x04\x01\x00\x00", 4), QByteArray("\x08\x00\x00\x33", 4),
-                                                      QByteArray("\x34\x00", 2)}
-            << true;
+            << "QL02" << "range" << 0 << QList<QByteArray>{address, QByteArray("\x08\x00\x00\x33", 4), slew} << true;
+        QTest::newRow("QL02 without protocol choice, range only")
+            << "QL02" << "range" << -1 << QList<QByteArray>{address, QByteArray("\x08\x00\x00\x33", 4), slew} << true;
+        QTest::newRow("QL84 without protocol choice, range only")
+            << "QL84" << "range" << -1 << QList<QByteArray>{address, QByteArray("\x08\x00\x00\x31", 4), slew} << true;
         QTest::newRow("QL02 baud 115200: code 0A, then closes")
-            << "QL02" << "baud"
+            << "QL02" << "baud" << 0
             << QList<QByteArray>{QByteArray("\x06\x00\x0A\x00\x00\x00\x00\x00\x00", 9).left(1), QByteArray("\x04", 1),
                                  QByteArray("\x08", 1), QByteArray("\x34", 1)}
             << false;
-        QTest::newRow("QL90 sends nothing") << "QL90" << "range" << QList<QByteArray>{} << true;
+        QTest::newRow("QL84 without protocol choice, baud 115200: closes")
+            << "QL84" << "baud" << -1
+            << QList<QByteArray>{QByteArray("\x06", 1), QByteArray("\x04", 1), QByteArray("\x08", 1), QByteArray("\x34", 1)}
+            << false;
+        QTest::newRow("QL90 sends nothing") << "QL90" << "range" << 0 << QList<QByteArray>{} << true;
     }
     void modbusSetting()
     {
         QFETCH(QString, model);
         QFETCH(QString, change);
+        QFETCH(int, asciiOnly);
         QFETCH(QList<QByteArray>, requests);
         QFETCH(bool, staysOpen);
         Bench b(model, 1, 0x30);
+        b.h.record(0).AsciiOnly = static_cast<int16_t>(asciiOnly);
+        ConfigBaudCode = 0x0A;   // left by another window
         b.h.atPass(1, [&] {
             b.h.frames().clear();
             if (b.list(QStringLiteral("cboRange")) && change == QLatin1String("range"))
-                b.list(QStringLiteral("cboRange"))->setCurrentIndex(3);
+                b.list(QStringLiteral("cboRange"))->setCurrentIndex(model == QLatin1String("QL84") ? 1 : 3);
             if (change == QLatin1String("baud"))
                 b.list(QStringLiteral("cboBaudrate"))->setCurrentIndex(0);
             b.click(QStringLiteral("CmdConfigSetting"));

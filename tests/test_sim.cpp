@@ -348,6 +348,7 @@ void TestSim::everyModuleApiCommandIsAnswered()
         {"AnalogIn", {"QL73", "2", ""}},
         {"AnalogIn_PK", {"PW73S1", "2", ""}},
         {"AnalogInAll", {"QL73", "", ""}},
+        {"SelectChannel", {"QL23", "1", ""}},
         {"DigitalOut_QL23", {"QL23", "", "101"}},
         {"ReadOutputAlarmState", {"QL59", "", ""}},
         {"EnableAlarm", {"QL59", "", "M"}},

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "panels/analog_output_counter/slot_ao_panel.h"
 #include "sim/sim_analog.h"
+#include "support/slider_mouse.h"
 #include "support/slot_unit_fixture.h"
 
 #include <QComboBox>
@@ -135,11 +136,21 @@ private slots:
             QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("readbackText"), 0)->text(), QStringLiteral("05.000"));
             slider()->setSliderPosition(0);
         });
+        int clicked = 0;
         f.h.atPass(3, [&] {
             QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("outputText"), 0)->text(), QStringLiteral("-10.000"));
             QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("readbackText"), 0)->text(), QStringLiteral("-10.000"));
+            // A click on the groove moves the slider as a user move: the loop writes it.
+            ClickSliderGroove(slider());
+            clicked = slider()->value();
+            QVERIFY(clicked > 0);
         });
-        f.h.closeAfterPasses(3);
+        f.h.atPass(4, [&] {
+            QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("readbackText"), 0)->text(),
+                     f.h.control<QLineEdit>(QStringLiteral("outputText"), 0)->text());
+            QVERIFY(f.h.control<QLineEdit>(QStringLiteral("outputText"), 0)->text() != QStringLiteral("-10.000"));
+        });
+        f.h.closeAfterPasses(4);
         f.h.open(0);
         QVERIFY(f.sentCount("#01S0C0+5.0000\r") == 1);
         QVERIFY(f.sentCount("#01S0C0-10.0000\r") == 1);

@@ -5,6 +5,7 @@
 #include "panels/analog_output_counter/slot_counter_panel.h"
 #include "platform/controls/instrument_controls.h"
 #include "sim/sim_digital.h"
+#include "support/slider_mouse.h"
 #include "support/slot_unit_fixture.h"
 
 #include <QGroupBox>
@@ -54,8 +55,9 @@ private slots:
         d.formatBytes = {0x02, 0x00, 0, 0, 0, 0, 0, 0};
         d.counting[0] = 1;
         d.filterTimesUs = {100, 200, 300};
-        d.counterValues[0] = 0x1234;
-        d.counterValues[1] = -2;
+        d.counterValues[0] = -5;   // up/down: signed
+        d.counterValues[1] = -2;   // up/down: signed
+        d.counterValues[5] = -2;   // a single-input mode: the unsigned word
         d.overflows[1] = 1;
         f.h.atPass(1, [&] {
             QCOMPARE(f.h.panel()->windowTitle(), QStringLiteral("Setting Configuration for PW96"));
@@ -85,11 +87,13 @@ private slots:
             auto *hex = f.h.control<NumericLedDisplay>(QStringLiteral("ledValue"), 0);
             QVERIFY(hex->hexadecimal());
             QCOMPARE(hex->digitCount(), 8);
-            QCOMPARE(hex->value(), double(0x1234));
+            QCOMPARE(hex->text(), QStringLiteral("FFFFFFFB"));
             auto *dec = f.h.control<NumericLedDisplay>(QStringLiteral("ledValue"), 1);
             QVERIFY(!dec->hexadecimal());
             QCOMPARE(dec->digitCount(), 11);
-            QCOMPARE(dec->value(), 4294967294.0);   // unsigned on the screen
+            QCOMPARE(dec->value(), -2.0);
+            QCOMPARE(dec->text().trimmed(), QStringLiteral("-2"));
+            QCOMPARE(f.h.control<NumericLedDisplay>(QStringLiteral("ledValue"), 5)->value(), 4294967294.0);
             QCOMPARE(f.h.control<NumericLedDisplay>(QStringLiteral("ledOverflow"), 1)->value(), 1.0);
         });
         f.h.closeAfterPasses(1);
@@ -195,10 +199,20 @@ private slots:
             QCOMPARE(sim::digitalState(f.slot(0)).filterTimesUs[2], uint32_t(shownAfter.toUInt()));
     }
 
-    // The group's boxes after a write, the slider at its end beyond 32767, and a slider release.
+    // The group's boxes after a write, the slider at its end beyond 32767, and a slider release:
+    // any release of the mouse over the slider sends its position, after a drag of the handle as
+    // after a click on the groove.
+    void filterGroupAndSlider_data()
+    {
+        QTest::addColumn<bool>("groove");
+        QTest::newRow("handle dragged") << false;
+        QTest::newRow("groove clicked") << true;
+    }
     void filterGroupAndSlider()
     {
+        QFETCH(bool, groove);
         SlotUnitFixture f({QStringLiteral("96")});
+        int moved = 0;
         f.h.atPass(1, [&] {
             auto *text = f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), 5);
             text->setText(QStringLiteral("40000"));
@@ -209,14 +223,22 @@ private slots:
             QCOMPARE(panel(f)->filterValue(7), 40000);
             QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), 3)->text(), QStringLiteral("00001"));
             auto *slider = f.h.control<QSlider>(QStringLiteral("Slider1"), 1);
-            slider->setValue(500);
-            emit slider->sliderReleased();
-            QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), 0)->text(), QStringLiteral("00500"));
+            const int before = slider->value();
+            const QPoint far = SliderGrooveNearMaximum(slider);
+            const QPoint handle(3, far.y());   // the handle stands at the low end
+            SliderMouse(slider, QEvent::MouseButtonPress, groove ? far : handle);
+            if (!groove)
+                SliderMouse(slider, QEvent::MouseMove, far);
+            SliderMouse(slider, QEvent::MouseButtonRelease, far);
+            moved = slider->value();
+            QVERIFY2(moved != before, qPrintable(QString::number(moved)));
+            QCOMPARE(f.h.control<QLineEdit>(QStringLiteral("txtLPFilter"), 0)->text(),
+                     QString::number(moved).rightJustified(5, QLatin1Char('0')));
         });
         f.h.closeAfterPasses(1);
         f.h.open(0);
-        QCOMPARE(f.sentCount("$01S0C1000500\r"), 1);
-        QCOMPARE(sim::digitalState(f.slot(0)).filterTimesUs[0], uint32_t(500));
+        QCOMPARE(f.sentCount("$01S0C10" + QByteArray::number(moved).rightJustified(5, '0') + "\r"), 1);
+        QCOMPARE(sim::digitalState(f.slot(0)).filterTimesUs[0], uint32_t(moved));
     }
 
     // A refused filter read keeps FilterValue and the boxes and reports in the status line; a

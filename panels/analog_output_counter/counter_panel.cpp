@@ -149,6 +149,7 @@ void frmQL96::load()
         const QSignalBlocker b1(cboBaudrate), b2(cboChecksum);
         const int baudIndex = 10 - BaudToCode(ModuleBaud);
         cboBaudrate->setCurrentIndex(baudIndex >= 0 && baudIndex < cboBaudrate->count() ? baudIndex : -1);
+        loadBaudIndex_ = cboBaudrate->currentIndex();
         cboChecksum->setCurrentIndex(ModuleChecksum);
     }
 

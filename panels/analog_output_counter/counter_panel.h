@@ -84,6 +84,7 @@ private:
     void settingCmd_Click();
     void settingVelk(const QString &newAddress, uint8_t typeCode, uint8_t baudCode, uint8_t configByte,
                      bool baudChanged, bool checksumChanged, bool protocolChanged);
+    int chosenProtocol() const;
     void settingModbus(const QString &newAddress, uint8_t typeCode, uint8_t baudCode, bool baudChanged,
                        bool protocolChanged);
     bool readConfig(const QString &address);
@@ -158,6 +159,7 @@ private:
     bool configKnown_ = false;
     uint8_t typeCode_ = 0;
     uint8_t baudCode_ = 0;
+    int loadBaudIndex_ = -1;   // the baud list's entry Load chose from the module's record
     uint8_t configFormat_ = 0;
     bool portOpen_ = true;
 

@@ -60,6 +60,13 @@ void frmQL96::showConfigLists()
     selectIfListed(*cboFreqGateTime, (configFormat_ & kGateTimeBit) / kGateTimeBit);
 }
 
+// The protocol the frame asks for; a module without protocol choice keeps its own ("VELK" in its
+// disabled list says nothing).
+int frmQL96::chosenProtocol() const
+{
+    return module_.asciiOnly == -1 ? ModuleProtocol : std::max(cboProtocol->currentIndex(), 0);
+}
+
 void frmQL96::settingCmd_Click()
 {
     const int maximum = ModuleProtocol == 1 ? 247 : 255;
@@ -77,13 +84,14 @@ void frmQL96::settingCmd_Click()
     const QString newAddress = hex2(static_cast<int>(address));
     const auto typeCode = static_cast<uint8_t>(kCounterMode + cboCFMode->currentIndex());
     const auto baudCode = static_cast<uint8_t>(10 - cboBaudrate->currentIndex());
-    const bool baudChanged = baudCode_ != baudCode;
+    // Over Modbus RTU no baud code is read from the module: the rate it has is the record's.
+    const bool baudChanged =
+        ModuleProtocol == 1 ? cboBaudrate->currentIndex() != loadBaudIndex_ : baudCode_ != baudCode;
     const int checksumIndex = std::max(cboChecksum->currentIndex(), 0);
     const bool checksumChanged = checksumIndex != ModuleChecksum;
     const auto configByte =
         static_cast<uint8_t>((checksumIndex != 0 ? kChecksumBit : 0) | cboFreqGateTime->currentIndex() * kGateTimeBit);
-    const int protocolIndex = std::max(cboProtocol->currentIndex(), 0);
-    const bool protocolChanged = protocolIndex != ModuleProtocol;
+    const bool protocolChanged = chosenProtocol() != ModuleProtocol;
     publish();
     if (ModuleProtocol == 0)
         settingVelk(newAddress, typeCode, baudCode, configByte, baudChanged, checksumChanged, protocolChanged);
@@ -131,7 +139,7 @@ void frmQL96::settingModbus(const QString &newAddress, uint8_t typeCode, uint8_t
     SetGateTimeModbus(ModelName_, newAddress, gateTime, result);
     const bool closing = baudChanged || protocolChanged;
     if (closing)
-        SetModuleProtocol(1, ModelName_, ModuleChecksum, newAddress, QString::number(cboProtocol->currentIndex()),
+        SetModuleProtocol(1, ModelName_, ModuleChecksum, newAddress, QString::number(chosenProtocol()),
                           QString::number(baudCode, 16).toUpper(), result);
     SetGateTimeModbus(ModelName_, newAddress, gateTime, result);
     if (closing) {

@@ -42,24 +42,6 @@ QComboBox *list(QWidget *parent, const QString &name, const QStringList &entries
 
 } // namespace
 
-void AoSlider::mouseMoveEvent(QMouseEvent *event)
-{
-    QSlider::mouseMoveEvent(event);
-    emit mouseMoved();
-}
-
-void AoSlider::mousePressEvent(QMouseEvent *event)
-{
-    QSlider::mousePressEvent(event);
-    emit mousePressed();
-}
-
-void AoSlider::mouseReleaseEvent(QMouseEvent *event)
-{
-    QSlider::mouseReleaseEvent(event);
-    emit mouseReleased();
-}
-
 void SerialAoPanel::buildLayout()
 {
     setObjectName(QString::fromLatin1(traits_.windowName));

@@ -3,6 +3,7 @@
 
 #include "core/analog_output_services.h"
 #include "core/config_services.h"
+#include "core/exchange.h"
 #include "core/globals.h"
 #include "core/identification.h"
 #include "core/reporting.h"
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -51,6 +53,19 @@ bool SignedCount(const QString &text, int &count)
         return false;
     count = static_cast<int16_t>(static_cast<uint16_t>(value));
     return true;
+}
+
+// A 12-bit window's count: up to six hexadecimal digits read as an unsigned number ("800" 2048,
+// "000800" 2048); nothing for a text that is not one.
+std::optional<int> HexCount(const QString &text)
+{
+    constexpr int kMaxDigits = 6;
+    const QString t = text.trimmed();
+    bool ok = false;
+    const uint value = t.toUInt(&ok, 16);
+    if (!ok || t.isEmpty() || t.size() > kMaxDigits || t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-')))
+        return std::nullopt;
+    return static_cast<int>(value);
 }
 
 // Boxes of a service routine are held back while a failure streak goes on.
@@ -150,6 +165,7 @@ void SerialAoPanel::Form_Load()
     AddressHex = module_.addressHex;
     ModuleBaud = module_.baud;
     cboBaudrate->setCurrentIndex(10 - BaudToCode(ModuleBaud) <= 7 ? 10 - BaudToCode(ModuleBaud) : -1);
+    loadBaudIndex_ = cboBaudrate->currentIndex();
     ModuleChecksum = module_.checksum != 0 ? 1 : 0;
     cboChecksum->setCurrentIndex(ModuleChecksum);
     // 7. The port.
@@ -280,11 +296,21 @@ void SerialAoPanel::placeSlider(int n, const QString &valueText)
 }
 
 // A count text of the module into an engineering text (Modbus RTU, hexadecimal format).
-QString SerialAoPanel::valueOfCount(int n, const QString &text) const
+// Nothing for a count text that cannot be read; 0 for a range without a row.
+std::optional<QString> SerialAoPanel::valueOfCount(int n, const QString &text) const
 {
-    const AoRangeRow *row = rowOf(n);
     int count = 0;
-    if (!row || !SignedCount(text, count))
+    if (traits_.fourteenBitCounts) {
+        if (!SignedCount(text, count))
+            return std::nullopt;
+    } else {
+        const auto hex = HexCount(text);
+        if (!hex)
+            return std::nullopt;
+        count = *hex;
+    }
+    const AoRangeRow *row = rowOf(n);
+    if (!row)
         return EngineeringText(0.0f);
     float value = 0.0f;
     if (traits_.fourteenBitCounts)
@@ -330,7 +356,7 @@ QString SerialAoPanel::LastReadBackAO(uint8_t n)
     if (traits_.fourteenBitCounts) {
         if (v.isEmpty())
             return v;
-        const QString shown = ModuleProtocol == 1 ? valueOfCount(n, v) : v.trimmed();
+        const QString shown = ModuleProtocol == 1 ? valueOfCount(n, v).value_or(EngineeringText(0.0f)) : v.trimmed();
         outputText[n]->setText(shown);
         if (SliderHeld != 1 && rangeApplied_[n]) {
             placeSlider(n, shown);
@@ -341,13 +367,22 @@ QString SerialAoPanel::LastReadBackAO(uint8_t n)
     }
     static const char *const kSuffix[] = {"", " (%)", " (hex)"};
     const int format = dataFormat();
+    std::optional<QString> count;
+    if (!v.isEmpty() && (ModuleProtocol == 1 || format == 2)) {
+        count = valueOfCount(n, v);
+        if (!count) {
+            // A count that cannot be read is a failed read: nothing shown or placed from it.
+            v.clear();
+            readFailed(kRefusedResult, QStringLiteral("Analog Last ReadBack failed!"));
+        }
+    }
     if (format <= 2)
         outputText[n]->setText(v.trimmed() + QLatin1String(kSuffix[format]));
     if (v.isEmpty())
         return v;
     QString value;
-    if (ModuleProtocol == 1 || format == 2) {
-        value = valueOfCount(n, v);
+    if (count) {
+        value = *count;
     } else if (format == 1) {
         const size_t c = n;
         value = QLatin1Char('+') + Format(SliderStep[c] * kSliderMax * static_cast<float>(Val(v)) / 100.0f + SliderOffset[c],
@@ -378,7 +413,7 @@ QString SerialAoPanel::CurrentReadBackAO(uint8_t n)
     }
     if (traits_.fourteenBitCounts) {
         if (ModuleProtocol == 1 && !v.isEmpty())
-            v = valueOfCount(n, v);
+            v = valueOfCount(n, v).value_or(EngineeringText(0.0f));
         readbackText[n]->setText(v.trimmed());
         return v;
     }
@@ -471,7 +506,7 @@ void SerialAoPanel::FillSlewList(QComboBox *list, bool current)
         list->addItem(text);
 }
 
-void SerialAoPanel::applyRow(int n, const AoRangeRow &row)
+void SerialAoPanel::applyRow(int n, const AoRangeRow &row, bool own)
 {
     Label9[n]->setText(QString::fromLatin1(row.low));
     Label11[n]->setText(QString::fromLatin1(row.middle));
@@ -479,7 +514,7 @@ void SerialAoPanel::applyRow(int n, const AoRangeRow &row)
     Label12[n]->setText(QString::fromLatin1(row.unit));
     SliderOffset[n] = row.offset;
     SliderStep[n] = row.step;
-    rangeApplied_[n] = true;
+    rangeApplied_[n] = own;
 }
 
 void SerialAoPanel::SetRangeScale()

@@ -17,12 +17,14 @@
 // serial_ao_setting.cpp (configuration setting and channel ranges).
 #pragma once
 
+#include "panels/kit/mouse_slider.h"
 #include "panels/kit/panel_kit.h"
 
 #include <QDialog>
 #include <QSlider>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -67,21 +69,8 @@ struct SerialAoKeptState {
     std::array<uint8_t, 2> ChannelSlewCodes{};
 };
 
-// A slider that reports mouse movements, presses and releases after it has handled them.
-class AoSlider : public QSlider {
-    Q_OBJECT
-public:
-    using QSlider::QSlider;
-signals:
-    void mouseMoved();
-    void mousePressed();
-    void mouseReleased();
-
-protected:
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
+// The windows' sliders report the mouse over them (panels/kit/mouse_slider.h).
+using AoSlider = MouseSlider;
 
 class SerialAoPanel : public QDialog {
     Q_OBJECT
@@ -123,7 +112,9 @@ private:
     void SetChannelScale(int channel);
     void ReadChannelRanges();
     void FillSlewList(QComboBox *list, bool current);
-    void applyRow(int channel, const AoRangeRow &row);
+    // The row's labels, offset and step; `own` when the range comes from this opening's own read
+    // (only then does the channel place its slider and write).
+    void applyRow(int channel, const AoRangeRow &row, bool own = true);
     void placeSlider(int channel, const QString &valueText);
     const AoRangeRow *rowOf(int channel) const;
     int dataFormat() const;
@@ -133,7 +124,7 @@ private:
     void sliderMouseUp();
     // Counts.
     QString countText(int channel, const QString &valueText) const;
-    QString valueOfCount(int channel, const QString &countText) const;
+    std::optional<QString> valueOfCount(int channel, const QString &countText) const;
     // Setting helpers (serial_ao_setting.cpp).
     bool settingInputs(int &address, int &baudIndex, int &rangeIndex);
     void settingVelk(int address, uint8_t typeCode, uint8_t baudCode, uint8_t configByte);
@@ -164,6 +155,7 @@ private:
     uint8_t typeCode_ = 0;
     uint8_t configByte_ = 0;
     uint8_t baudCode_ = 0;
+    int loadBaudIndex_ = -1;   // the baud list's entry Load chose from the module's record
     bool portOpen_ = true;
     bool unloaded_ = false;
     std::array<bool, 4> rangeApplied_{};    // a range from this opening's own successful read

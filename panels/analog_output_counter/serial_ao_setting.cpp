@@ -140,8 +140,10 @@ void SerialAoPanel::settingVelk(int address, uint8_t typeCode, uint8_t baudCode,
 
 void SerialAoPanel::settingModbus(int address, uint8_t typeCode, uint8_t baudCode, uint8_t configByte)
 {
-    const bool baudChanged = baudCode_ != baudCode;
-    const int newProtocol = cboProtocol->currentIndex();
+    // Over Modbus RTU no baud code is read from the module: the rate it has is the record's.
+    const bool baudChanged = cboBaudrate->currentIndex() != loadBaudIndex_;
+    // A module without protocol choice keeps its own ("VELK" in the disabled list says nothing).
+    const int newProtocol = module_.asciiOnly == -1 ? ModuleProtocol : cboProtocol->currentIndex();
     const bool protocolChanged = newProtocol != ModuleProtocol;
     int16_t result = 0;
     if (baudChanged || protocolChanged)
@@ -207,10 +209,13 @@ void SerialAoPanel::ReadChannelRanges()
             cboRangeCh[n]->setCurrentIndex(code <= 2 ? code : -1);
         }
         FillSlewList(cboSlewCh[n], code <= 1);
-        if (known[static_cast<size_t>(n)])
+        if (known[static_cast<size_t>(n)]) {
             SetChannelScale(n);
-        else
-            rangeApplied_[n] = false;   // no range of its own: shows none and writes nothing
+        } else if (const AoRangeRow *row = AoRangeRowOf(code, 3)) {
+            applyRow(n, *row, false);   // the kept code's scale, shown; nothing is written on it
+        } else {
+            rangeApplied_[n] = false;
+        }
         const QSignalBlocker block(cboSlewCh[n]);
         cboSlewCh[n]->setCurrentIndex(ChannelSlewCodes[static_cast<size_t>(n)] <= 15 ? ChannelSlewCodes[static_cast<size_t>(n)] : -1);
     }

@@ -1,6 +1,7 @@
 // frmPW96's controls: the channel buttons and the selected channel's settings frame in Frame1(0),
 // one "Mode Type" frame per channel with its value and overflow displays, and the two buttons.
 #include "panels/analog_output_counter/slot_counter_panel.h"
+#include "panels/kit/mouse_slider.h"
 #include "panels/kit/panel_controls.h"
 
 #include <QGroupBox>
@@ -90,7 +91,8 @@ void frmPW96::buildSettingsFrame(int n)
     c.filterText = new QLineEdit(QStringLiteral("1"), filter);
     c.filterText->setObjectName(ControlName(QStringLiteral("txtLPFilter"), n));
     c.filterText->setGeometry(TwipsRect(120, 300, 1000, 330));
-    c.filterSlider = new QSlider(Qt::Horizontal, filter);
+    auto *slider = new MouseSlider(Qt::Horizontal, filter);
+    c.filterSlider = slider;
     c.filterSlider->setObjectName(ControlName(QStringLiteral("Slider1"), n));
     c.filterSlider->setGeometry(TwipsRect(1200, 300, 3800, 330));
     c.filterSlider->setRange(1, 32767);
@@ -111,7 +113,8 @@ void frmPW96::buildSettingsFrame(int n)
     for (ToggleSwitch *t : {c.dataFormat, c.lpf, c.xorInput})
         connect(t, &ToggleSwitch::clicked, this, [this, n] { SetChannelMode(n); });
     connect(c.filterText, &QLineEdit::returnPressed, this, [this, n] { EnterFilterValue(n); });
-    connect(c.filterSlider, &QSlider::sliderReleased, this, [this, n] { Slider1_MouseUp(n); });
+    // Any release over the slider, on its handle or its groove.
+    connect(slider, &MouseSlider::mouseReleased, this, [this, n] { Slider1_MouseUp(n); });
     connect(c.reset, &QPushButton::clicked, this, [this, n] { ResetCounter(n); });
     connect(c.start, &QPushButton::clicked, this, [this, n] { StartCounting(n); });
     connect(c.stop, &QPushButton::clicked, this, [this, n] { StopCounting(n); });

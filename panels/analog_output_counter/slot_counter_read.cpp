@@ -87,9 +87,10 @@ void frmPW96::ShowCounters()
             ShowModuleErrorEx(modelStored_, results[i], QStringLiteral(" Ch ") + c.select->text());
             continue;
         }
-        // Counter values are unsigned 32-bit words on the screen.
-        const int64_t value = values[i] < 0 ? values[i] + kWordSpan : values[i];
+        // Up/down and direction/pulse counts are signed: -5 shows as -5, or in hexadecimal as the
+        // 32-bit word FFFFFFFB.
         const bool hex = DataFormatCode[i] != 0;
+        const int64_t value = hex && values[i] < 0 ? values[i] + kWordSpan : values[i];
         c.value->setDigitCount(hex ? 8 : 11);
         c.overflow->setDigitCount(hex ? 4 : 6);
         c.value->setHexadecimal(hex);

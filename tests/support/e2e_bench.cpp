@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "platform/desktop.h"
+#include "platform/serial_line.h"
 #include "search/search_window.h"
 
 #include <QAction>
@@ -11,17 +12,50 @@
 #include <QToolBar>
 #include <algorithm>
 
+namespace {
+
+// The device's line, with every write kept for the test.
+class WatchedLine : public SerialLine {
+public:
+    WatchedLine(std::unique_ptr<SerialLine> line, QList<QByteArray> &written)
+        : line_(std::move(line)), written_(written)
+    {
+    }
+    bool open() override { return line_->open(); }
+    void close() override { line_->close(); }
+    bool isOpen() const override { return line_->isOpen(); }
+    bool setBaudRate(int32_t baud) override { return line_->setBaudRate(baud); }
+    void discardInput() override { line_->discardInput(); }
+    bool write(const QByteArray &bytes) override
+    {
+        written_ << bytes;
+        return line_->write(bytes);
+    }
+    bool read(QByteArray &into, int timeoutMs) override { return line_->read(into, timeoutMs); }
+    QString errorString() const override { return line_->errorString(); }
+
+private:
+    std::unique_ptr<SerialLine> line_;
+    QList<QByteArray> &written_;
+};
+
+} // namespace
+
 E2EBench::E2EBench(int16_t port, int32_t baud, int32_t timeoutMs) : port_(port), baud_(baud)
 {
     setClock(nullptr);   // the line is real: so is the clock
     ComPort = port;
     TimeoutMs = timeoutMs;   // generous: the tests run in parallel under the sanitizers
     chooseBaud();
+    setSerialLineFactory(
+        [this](int n) { return std::make_unique<WatchedLine>(createDeviceSerialLine(n), written); });
     env.pump.onPass = [this](int n) {
         if (onPass)
             onPass(n);
     };
 }
+
+E2EBench::~E2EBench() { setSerialLineFactory({}); }
 
 bool E2EBench::available() { return !qEnvironmentVariableIsEmpty("VELK_SIM_BIN"); }
 

@@ -18,6 +18,7 @@
 #include "support/sim_process.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,7 @@ class E2EBench {
 public:
     // The test environment with the real clock, COM `port`, `timeoutMs` and only `baud` chosen.
     explicit E2EBench(int16_t port, int32_t baud = 9600, int32_t timeoutMs = 150);
+    ~E2EBench();
     E2EBench(const E2EBench &) = delete;
     E2EBench &operator=(const E2EBench &) = delete;
 
@@ -60,6 +62,9 @@ public:
     void runWindows();
     // The innermost window shown by runWindows(), nullptr when none.
     QDialog *shown() const { return windows_.empty() ? nullptr : windows_.back(); }
+
+    // Every write of the program to the line, in order (command and terminating character).
+    QList<QByteArray> written;
 
     std::function<void(int)> onPass;            // what each event pass does
     std::function<int(QDialog &)> overWindow;   // a window over a shown window
