@@ -20,7 +20,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <map>
+#include <typeinfo>
 
 namespace {
 
@@ -38,6 +41,16 @@ const std::map<QString, QString> kPanelOf{
     {"PW97", "frmDIO"},     {"PW01", "frmUDIO"},     {"PW61", "frmPW61"},   {"PW93", "frmPW73"},
     {"QL62", "frmAI"},      {"QL78", "frmAI"},
 };
+
+// The class of a window (not every panel class carries its own meta-object).
+QString className(const QDialog &dialog)
+{
+    int status = 0;
+    char *name = abi::__cxa_demangle(typeid(dialog).name(), nullptr, nullptr, &status);
+    const QString text = QString::fromLatin1(status == 0 && name ? name : typeid(dialog).name());
+    std::free(name);
+    return text;
+}
 
 } // namespace
 
@@ -87,7 +100,7 @@ private slots:
             if (shown)
                 return dialog.result();   // a box or window over the panel
             shown = &dialog;
-            opened << QString::fromLatin1(dialog.metaObject()->className());
+            opened << className(dialog);
             env.pump.passes = 0;
             dialog.show();
             QCoreApplication::processEvents();
