@@ -74,9 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString model = QString::fromLatin1(kModels[in.byte() % std::size(kModels)]);
     const uint8_t flags = in.byte();
     const int pieces = 1 + in.byte() % 32;
-    QList<QByteArray> replies;
-    while (!in.atEnd())
-        replies << in.chunk();
+    const QList<QByteArray> replies = in.chunks();
 
     // Results of failed readings: a time-out, a refusal, a checksum error, a garbled reply.
     static const int16_t kFailures[] = {15, 12, 7, 3};
@@ -92,9 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     r.Checksum = flags & 1;
     r.FoundBy = static_cast<int16_t>((flags >> 1) & 1);
     ModuleCount = 1;
-    setSerialLineFactory([&env, replies, pieces](int) -> std::unique_ptr<SerialLine> {
-        return std::make_unique<fuzz::ScriptedLine>(env.clock, replies, pieces, kStepMs);
-    });
+    fuzz::scriptAllPorts(env.clock, replies, pieces, kStepMs);
 
     {
         frmLogicMonitor w;

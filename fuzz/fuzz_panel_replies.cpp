@@ -35,18 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString model = QString::fromLatin1(kModels[in.byte() % std::size(kModels)]);
     const uint8_t flags = in.byte();
     const int pieces = 1 + in.byte() % 32;
-    QList<QByteArray> replies;
-    while (!in.atEnd())
-        replies << in.chunk();
+    const QList<QByteArray> replies = in.chunks();
 
     PanelHarness h(kPort);
     InstallPanelsAndTools();
     TimeoutMs = 40;
     h.addSlotRow(0x01, model, (flags >> 4) & 7, 9600, flags & 1);
-    FakeClock &clock = h.env.clock;
-    setSerialLineFactory([&clock, replies, pieces](int) -> std::unique_ptr<SerialLine> {
-        return std::make_unique<fuzz::ScriptedLine>(clock, replies, pieces, kStepMs);
-    });
+    fuzz::scriptAllPorts(h.env.clock, replies, pieces, kStepMs);
     h.closeAfterPasses(2 + ((flags >> 1) & 7));
     h.open(0);
     FUZZ_CHECK(h.panel() == nullptr, "the panel has closed when the click returns");
