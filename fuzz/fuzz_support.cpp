@@ -38,6 +38,14 @@ QByteArray InputReader::rest()
     return bytes;
 }
 
+QList<QByteArray> InputReader::chunks()
+{
+    QList<QByteArray> list;
+    while (!atEnd())
+        list << chunk();
+    return list;
+}
+
 bool ScriptedLine::write(const QByteArray &)
 {
     ++frames;
@@ -68,6 +76,13 @@ int16_t openScriptedPort(int16_t port, FakeClock &clock, QList<QByteArray> repli
         return scripted;
     });
     return Open_Com(port, 9600, 8, 0, 0);
+}
+
+void scriptAllPorts(FakeClock &clock, QList<QByteArray> replies, int pieceBytes, int stepMs)
+{
+    setSerialLineFactory([&clock, replies, pieceBytes, stepMs](int) -> std::unique_ptr<SerialLine> {
+        return std::make_unique<ScriptedLine>(clock, replies, pieceBytes, stepMs);
+    });
 }
 
 void closeScriptedPort(int16_t port)

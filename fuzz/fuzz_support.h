@@ -39,6 +39,8 @@ public:
     uint8_t byte(uint8_t fallback = 0) { return atEnd() ? fallback : data_[pos_++]; }
     QByteArray chunk();
     QByteArray rest();
+    // What is left, as chunks (replies one after the other).
+    QList<QByteArray> chunks();
 
 private:
     const uint8_t *data_;
@@ -80,6 +82,9 @@ private:
 // at it while the port is open). Returns the library's result.
 int16_t openScriptedPort(int16_t port, FakeClock &clock, QList<QByteArray> replies, int pieceBytes, int stepMs,
                          ScriptedLine **line = nullptr);
+// Makes every COM port a ScriptedLine answering with `replies` (a port opened again starts them
+// again), for windows that open their port themselves; setSerialLineFactory(nullptr) undoes it.
+void scriptAllPorts(FakeClock &clock, QList<QByteArray> replies, int pieceBytes, int stepMs);
 // Closes the port and restores the real serial lines.
 void closeScriptedPort(int16_t port);
 

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need (only those missing).
+# Installs the Debian packages the build, the tests and the demo need (only those missing);
+# with --fuzz, what the libFuzzer build needs instead (clang and its fuzzer runtime).
 set -euo pipefail
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libmodbus-dev socat)
+if [ "${1:-}" = --fuzz ]; then
+  PACKAGES=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

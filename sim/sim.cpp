@@ -414,9 +414,13 @@ QString parseBenchLine(const QStringList &words, Module &m)
     m.baud = words[2].toInt(&ok);
     if (!ok || m.baud <= 0)
         return QStringLiteral("bad baud rate '%1'").arg(words[2]);
+    // Known before the other words, so that the modules a unit's slots make share it.
+    m.wave = words.mid(3).contains(QStringLiteral("wave"), Qt::CaseInsensitive);
     for (const QString &word : words.mid(3)) {
         const QString w = word.toLower();
-        if (w == QLatin1String("checksum")) {
+        if (w == QLatin1String("wave")) {
+            continue;
+        } else if (w == QLatin1String("checksum")) {
             m.checksum = true;
         } else if (w == QLatin1String("velk")) {
             m.velk = true;

@@ -57,6 +57,8 @@ struct Module {
     bool initSwitch = false;                  // INIT* connected to GND
     Fault fault = Fault::None;
     int faultCount = -1;                      // how many replies the fault hits; -1 for all
+    bool wave = false;                        // analog readings move and counters count
+                                              // (sim/sim_wave.h)
 
     // Per-area state, created on first use: m.state<AnalogState>().
     template <typename T>
@@ -175,11 +177,13 @@ private:
 int64_t wireTimeUs(int bytes, int32_t baud);
 
 // Reads a bench file: one module per line,
-//   address model baud [checksum] [velk|modbus|both] [init] [fault=NAME[:COUNT]]
+//   address model baud [checksum] [velk|modbus|both] [init] [fault=NAME[:COUNT]] [wave]
 // address two hexadecimal digits (00..FF); model the name the module reports (version letters
 // included); baud decimal; "checksum" turns the VELK checksum on; the protocols default to
 // velk; "init" means INIT* is connected to GND; NAME is one of silence, refuse, badchecksum,
-// truncate, overlong, delay, late, and COUNT how many replies it hits (all when left out).
+// truncate, overlong, delay, late, and COUNT how many replies it hits (all when left out);
+// "wave" makes the analog readings move and the counters count (for the modules in a unit's
+// slots too).
 // Other areas add words of their own (registerBenchWord below; "slots=" of the controller
 // units, sim/sim_units.h). '#' starts a comment; blank lines are skipped. Returns false and a
 // message naming the line on a bad line (the bus then holds the modules of the lines before it).

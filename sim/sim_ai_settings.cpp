@@ -64,13 +64,15 @@ QByteArray limitText(double limit)
 
 // One bit per channel whose alarm on this side is enabled and connected to `output`, and, when
 // `activeOnly`, raised by the channel's present reading.
-uint8_t alarmMask(const AnalogState &a, bool high, int output, bool activeOnly)
+uint8_t alarmMask(Module &m, bool high, int output, bool activeOnly)
 {
+    const AnalogState &a = analogState(m);
     uint8_t mask = 0;
     for (int c = 0; c < kThermistorChannels; ++c) {
         const auto i = static_cast<size_t>(c);
         const ChannelAlarm &alarm = high ? a.highAlarms[i] : a.lowAlarms[i];
-        const bool raised = high ? a.inputs[i] > alarm.limit : a.inputs[i] < alarm.limit;
+        const double reading = inputReading(m, c);
+        const bool raised = high ? reading > alarm.limit : reading < alarm.limit;
         const bool linked = alarm.output == output || ((alarm.alsoOutputs >> output) & 1u) != 0;
         if (alarm.enabled && linked && (!activeOnly || raised))
             mask |= static_cast<uint8_t>(1u << c);
@@ -87,7 +89,7 @@ std::optional<QByteArray> thermistorCommand(Module &m, const QByteArray &ok, con
     const QByteArray letters = body.left(3);
     if ((letters == "ROO" || letters == "RAO") && n >= 0 && n < kThermistorOutputs) {
         const bool active = letters == "RAO";
-        return ok + hex(alarmMask(a, true, n, active), 2) + hex(alarmMask(a, false, n, active), 2);
+        return ok + hex(alarmMask(m, true, n, active), 2) + hex(alarmMask(m, false, n, active), 2);
     }
     if ((letters == "RHC" || letters == "RLC") && n >= 0 && n < kThermistorChannels) {
         const ChannelAlarm &alarm = letters == "RHC" ? a.highAlarms[static_cast<size_t>(n)]

@@ -4,6 +4,7 @@
 #include "sim/catalogue.h"
 #include "sim/sim_ai_settings.h"
 #include "sim/sim_config.h"
+#include "sim/sim_wave.h"
 
 #include <QRegularExpression>
 
@@ -104,6 +105,17 @@ uint8_t dataFormatOf(Module &m)
     return configState(m).configByte & 0x03;
 }
 
+} // namespace
+
+double inputReading(Module &m, int channel)
+{
+    if (m.wave)
+        return waveReading(m, channel, typeCodeOf(m, channel), fullScaleOf(typeCodeOf(m, channel)));
+    return analogState(m).inputs[static_cast<std::size_t>(channel)];
+}
+
+namespace {
+
 // The two's-complement word of a reading (hexadecimal format and Modbus).
 uint16_t readingWord(Module &m, int channel)
 {
@@ -113,7 +125,7 @@ uint16_t readingWord(Module &m, int channel)
         return kOverRangeWord;
     if (s.levels[ch] == InputLevel::Under)
         return kUnderRangeWord;
-    const double scaled = std::round(s.inputs[ch] / fullScaleOf(typeCodeOf(m, channel)) * kHexFullScale);
+    const double scaled = std::round(inputReading(m, channel) / fullScaleOf(typeCodeOf(m, channel)) * kHexFullScale);
     const long raw = std::clamp(std::lround(scaled), -long{kHexFullScale}, long{kHexFullScale - 1});
     return static_cast<uint16_t>(static_cast<int16_t>(raw));
 }
@@ -130,8 +142,8 @@ QByteArray readingText(Module &m, int channel)
     if (s.levels[ch] == InputLevel::Under)
         return "-9999.9";
     if (format == 1)
-        return signedText(s.inputs[ch] / fullScaleOf(typeCodeOf(m, channel)) * 100.0, 8, 3);
-    return signedText(s.inputs[ch], 8, 4);
+        return signedText(inputReading(m, channel) / fullScaleOf(typeCodeOf(m, channel)) * 100.0, 8, 3);
+    return signedText(inputReading(m, channel), 8, 4);
 }
 
 // The single-pair alarm drives outputs 0 (low) and 1 (high) while it is enabled.
@@ -140,7 +152,7 @@ uint32_t outputWord(Module &m)
     AnalogState &s = analogState(m);
     if (s.alarmMode == 0 || namesModel(m.model, kThermistorModel))
         return s.digitalOutputs;
-    double value = s.inputs[0];
+    double value = inputReading(m, 0);
     if (s.levels[0] == InputLevel::Over)
         value = std::numeric_limits<double>::infinity();
     else if (s.levels[0] == InputLevel::Under)

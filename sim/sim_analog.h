@@ -109,6 +109,10 @@ struct AnalogState {
     int selectedSlot = -1;
 };
 
+// The reading of analog input `channel` in engineering units: the state's value, or the wave of
+// a module whose bench line asks for readings that move (sim/sim_wave.h).
+double inputReading(Module &module, int channel);
+
 // The analog state of a module, sized from its model the first time it is asked for.
 AnalogState &analogState(Module &module);
 

@@ -35,6 +35,18 @@ constexpr std::array<RangeModel, 12> kRangeModels{{
     {"QL79", 8}, {"DX79", 8}, {"PW73H", 8}, {"FX73H", 8}, {"PW73MP", 8}, {"PW73LP", 8},
 }};
 
+// The input range an analog-input model starts in, where the +/- 10 V of the others (0x08) is
+// not one of its ranges: thermocouple K, the first RTD range, the first thermistor curve.
+struct StartRange {
+    const char *model;   // catalogue form (QL, PV, PW)
+    uint8_t typeCode;
+};
+constexpr std::array<StartRange, 13> kStartRanges{{
+    {"QL59", 0x0F}, {"QL93", 0x0F}, {"PV093", 0x0F}, {"PW93", 0x0F}, {"QL23", 0x05}, {"PV023", 0x05},
+    {"QL61", 0x20}, {"PV061", 0x20}, {"QL62", 0x20}, {"QL72", 0x20}, {"PV072", 0x20}, {"QL79", 0x60},
+    {"PV079", 0x60},
+}};
+
 // The model name without the version letter of a Modbus name answer.
 QString baseModel(const QString &model)
 {
@@ -309,6 +321,12 @@ ConfigState &configState(Module &module)
     }
     if (isRtdSlotModel(module.model))
         c.typeCode = 0x20;   // the first RTD range
+    if (const CatalogueEntry *entry = catalogueEntry(module.model)) {
+        for (const StartRange &r : kStartRanges) {
+            if (QLatin1String(entry->model) == QLatin1String(r.model))
+                c.typeCode = r.typeCode;
+        }
+    }
     // The serial output models start in their 0 to +10 V range.
     if (!isSlotModel(module) && isAnalogOutputModel(module.model))
         c.typeCode = 0x32;

@@ -9,6 +9,7 @@
 #include "sim/sim.h"
 #include "sim/sim_config.h"
 #include "sim/sim_counter_module.h"
+#include "sim/sim_wave.h"
 
 namespace sim {
 
@@ -16,6 +17,7 @@ namespace {
 
 struct CounterAreaState {
     CounterModule module{0};
+    std::array<GrowingCount, 2> growth;   // a "wave" module's counters count on the clock
 };
 
 constexpr uint16_t kGateTimeCoil = 0x8D;
@@ -51,10 +53,26 @@ bool counterModel(const Module &m)
     return entry != nullptr && (entry->areas & AreaCounter) != 0;
 }
 
+// The counts a "wave" module's counting counters have reached by now (in counter mode they wrap
+// like the module's words).
+void countOn(Module &m)
+{
+    if (!m.wave)
+        return;
+    CounterAreaState &area = m.state<CounterAreaState>();
+    CounterModule::State &s = area.module.state();
+    for (size_t n = 0; n < s.counts.size(); ++n) {
+        const uint32_t edges = area.growth[n].advance(countRate(m, static_cast<int>(n)));
+        if (s.counting[n])
+            s.counts[n] += edges;
+    }
+}
+
 std::optional<QByteArray> velkCounter(Module &m, const QByteArray &command)
 {
     if (!counterModel(m) || !counterForm(command))
         return std::nullopt;
+    countOn(m);
     return counterModule(m).answerVelk(command);
 }
 
@@ -71,6 +89,7 @@ std::optional<QByteArray> modbusCounter(Module &m, const QByteArray &request)
     if (request.size() >= 4 && static_cast<uint8_t>(request.at(1)) <= 0x05 &&
         static_cast<uint8_t>(request.at(2)) == 0 && static_cast<uint8_t>(request.at(3)) == kGateTimeCoil)
         return std::nullopt;   // the configuration area's gate-time coil
+    countOn(m);
     return counterModule(m).answerModbus(request);
 }
 

@@ -247,6 +247,13 @@ std::optional<QByteArray> counterCommand(Module &m, const QByteArray &command)
     const auto c = split(command);
     if (!s.counterModule || !c || c->lead != '$')
         return std::nullopt;
+    if (m.wave) {
+        // Counting channels count.
+        for (size_t i = 0; i < s.counterValues.size(); ++i) {
+            const uint32_t edges = s.counterGrowth[i].advance(countRate(m, static_cast<int>(i)));
+            s.counterValues[i] = (s.counterValues[i] + (s.counting[i] ? edges : 0)) & 0xFFFFFFFF;
+        }
+    }
     if (c->slotForm && c->body == "R") {
         s.modeBytes.fill(0);
         s.formatBytes.fill(0);
@@ -503,6 +510,8 @@ DigitalState &digitalState(Module &module)
         return s;
     }
     s.counterModule = name == QLatin1String("PW96");
+    if (s.counterModule && module.wave)
+        s.counting.fill(1);   // a module whose readings move starts counting
     s.fieldbus = module.model.startsWith(QLatin1String("QR39"));
     const ChannelCounts counts = modelChannelCounts(module.model);
     s.inputCount = counts.inputs;

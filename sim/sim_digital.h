@@ -36,6 +36,7 @@
 #pragma once
 
 #include "sim/sim.h"
+#include "sim/sim_wave.h"
 
 #include <array>
 #include <cstdint>
@@ -71,6 +72,7 @@ struct DigitalState {
     std::array<uint8_t, 8> formatBytes{};
     std::array<uint8_t, 8> counting{};
     std::array<int64_t, 8> counterValues{};
+    std::array<GrowingCount, 8> counterGrowth;   // a "wave" module's counters count on the clock
     std::array<uint8_t, 8> overflows{};
     // Low-pass filter time in microseconds of the three filter groups (A0/B0, A1/B1, A2..B3).
     std::array<uint32_t, 3> filterTimesUs{kFactoryFilterUs, kFactoryFilterUs, kFactoryFilterUs};

@@ -179,6 +179,7 @@ bool setUnitSlots(Module &unit, const QStringList &codes, QString *problem)
             slot.module->address = unit.address;
             slot.module->baud = unit.baud;
             slot.module->checksum = unit.checksum;
+            slot.module->wave = unit.wave;
         }
         slotList.push_back(std::move(slot));
     }

@@ -174,6 +174,11 @@ private slots:
         e.Trimmed = QByteArray(" QL1\0", 5);
         QCOMPARE(ReportMismatchLine(7, 2, date, time, e),
                  QStringLiteral("000007,    002,  3/15/24,  09:05:07,  042,  $01M,!01QL17, QL1,QL17,-1  "));
+        // An answer holding a line end still gives one report line.
+        e.Response = QByteArray("!01Q\nL\r7", 9).leftJustified(80, ' ');
+        e.Trimmed = QByteArray("Q\nL\r7");
+        QCOMPARE(ReportFullLine(1, 1, date, time, e, false),
+                 QStringLiteral("000001,    001,  3/15/24,  09:05:07,  042,  $01M,!01Q L 7,Q L 7,QL17,-1"));
         const QStringList sum = ReportSummary(date, QStringLiteral("S"), QStringLiteral("E"), 1234, 5);
         const QString rule(52, QLatin1Char('='));
         QCOMPARE(sum, (QStringList{" ", " ", " ", " ", rule, "       VELK Utility Loging Summation",

@@ -106,11 +106,11 @@ void TestSim::demoBenchLoads()
     QVERIFY2(sim::loadBench(bus, qEnvironmentVariable("VELK_SOURCE_DIR") + "/sim/demo_bench.txt", &error),
              qPrintable(error));
     QVERIFY(bus.modules().size() >= 4);
-    const sim::Module *ql60 = bus.find(0x03);
-    QVERIFY(ql60);
-    QCOMPARE(ql60->model, QStringLiteral("QL60"));
-    QCOMPARE(ql60->baud, 19200);
-    QVERIFY(ql60->checksum);
+    const sim::Module *ql93 = bus.find(0x03);
+    QVERIFY(ql93);
+    QCOMPARE(ql93->model, QStringLiteral("QL93"));
+    QCOMPARE(ql93->baud, 19200);
+    QVERIFY(ql93->checksum);
     const sim::Module *ql73 = bus.find(0x02);
     QVERIFY(ql73 && ql73->velk && ql73->modbus);
 }

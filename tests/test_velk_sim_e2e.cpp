@@ -67,7 +67,7 @@ void TestVelkSimE2E::namesInBothProtocols()
     QCOMPARE(Open_Com(kDemoPort, 9600, 8, 0, 0), ResultCode::Ok);
     const VelkResult plain = askVelk(kDemoPort, "$01M", 0);
     QCOMPARE(plain.result, ResultCode::Ok);
-    QCOMPARE(plain.answer, QByteArray("!01QL17"));
+    QCOMPARE(plain.answer, QByteArray("!01QL94"));
 
     QByteArray reply;
     const QByteArray request("\x02\x46\x00", 3);
@@ -77,14 +77,14 @@ void TestVelkSimE2E::namesInBothProtocols()
     QCOMPARE(Change_Baudrate(kDemoPort, 19200), ResultCode::Ok);
     const VelkResult withChecksum = askVelk(kDemoPort, "$03M", 1);
     QCOMPARE(withChecksum.result, ResultCode::Ok);
-    QCOMPARE(withChecksum.answer, QByteArray("!03QL60") + sim::velkChecksum("!03QL60"));
+    QCOMPARE(withChecksum.answer, QByteArray("!03QL93") + sim::velkChecksum("!03QL93"));
 }
 
 void TestVelkSimE2E::baudRateMismatchGoesUnanswered()
 {
     QCOMPARE(Open_Com(kDemoPort, 9600, 8, 0, 0), ResultCode::Ok);
     QCOMPARE(askVelk(kDemoPort, "$03M", 1, kShortTimeout).result, ResultCode::TimeOut);
-    QCOMPARE(askVelk(kDemoPort, "$01M", 0).answer, QByteArray("!01QL17"));
+    QCOMPARE(askVelk(kDemoPort, "$01M", 0).answer, QByteArray("!01QL94"));
 }
 
 void TestVelkSimE2E::keepsServingAfterReopen()

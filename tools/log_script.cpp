@@ -237,6 +237,8 @@ QString ShownText(const QByteArray &text)
 {
     QByteArray shown = text;
     shown.replace('\0', QByteArray());
+    // A line end inside a module's answer would split its report line: it shows as a blank.
+    shown.replace('\r', ' ').replace('\n', ' ');
     return QString::fromLatin1(shown);
 }
 

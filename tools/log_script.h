@@ -43,7 +43,8 @@ LogScript ParseLogScript(const QByteArray &text, const QString &path);
 // The answer in the 80-character reply buffer with `cutLeft` characters cut off its left end and
 // `cutRight` off its right end (the terminating NUL goes with the right cut).
 QByteArray CutAnswer(const QByteArray &response, int32_t cutLeft, int16_t cutRight);
-// A text for the list and the report: without NUL characters.
+// A text for the list and the report: without NUL characters, CR and LF shown as blanks (one
+// report line per exchange, whatever the module answered).
 QString ShownText(const QByteArray &text);
 
 int MsOfDay(const QTime &time);

@@ -161,7 +161,7 @@ void frmQL79Help::buildWorkingTab()
     label(QStringLiteral("Float"), fmeCoe, 900, 300, 1000, 300);
     label(QStringLiteral("Hex"), fmeCoe, 3900, 300, 1000, 300);
     for (int i = 0; i < 3; ++i) {
-        const QString letter(QLatin1Char(kLetters[i]));
+        const QString letter{QLatin1Char(kLetters[i])};
         const int top = 700 + i * 600;
         label(letter, fmeCoe, 360, top + 30, 400, 300);
         auto *f = textBox(QStringLiteral("txt%1Float").arg(letter), fmeCoe, 900, top, 2800);
