@@ -161,9 +161,9 @@ private:
         pdfBytes_.close();
     }
 
+    QBuffer pdfBytes_;                   // declared first: pdf_ writes into it
     std::unique_ptr<QPrinter> device_;   // the system's printer
     std::unique_ptr<QPdfWriter> pdf_;    // or a PDF document made in pdfBytes_
-    QBuffer pdfBytes_;
     QString pdfPath_;
     QPainter painter_;
     int lineSpacing_ = 1;
