@@ -13,8 +13,9 @@ namespace {
 struct Field {
     QByteArray text;
     int line = 0;
-    char control = 0;   // the first control character the field holds; 0 when it holds none
-    bool bad() const { return control != 0; }
+    bool hasControl = false;   // the field holds a control character
+    char control = 0;          // the first one
+    bool bad() const { return hasControl; }
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -39,7 +40,7 @@ public:
                 if (!pendingEmpty_)
                     return false;
                 pendingEmpty_ = false;   // "a,b," at the very end ends in an empty field
-                field = Field{QByteArray(), line_, 0};
+                field = Field{QByteArray(), line_};
                 return true;
             }
             if (!isLineEnd(text_[i_]))
@@ -47,15 +48,16 @@ public:
             const bool emptyField = pendingEmpty_;   // "a,b," ends in an empty field
             pendingEmpty_ = false;
             if (emptyField) {
-                field = Field{QByteArray(), line_, 0};
+                field = Field{QByteArray(), line_};
                 return true;
             }
             skipLineEnd();
         }
-        field = Field{QByteArray(), line_, 0};
+        field = Field{QByteArray(), line_};
         const auto note = [&](char c) {
-            if (field.control == 0)
+            if (!field.hasControl)
                 field.control = c;
+            field.hasControl = true;
         };
         if (text_[i_] == '"') {
             const qsizetype from = ++i_;
