@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 const char *const kFolderVariable = "VELK_FULL_DISK_FOLDER";
@@ -113,7 +115,8 @@ private slots:
         const QByteArray map = QByteArray(80, 'o') + "\r\n";
         QVERIFY(writeBytes(mapPath, map));
         const QString monitorLog = folder + QStringLiteral("/Monitor_Log.txt");
-        const QByteArray monitorBytes("0000000001 a 00000000 b\r\n");
+        // A whole page: the next byte needs a block the filesystem no longer has.
+        const QByteArray monitorBytes = QByteArray(static_cast<int>(sysconf(_SC_PAGESIZE)) - 2, 'm') + "\r\n";
         QVERIFY(writeBytes(monitorLog, monitorBytes));
         const QString historyPath = folder + QStringLiteral("/CmdLog.txt");
         const QByteArray historyBytes("$01F\r\n");
