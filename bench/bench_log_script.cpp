@@ -1,10 +1,10 @@
-// The data logger's script reader on large scripts, beside the machine's floor. Three scripts
-// just under the size limit: a comment block of commas (every character a field), 257 entries
-// behind a long comment, and long quoted fields. For each, the figure printed is the reader's
-// throughput in MB/s and the floor's: one plain pass over the same bytes that counts commas and
-// line ends. The reader is linear in the file's size, so its time stays a small multiple of the
-// floor's whatever the script's shape (goal: within 20 times the floor, and well under 100 ms per
-// script on any machine that runs the program).
+// The data logger's script reader on large scripts, beside the machine's floor. Three shapes of
+// script, each at half the size limit and just under it: a comment block of commas (every
+// character a field), 257 entries behind a long comment, and a comment of long quoted fields.
+// Printed for each: the reader's throughput in MB/s at the full size, the floor's (one plain pass
+// over the same bytes that counts commas and line ends), the reader's time over the floor's, and
+// the reader's time at the full size over its time at half the size. The reader is linear in the
+// file's size: that last figure stays near 2 (a reader quadratic in the size would show 4).
 //
 //   bench_log_script [rounds]
 #include "tools/log_script.h"
@@ -14,30 +14,32 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-QByteArray commaScript() { return QByteArray(static_cast<int>(kMaxLogScriptBytes) - 1, ','); }
+QByteArray commaScript(qsizetype size) { return QByteArray(size, ','); }
 
-QByteArray entryScript()
+QByteArray entryScript(qsizetype size)
 {
     QByteArray entries;
     for (int i = 0; i < kMaxLogEntries; ++i)
         entries += "2,9600,0,$02M,3,0,QL73," + QByteArray::number(1000 + i) + "\r\n";
     QByteArray comment("/* ");
     const QByteArray filler = "a comment line, with commas, that goes on for a while\r\n";
-    while (comment.size() + filler.size() + entries.size() + 4 < kMaxLogScriptBytes)
+    while (comment.size() + filler.size() + entries.size() + 4 < size)
         comment += filler;
     return comment + "*/\r\n" + entries;
 }
 
-QByteArray quotedScript()
+QByteArray quotedScript(qsizetype size)
 {
-    QByteArray text("*/\r\n");
-    const QByteArray field = '"' + QByteArray(1000, 'x') + '"';
-    while (text.size() + field.size() + 1 < kMaxLogScriptBytes)
-        text += field + ',';
-    return text;
+    const QByteArray entry = "*/\r\n2,9600,0,$02M,3,0,QL73,1000\r\n";
+    const QByteArray field = '"' + QByteArray(1000, 'x') + "\",";
+    QByteArray text;
+    while (text.size() + field.size() + entry.size() < size)
+        text += field;
+    return text + entry;
 }
 
 qint64 floorPass(const QByteArray &text)
@@ -67,19 +69,29 @@ qint64 bestNs(int rounds, Work work)
 
 int main(int argc, char **argv)
 {
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const qsizetype full = kMaxLogScriptBytes - 1;
     const struct {
         const char *name;
-        QByteArray text;
-    } cases[] = {{"commas only", commaScript()}, {"257 entries", entryScript()}, {"quoted fields", quotedScript()}};
-    std::printf("%-14s %10s %12s %12s %8s\n", "script", "bytes", "reader MB/s", "floor MB/s", "ratio");
-    for (const auto &c : cases) {
-        volatile qint64 sink = 0;
-        const qint64 reader = bestNs(rounds, [&] { sink = sink + static_cast<qint64>(ParseLogScript(c.text, QStringLiteral("b")).entries.size()); });
-        const qint64 floor = bestNs(rounds, [&] { sink = sink + floorPass(c.text); });
-        const double mb = c.text.size() / 1e6;
-        std::printf("%-14s %10lld %12.1f %12.1f %8.1f\n", c.name, static_cast<long long>(c.text.size()),
-                    mb / (reader / 1e9), mb / (floor / 1e9), double(reader) / double(floor));
+        QByteArray (*make)(qsizetype);
+    } shapes[] = {{"commas only", commaScript}, {"257 entries", entryScript}, {"quoted fields", quotedScript}};
+    std::printf("%-14s %10s %12s %12s %10s %10s\n", "script", "bytes", "reader MB/s", "floor MB/s", "/floor",
+                "full/half");
+    volatile qint64 sink = 0;
+    const auto readerNs = [&](const QByteArray &text) {
+        return bestNs(rounds, [&] {
+            sink = sink + static_cast<qint64>(ParseLogScript(text, QStringLiteral("b")).entries.size());
+        });
+    };
+    for (const auto &shape : shapes) {
+        const QByteArray text = shape.make(full);
+        const qint64 reader = readerNs(text);
+        const qint64 half = readerNs(shape.make(full / 2));
+        const qint64 floor = bestNs(rounds, [&] { sink = sink + floorPass(text); });
+        const double mb = text.size() / 1e6;
+        std::printf("%-14s %10lld %12.1f %12.1f %10.1f %10.2f\n", shape.name, static_cast<long long>(text.size()),
+                    mb / (reader / 1e9), mb / (floor / 1e9), double(reader) / double(floor),
+                    double(reader) / double(half));
     }
     return 0;
 }

@@ -11,7 +11,7 @@
 namespace {
 
 struct Field {
-    QByteArray text;
+    QByteArrayView text;   // a view into the script's text
     int line = 0;
     bool hasControl = false;   // the field holds a control character
     char control = 0;          // the first one
@@ -28,7 +28,7 @@ bool isControl(char c) { return (static_cast<unsigned char>(c) < 0x20) || c == 0
 // blanks and tabs before and after a field are no part of it.
 class FieldReader {
 public:
-    explicit FieldReader(const QByteArray &text) : text_(text), n_(text.size()) {}
+    explicit FieldReader(const QByteArray &text) : text_(text.constData()), n_(text.size()) {}
 
     // False at the end of the text.
     bool next(Field &field)
@@ -40,7 +40,7 @@ public:
                 if (!pendingEmpty_)
                     return false;
                 pendingEmpty_ = false;   // "a,b," at the very end ends in an empty field
-                field = Field{QByteArray(), line_};
+                field = Field{QByteArrayView(), line_};
                 return true;
             }
             if (!isLineEnd(text_[i_]))
@@ -48,12 +48,12 @@ public:
             const bool emptyField = pendingEmpty_;   // "a,b," ends in an empty field
             pendingEmpty_ = false;
             if (emptyField) {
-                field = Field{QByteArray(), line_};
+                field = Field{QByteArrayView(), line_};
                 return true;
             }
             skipLineEnd();
         }
-        field = Field{QByteArray(), line_};
+        field = Field{QByteArrayView(), line_};
         const auto note = [&](char c) {
             if (!field.hasControl)
                 field.control = c;
@@ -66,7 +66,7 @@ public:
                     note(text_[i_]);
                 ++i_;
             }
-            field.text = text_.mid(from, i_ - from);
+            field.text = QByteArrayView(text_ + from, i_ - from);
             if (i_ < n_ && isLineEnd(text_[i_]))
                 note(text_[i_]);   // a quoted field left open at its line end
             if (i_ < n_ && text_[i_] == '"')
@@ -88,7 +88,7 @@ public:
                     note(c);
                 end = i_;
             }
-            field.text = text_.mid(from, end - from);
+            field.text = QByteArrayView(text_ + from, end - from);
             if (field.text.contains('\t'))
                 note('\t');
         }
@@ -112,7 +112,7 @@ private:
         ++line_;
     }
 
-    const QByteArray &text_;
+    const char *const text_;
     const qsizetype n_;
     qsizetype i_ = 0;
     int line_ = 1;
@@ -144,9 +144,9 @@ QString controlReason(const Field &f)
 }
 
 // A whole number 0..max written in digits only (blanks around it allowed).
-bool wholeNumber(const QByteArray &text, int64_t max, int64_t &value)
+bool wholeNumber(QByteArrayView text, int64_t max, int64_t &value)
 {
-    const QByteArray t = text.trimmed();
+    const QByteArrayView t = text.trimmed();
     if (t.isEmpty() || t.size() > 12)
         return false;
     for (char c : t)
@@ -234,14 +234,14 @@ LogScript ParseLogScript(const QByteArray &text, const QString &path)
         if (!wholeNumber(f[2].text, 1, v))
             return badField(f[2], 2, QStringLiteral("the checksum flag is 0 or 1."));
         e.ChecksumFlag = static_cast<int16_t>(v);
-        e.Command = f[3].text;
+        e.Command = f[3].text.toByteArray();
         if (!wholeNumber(f[4].text, std::numeric_limits<int16_t>::max(), v))
             return badField(f[4], 4, QStringLiteral("a cut is a whole number from 0 to 32767."));
         e.CutLeft = static_cast<int32_t>(v);
         if (!wholeNumber(f[5].text, std::numeric_limits<int16_t>::max(), v))
             return badField(f[5], 5, QStringLiteral("a cut is a whole number from 0 to 32767."));
         e.CutRight = static_cast<int16_t>(v);
-        e.Reference = f[6].text;
+        e.Reference = f[6].text.toByteArray();
         if (!wholeNumber(f[7].text, std::numeric_limits<int32_t>::max(), v))
             return badField(f[7], 7, QStringLiteral("an interval is a whole number of ms from 0 to 2147483647."));
         e.IntervalMs = static_cast<int32_t>(v);
