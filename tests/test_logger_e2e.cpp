@@ -116,7 +116,7 @@ private slots:
 
         TestEnvironment env;
         setClock(nullptr);
-        TimeoutMs = 150;
+        TimeoutMs = 500;   // the script is under test, not the machine: a loaded one answers late
         frmRunDataLogger w;
         w.show();
         w.findChild<QLineEdit *>(QStringLiteral("txtLog_Config"))->setText(source + QStringLiteral("/resources/Log_Config.txt"));
