@@ -304,10 +304,7 @@ private slots:
     // overwrite question, with "Log To File" cleared; nothing is sent and the path is left alone.
     void reportThatIsNoFileIsRefused_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("fifo") << int(OddFile::Fifo) << "named pipe";
-        QTest::newRow("folder") << int(OddFile::Folder) << "folder";
+        addOddFileRows(false);
     }
     void reportThatIsNoFileIsRefused()
     {

@@ -311,11 +311,7 @@ private slots:
     // names the file and the reason, no box stops the monitor, and nothing is lost.
     void unwritableLogIsReportedInTheStatusBar_data()
     {
-        QTest::addColumn<int>("kind");   // an OddFile, or -1 for a full disk
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("fifo") << int(OddFile::Fifo) << "named pipe";
-        QTest::newRow("folder") << int(OddFile::Folder) << "folder";
-        QTest::newRow("full disk") << -1 << "No space left on device";
+        addOddFileRows(true);
     }
     void unwritableLogIsReportedInTheStatusBar()
     {
@@ -326,12 +322,12 @@ private slots:
         const QString debugLog = env.filePath(QStringLiteral("Search_Debug_Log.txt"));
         const QByteArray before("0000000001 a 00000000 kept\r\n");
         for (const QString &path : {monitorLog, debugLog}) {
-            if (kind < 0)
+            if (kind == kFullDisk)
                 writeFile(path, before);
             else
                 QVERIFY(makeOddFile(path, OddFile(kind)));
         }
-        if (kind < 0)
+        if (kind == kFullDisk)
             setSaveSpaceLimit(0);
         QString name = QStringLiteral("taken.log");
         AppendMonitorLog(QStringLiteral("b"), 1, name, QStringLiteral("a"), 1);
@@ -344,7 +340,7 @@ private slots:
         QVERIFY2(debugStatus.contains(debugLog) && debugStatus.contains(reason), qPrintable(debugStatus));
         QVERIFY(env.boxes.boxes.isEmpty());
         for (const QString &path : {monitorLog, debugLog}) {
-            if (kind < 0)
+            if (kind == kFullDisk)
                 QCOMPARE(readFile(path), before);
             else
                 QVERIFY(isOddFile(path, OddFile(kind)));

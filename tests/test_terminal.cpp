@@ -126,11 +126,7 @@ private slots:
     // reason, the history lives on in the window, and what the file held stays.
     void historyFileThatCannotBeWritten_data()
     {
-        QTest::addColumn<int>("kind");   // an OddFile, or -1 for a full disk
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("fifo") << int(OddFile::Fifo) << "named pipe";
-        QTest::newRow("folder") << int(OddFile::Folder) << "folder";
-        QTest::newRow("full disk") << -1 << "No space left on device";
+        addOddFileRows(true);
     }
     void historyFileThatCannotBeWritten()
     {
@@ -138,14 +134,14 @@ private slots:
         QFETCH(QString, reason);
         Terminal t;
         const QString path = t.env.filePath(QStringLiteral("CmdLog.txt"));
-        if (kind < 0) {
+        if (kind == kFullDisk) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("$01F\r\n");
         } else {
             QVERIFY(makeOddFile(path, OddFile(kind)));
         }
-        setSaveSpaceLimit(kind < 0 ? 0 : -1);
+        setSaveSpaceLimit(kind == kFullDisk ? 0 : -1);
         frmTerminal w;
         t.send(w, QStringLiteral("$01M"));
         t.send(w, QStringLiteral("$012"));
@@ -153,7 +149,7 @@ private slots:
         QCOMPARE(t.env.boxes.boxes.size(), 1);
         const QString prompt = t.env.boxes.boxes[0].prompt;
         QVERIFY2(prompt.contains(path) && prompt.contains(reason), qPrintable(prompt));
-        if (kind < 0) {
+        if (kind == kFullDisk) {
             QCOMPARE(w.history(), (QStringList{"$01F", "$01M", "$012"}));
             QCOMPARE(t.historyFile(), QByteArray("$01F\r\n"));
         } else {

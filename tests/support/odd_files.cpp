@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -20,4 +21,12 @@ bool isOddFile(const QString &path, OddFile kind)
     return kind == OddFile::Folder ? S_ISDIR(info.st_mode) : S_ISFIFO(info.st_mode);
 }
 
-QString oddFileName(OddFile kind) { return kind == OddFile::Folder ? QStringLiteral("folder") : QStringLiteral("fifo"); }
+void addOddFileRows(bool withFullDisk)
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("fifo") << int(OddFile::Fifo) << QStringLiteral("named pipe");
+    QTest::newRow("folder") << int(OddFile::Folder) << QStringLiteral("folder");
+    if (withFullDisk)
+        QTest::newRow("full disk") << kFullDisk << QStringLiteral("No space left on device");
+}

@@ -11,5 +11,7 @@ enum class OddFile { Fifo, Folder };
 bool makeOddFile(const QString &path, OddFile kind);
 // True when `path` is still that kind of file.
 bool isOddFile(const QString &path, OddFile kind);
-QString oddFileName(OddFile kind);   // "fifo", "folder": for the rows of data-driven tests
-inline const QList<OddFile> kOddFiles{OddFile::Fifo, OddFile::Folder};
+// For a data-driven test: the columns "kind" (an OddFile as int, or kFullDisk) and "reason" (what
+// the failure must say), with a row for a FIFO, a folder and, when asked, a full disk.
+inline constexpr int kFullDisk = -1;
+void addOddFileRows(bool withFullDisk);
