@@ -10,12 +10,6 @@
 #include <QFileInfo>
 #include <optional>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 constexpr int16_t kDefaultComPort = 2;
@@ -54,34 +48,6 @@ void reportWrongFile(const QString &path)
                         QStringLiteral("Open File Error!!!\r\nThe PELTIS.CFG Is Empty Or Wrong Setting !!\r\n") +
                             QDir::toNativeSeparators(path),
                         BoxIcon::None, BoxButtons::Ok);
-}
-
-enum class OpenResult { Opened, NotRegular, Failed };
-
-// Opens the file for reading only when it is a regular file. A FIFO or a device is never opened
-// in a way that waits for a peer.
-OpenResult openRegularFile(const QString &path, QFile &file)
-{
-    if (!QFileInfo(path).isFile())
-        return OpenResult::NotRegular;
-#ifdef Q_OS_UNIX
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return OpenResult::Failed;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return OpenResult::NotRegular;   // swapped for something else since the first look
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return OpenResult::Failed;
-    }
-    return OpenResult::Opened;
-#else
-    return file.open(QIODevice::ReadOnly) ? OpenResult::Opened : OpenResult::Failed;
-#endif
 }
 
 // Reads the values of the settings text one after the other. A value: blanks, an optional minus
@@ -188,16 +154,13 @@ void ReadSettingsFile()
     }
 
     QFile file;
-    switch (openRegularFile(path, file)) {
-    case OpenResult::NotRegular:
+    QString reason;
+    if (!OpenFileForReading(path, file, reason)) {
+        const bool notRegular = !NotRegularFileReason(path).isEmpty();
         reportWrongFile(path);
-        setDefaults();
+        if (notRegular)
+            setDefaults();
         return;
-    case OpenResult::Failed:
-        reportWrongFile(path);
-        return;
-    case OpenResult::Opened:
-        break;
     }
     const QByteArray content = file.read(kSettingsReadLimit);
     const bool readOk = file.error() == QFileDevice::NoError;

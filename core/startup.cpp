@@ -3,12 +3,12 @@
 #include "core/globals.h"
 #include "core/settings_file.h"
 #include "core/tables.h"
+#include "platform/safe_save.h"
 #include "platform/seams.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -23,19 +23,13 @@ QString zeroPadded(qint64 value, int digits)
     return value < 0 ? QStringLiteral("-") + text : text;
 }
 
-// Opens the file for appending, writes the line and closes it again; a failure is reported in the
-// status bar and the program goes on.
+// Appends the line (the file is opened and closed again); a failure is reported in the status
+// bar with its reason and the program goes on.
 void appendLine(const QString &path, const QString &line)
 {
-    QFile file(path);
-    bool written = false;
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        const QByteArray bytes = line.toUtf8();
-        written = file.write(bytes) == bytes.size() && file.flush();
-        file.close();
-    }
-    if (!written)
-        statusPanel().setText(QStringLiteral("Cannot write the log file ") + QDir::toNativeSeparators(path));
+    QString reason;
+    if (!AppendToFile(path, line.toUtf8(), reason))
+        statusPanel().setText(QStringLiteral("Cannot write the log file %1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 StartupWindows &startupWindows()

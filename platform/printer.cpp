@@ -1,13 +1,16 @@
 #include "platform/printer.h"
 
 #include "platform/choosers.h"
+#include "platform/safe_save.h"
 #include "platform/seams.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -37,13 +40,17 @@ public:
                 cancelled_ = true;
                 return false;
             }
-            device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            device_->setOutputFormat(QPrinter::PdfFormat);
-            device_->setOutputFileName(path);
+            // The document is made in memory and saved as a whole at its end, like every file
+            // the program writes.
+            pdfPath_ = path;
+            pdfBytes_.setData(QByteArray());
+            pdfBytes_.open(QIODevice::WriteOnly);
+            pdf_ = std::make_unique<QPdfWriter>(&pdfBytes_);
+            pdf_->setResolution(1200);
         }
-        if (!painter_.begin(device_.get())) {
+        if (!painter_.begin(device())) {
             failure_ = QStringLiteral("The printer cannot start the document.");
-            device_.reset();
+            dropDevice();
             return false;
         }
         QFont font(fontFamily);
@@ -59,7 +66,7 @@ public:
 
     int linesPerPage() override
     {
-        if (!device_)
+        if (!device())
             return 1;
         return std::max(1, painter_.device()->height() / lineSpacing_);
     }
@@ -69,33 +76,43 @@ public:
         if (!painter_.isActive())
             return fail(QStringLiteral("The printer stopped."));
         painter_.drawText(0, row * lineSpacing_ + ascent_, text);
-        return device_->printerState() != QPrinter::Error || fail(QStringLiteral("The printer stopped."));
+        return !printerFailed() || fail(QStringLiteral("The printer stopped."));
     }
 
     bool newPage() override
     {
-        if (!device_ || !device_->newPage())
+        if (!device() || !device()->newPage())
             return fail(QStringLiteral("The printer cannot start a new page."));
         return true;
     }
 
     bool endDocument() override
     {
-        if (!device_)
+        if (!device())
             return fail(QStringLiteral("No document was started."));
-        const bool ended = painter_.end() && device_->printerState() != QPrinter::Error;
-        device_.reset();
-        return ended || fail(QStringLiteral("The document could not be sent to the printer."));
+        const bool ended = painter_.end() && !printerFailed();
+        const bool toPdf = pdf_ != nullptr;
+        dropDevice();
+        if (!ended)
+            return fail(QStringLiteral("The document could not be sent to the printer."));
+        if (!toPdf)
+            return true;
+        QString reason;
+        const bool saved = SaveFileWhole(pdfPath_, pdfBytes_.data(), reason);
+        pdfBytes_.setData(QByteArray());
+        return saved || fail(QStringLiteral("The PDF file \"%1\" cannot be written: %2.").arg(pdfPath_, reason));
     }
 
     void abortDocument() override
     {
-        if (!device_)
+        if (!device())
             return;
-        device_->abort();
+        if (device_)
+            device_->abort();
         if (painter_.isActive())
             painter_.end();
-        device_.reset();
+        dropDevice();
+        pdfBytes_.setData(QByteArray());
     }
 
     QString failureText() const override { return failure_; }
@@ -110,6 +127,12 @@ private:
             return QString();
         const QString path =
             QFileInfo(chosen).fileName().contains(QLatin1Char('.')) ? chosen : chosen + QStringLiteral(".pdf");
+        const QString notAFile = NotRegularFileReason(path);
+        if (!notAFile.isEmpty()) {
+            messageBoxes().show(path, QStringLiteral("The PDF file cannot be written: %1.").arg(notAFile),
+                                BoxIcon::Exclamation, BoxButtons::Ok);
+            return QString();
+        }
         if (QFileInfo::exists(path)) {
             messageBoxes().beep();
             if (messageBoxes().show(path, QStringLiteral("The file already exist !, Overwrite it?"), BoxIcon::Question,
@@ -126,7 +149,22 @@ private:
         return false;
     }
 
-    std::unique_ptr<QPrinter> device_;
+    QPagedPaintDevice *device() const
+    {
+        return device_ ? static_cast<QPagedPaintDevice *>(device_.get()) : pdf_.get();
+    }
+    bool printerFailed() const { return device_ && device_->printerState() == QPrinter::Error; }
+    void dropDevice()
+    {
+        device_.reset();
+        pdf_.reset();
+        pdfBytes_.close();
+    }
+
+    QBuffer pdfBytes_;                   // declared first: pdf_ writes into it
+    std::unique_ptr<QPrinter> device_;   // the system's printer
+    std::unique_ptr<QPdfWriter> pdf_;    // or a PDF document made in pdfBytes_
+    QString pdfPath_;
     QPainter painter_;
     int lineSpacing_ = 1;
     int ascent_ = 0;

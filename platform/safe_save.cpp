@@ -1,15 +1,111 @@
 #include "platform/safe_save.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 qint64 g_spaceLimit = -1;
 
 const QString kNoSpace = QStringLiteral("No space left on device");
+
+#ifdef Q_OS_UNIX
+QString kindReason(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return QString();
+    if (S_ISDIR(mode))
+        return QStringLiteral("it is a folder, not a file");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it is a named pipe (FIFO), not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("it is a device, not a regular file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("it is a socket, not a regular file");
+    return QStringLiteral("it is not a regular file");
+}
+
+// Opens with O_NONBLOCK, so that a pipe without a reader or a device never holds the caller, and
+// then makes sure that what was opened is a regular file.
+int openRegular(const QString &path, int flags, QString &reason)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return -1;
+    }
+    reason = kindReason(info.st_mode);
+    if (!reason.isEmpty()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+#endif
+
+// Opens `file` on `path` in `mode` (reading, or appending with creation).
+bool openOn(const QString &path, QFile &file, QIODevice::OpenMode mode, QString &reason)
+{
+    reason = NotRegularFileReason(path);
+    if (!reason.isEmpty())
+        return false;
+#ifdef Q_OS_UNIX
+    const int flags = mode.testFlag(QIODevice::Append) ? (O_WRONLY | O_APPEND | O_CREAT) : O_RDONLY;
+    const int fd = openRegular(path, flags, reason);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        reason = file.errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    file.setFileName(path);
+    if (file.open(mode))
+        return true;
+    reason = file.errorString();
+    return false;
+#endif
+}
+
 } // namespace
+
+QString NotRegularFileReason(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();   // absent (or unreachable: the open says why)
+    return kindReason(info.st_mode);
+#else
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return QString();
+    return info.isDir() ? QStringLiteral("it is a folder, not a file") : QStringLiteral("it is not a regular file");
+#endif
+}
 
 bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString &reason)
 {
+    // A pipe, device or folder under the name is refused, not replaced by a file.
+    reason = NotRegularFileReason(path);
+    if (!reason.isEmpty())
+        return false;
     QSaveFile file(path);
     // The old file is replaced by renaming, never rewritten in place: a folder that does not
     // allow a temporary file beside it is a failure, not a reason to truncate the old one.
@@ -37,6 +133,45 @@ bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString &reason
         return false;
     }
     return true;
+}
+
+bool AppendFile::open(const QString &path, QString &reason)
+{
+    file_.close();
+    return openOn(path, file_, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, reason);
+}
+
+bool AppendFile::write(const QByteArray &bytes, QString &reason)
+{
+    if (!file_.isOpen()) {
+        reason = QStringLiteral("the file is not open");
+        return false;
+    }
+    if (g_spaceLimit >= 0 && bytes.size() > g_spaceLimit) {
+        reason = kNoSpace;
+        file_.close();
+        return false;
+    }
+    const qint64 start = file_.size();
+    if (file_.write(bytes) == bytes.size() && file_.flush() && file_.error() == QFileDevice::NoError)
+        return true;
+    reason = file_.errorString();
+    // A line cut short by a full disk is taken back, so the file ends with whole lines.
+    if (file_.size() > start)
+        file_.resize(start);
+    file_.close();
+    return false;
+}
+
+bool AppendToFile(const QString &path, const QByteArray &bytes, QString &reason)
+{
+    AppendFile file;
+    return file.open(path, reason) && file.write(bytes, reason);
+}
+
+bool OpenFileForReading(const QString &path, QFile &file, QString &reason)
+{
+    return openOn(path, file, QIODevice::ReadOnly, reason);
 }
 
 void setSaveSpaceLimit(qint64 bytes) { g_spaceLimit = bytes; }

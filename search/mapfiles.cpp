@@ -63,6 +63,16 @@ void saveMap(QWidget *dialogParent, const SaveTexts &texts)
     if (chosen.isEmpty())
         return;
     const QString path = withMapExtension(chosen);
+    const auto saveError = [&](const QString &reason) {
+        messageBoxes().show(title, QStringLiteral("Save .Map file error !!!\r\n") + path + QStringLiteral("\r\n") + reason,
+                            BoxIcon::Critical, BoxButtons::Ok);
+    };
+    // A folder, pipe or device under the name is refused before the overwrite question.
+    const QString notAFile = NotRegularFileReason(path);
+    if (!notAFile.isEmpty()) {
+        saveError(notAFile);
+        return;
+    }
     if (QFileInfo::exists(path)) {
         messageBoxes().beep();
         if (messageBoxes().show(path, texts.overwrite, BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::Yes)
@@ -70,8 +80,7 @@ void saveMap(QWidget *dialogParent, const SaveTexts &texts)
     }
     QString reason;
     if (!writeMapFile(path, reason))
-        messageBoxes().show(title, QStringLiteral("Save .Map file error !!!\r\n") + path + QStringLiteral("\r\n") + reason,
-                            BoxIcon::Critical, BoxButtons::Ok);
+        saveError(reason);
 }
 
 void openViewer(QWidget *parent)

@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
+#include "platform/serial_line.h"
 #include "search/search_window.h"
 #include "search/main_window.h"
 
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -71,7 +73,14 @@ frmCOM::frmCOM(QWidget *parent) : QDialog(parent)
     Combo1_->setInsertPolicy(QComboBox::NoInsert);
     for (int p = 1; p <= kPortCount; ++p)
         Combo1_->addItem(QStringLiteral("COM%1").arg(p));
-    (new QVBoxLayout(comFrame))->addWidget(Combo1_);
+    // The device the chosen COM n stands for on this system.
+    comDevice_ = new QLabel(comFrame);
+    comDevice_->setObjectName(QStringLiteral("comDevice"));
+    comDevice_->setMinimumWidth(comDevice_->fontMetrics().horizontalAdvance(comDeviceName(kPortCount)) + 4);
+    auto *comColumn = new QVBoxLayout(comFrame);
+    comColumn->addWidget(Combo1_);
+    comColumn->addWidget(comDevice_);
+    connect(Combo1_, &QComboBox::currentTextChanged, this, &frmCOM::showComDevice);
 
     auto *timeoutFrame = new QGroupBox(QStringLiteral("Time Out Setting :"), this);
     timeoutText_ = new QLineEdit(timeoutFrame);
@@ -170,6 +179,24 @@ void frmCOM::showStoredPort()
     // A stored port outside the list (possible through the settings file) is shown as text only.
     Combo1_->setCurrentIndex(ComPort >= 1 && ComPort <= kPortCount ? ComPort - 1 : -1);
     Combo1_->setEditText(QStringLiteral("COM%1").arg(ComPort));
+}
+
+void frmCOM::showComDevice()
+{
+    const int port = ComPortFromText(Combo1_->currentText());
+    const QString device = port == 0 ? QString() : comDeviceName(port);
+    // A long device path is shortened in its middle to the label's width; the whole path is in
+    // its tool tip.
+    comDevice_->setText(
+        comDevice_->fontMetrics().elidedText(device, Qt::ElideMiddle,
+                                             std::max(comDevice_->contentsRect().width(), comDevice_->minimumWidth() - 4)));
+    comDevice_->setToolTip(device);
+}
+
+void frmCOM::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    showComDevice();
 }
 
 void frmCOM::refuse(QWidget *control, const QString &prompt)

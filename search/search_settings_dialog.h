@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -27,15 +28,18 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void okCmd_Click();
     void cmdSelectAll_Click();
     void cmdClear_Click();
     void showStoredPort();
+    void showComDevice();
     void refuse(QWidget *control, const QString &prompt);
 
     QComboBox *Combo1_ = nullptr;
+    QLabel *comDevice_ = nullptr;
     QLineEdit *timeoutText_ = nullptr;
     std::array<QCheckBox *, 12> baudrateCheck_{};
     std::array<QRadioButton *, 2> Option1_{};

@@ -1,6 +1,7 @@
 // The data logger window on simulated modules: ports opened and closed around the entries,
 // the report, Stop and Exit, refusals at Start.
 #include "support/fakes.h"
+#include "support/odd_files.h"
 #include "support/sim_bench.h"
 #include "core/globals.h"
 #include "sim/inprocess_line.h"
@@ -328,6 +329,35 @@ private slots:
         QCOMPARE(l.c<QPushButton>("Command2")->text(), QStringLiteral("Start"));
     }
 
+    // A report path that is a pipe with no reader or a folder: refused at once, before the
+    // overwrite question, with "Log To File" cleared; nothing is sent and the path is left alone.
+    void reportThatIsNoFileIsRefused_data()
+    {
+        addOddFileRows(false);
+    }
+    void reportThatIsNoFileIsRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        Logger l;
+        l.script("1,9600,0,$01M,3,0,QL17,0\r\n");
+        const QString path = l.env.filePath(QStringLiteral("Log_Report.txt"));
+        QVERIFY(makeOddFile(path, OddFile(kind)));
+        l.env.boxes.answers.push_back(BoxAnswer::Yes);   // were the overwrite question asked
+        l.w.show();
+        l.stopAfter(1);
+        QCOMPARE(l.env.boxes.boxes.size(), 1);
+        const QString prompt = l.env.boxes.boxes[0].prompt;
+        QVERIFY2(prompt.contains(path) && prompt.contains(reason), qPrintable(prompt));
+        QCOMPARE(l.env.boxes.beeps, 0);
+        QVERIFY(!l.c<QCheckBox>("Check1")->isChecked());
+        QVERIFY(!l.c<QCheckBox>("SumCheck")->isEnabled());
+        QVERIFY(sim::lineEvents().empty());
+        QCOMPARE(l.w.commandCount(), uint32_t(0));
+        QCOMPARE(l.c<QPushButton>("Command2")->text(), QStringLiteral("Start"));
+        QVERIFY(isOddFile(path, OddFile(kind)));
+    }
+
     void refusedStarts_data()
     {
         QTest::addColumn<QByteArray>("entries");
@@ -336,6 +366,9 @@ private slots:
         QTest::addColumn<bool>("logToFileAfter");
         QTest::newRow("bad field") << QByteArray("1,9600,0,$01M,3,0,QL17,soon\r\n") << QString()
                                    << "line 2, field 8 (interval)" << true;
+        QTest::newRow("line end in a quoted command")
+            << QByteArray("1,9600,0,\"$01M\r\n$02M\",3,0,QL17,0\r\n") << QString()
+            << "line 2, field 4 (command): it holds a CR line end" << true;
         QTest::newRow("report folder missing") << QByteArray("1,9600,0,$01M,3,0,QL17,0\r\n")
                                                << "/nonexistent-folder/r.txt" << "cannot be written" << false;
     }

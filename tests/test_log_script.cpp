@@ -18,12 +18,14 @@ private slots:
             QSKIP("VELK_SOURCE_DIR names the source folder");
         const LogScript s = ReadLogScript(QString::fromLocal8Bit(source) + QStringLiteral("/resources/Log_Config.txt"));
         QVERIFY2(s.ok(), qPrintable(s.error));
-        QCOMPARE(s.entries.size(), size_t(3));
-        QCOMPARE(s.entries[2].Command, QByteArray("$01M"));
-        QCOMPARE(s.entries[2].BaudRate, 19200);
-        QCOMPARE(s.entries[1].CutLeft, 1);
-        QCOMPARE(s.entries[0].Reference, QByteArray("!01400600"));
+        QCOMPARE(s.entries.size(), size_t(6));
+        QCOMPARE(s.entries[4].Command, QByteArray("$09M"));
+        QCOMPARE(s.entries[4].BaudRate, 115200);
+        QCOMPARE(s.entries[1].CutLeft, 3);
+        QCOMPARE(s.entries[5].Reference, QByteArray("!0DQL72"));
         QCOMPARE(s.entries[0].Response, QByteArray(80, ' '));
+        for (const LogEntry &e : s.entries)
+            QCOMPARE(e.Port, int16_t(2));   // the demo's port
     }
 
     void goodScripts_data()
@@ -44,6 +46,8 @@ private slots:
         QTest::newRow("comment with commas, mark mid-line")
             << QByteArray("/* a, b\nc */ ,1,9600,0,A,0,0,B,5\n2,9600,0,C,0,0,,7") << 2 << QByteArray("C")
             << QByteArray() << 7;
+        QTest::newRow("tabs around fields") << QByteArray("*/\n\t1,\t9600 ,0,$01M\t,0,0,\t\"R\"\t,5\t\n") << 1
+                                            << QByteArray("$01M") << QByteArray("R") << 5;
         QByteArray many("*/\n");
         for (int i = 0; i < 257; ++i)
             many += "1,9600,0,$01M,0,0,R," + QByteArray::number(i) + "\n";
@@ -78,6 +82,20 @@ private slots:
         QTest::newRow("cut-right too wide") << QByteArray("*/\n1,9600,0,A,0,32768,B,5\n") << "field 6 (cut-right)";
         QTest::newRow("interval fraction") << QByteArray("*/\n1,9600,0,A,0,0,B,1.5\n") << "field 8 (interval)";
         QTest::newRow("interval too wide") << QByteArray("*/\n1,9600,0,A,0,0,B,2147483648\n") << "field 8 (interval)";
+        // A field holding a control character is bad; the reader names the field where it begins.
+        QTest::newRow("CR LF in a quoted command")
+            << QByteArray("*/\n1,9600,0,\"$01M\r\n$02M\",0,0,B,5\n") << "line 2, field 4 (command): it holds a CR";
+        QTest::newRow("LF in a quoted reference")
+            << QByteArray("*/\n1,9600,0,A,0,0,\"x\ny\",5\n") << "line 2, field 7 (reference): it holds an LF";
+        QTest::newRow("NUL in a command") << QByteArray("*/\n1,9600,0,$0\0M,0,0,B,5\n", 25)
+                                          << "line 2, field 4 (command): it holds a NUL";
+        QTest::newRow("NUL in the comment") << QByteArray("/* a\n b\0 */\n1,9600,0,A,0,0,B,5\n", 31)
+                                            << "line 2, a field of the comment block: it holds a NUL";
+        QTest::newRow("tab inside a field") << QByteArray("*/\n1,9600,0,A,0,0,B\tC,5\n")
+                                            << "field 7 (reference): it holds a tab";
+        QTest::newRow("escape") << QByteArray("*/\n1,9600,0,\x1b[2J,0,0,B,5\n") << "0x1b";
+        QTest::newRow("stops at the first bad line")
+            << QByteArray("*/\n1,9600,0,A,0,0,\"B\n2,9600,0,A,0,0,B,x\n") << "line 2, field 7";
         QByteArray many("*/\n");
         for (int i = 0; i < 258; ++i)
             many += "1,9600,0,$01M,0,0,R,0\n";
@@ -92,6 +110,38 @@ private slots:
         QVERIFY(s.entries.empty());
         QVERIFY2(s.error.contains(QStringLiteral("\"/x/s.txt\"")), qPrintable(s.error));
         QVERIFY2(s.error.contains(expected), qPrintable(s.error));
+    }
+
+    // Scripts too large, or large and useless: each is refused with its box, the large one
+    // before it is read.
+    void largeScripts()
+    {
+        QTemporaryDir dir;
+        const QString big = dir.filePath(QStringLiteral("big.txt"));
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(2 * 1024 * 1024));
+        }
+        LogScript s = ReadLogScript(big);
+        QVERIFY(!s.ok());
+        QVERIFY2(s.error.contains(QStringLiteral("big.txt")) && s.error.contains(QStringLiteral("2097152 bytes")),
+                 qPrintable(s.error));
+        s = ParseLogScript(QByteArray(1024 * 1024 + 1, ','), QStringLiteral("p.txt"));
+        QVERIFY2(s.error.contains(QStringLiteral("1048577 bytes")), qPrintable(s.error));
+
+        const QString commas = dir.filePath(QStringLiteral("commas.txt"));
+        {
+            QFile f(commas);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(1024 * 1024 - 1, ','));
+        }
+        s = ReadLogScript(commas);
+        QVERIFY2(s.error.contains(QStringLiteral("commas.txt")) && s.error.contains(QStringLiteral("no field holds")),
+                 qPrintable(s.error));
+        // Past the comment block, the same commas are empty fields: the port is bad at once.
+        s = ParseLogScript("*/\n" + QByteArray(1024 * 1024 - 4, ','), QStringLiteral("c.txt"));
+        QVERIFY2(s.error.contains(QStringLiteral("line 2, field 1 (port) \"\"")), qPrintable(s.error));
     }
 
     void missingFile()

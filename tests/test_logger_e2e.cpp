@@ -100,6 +100,43 @@ private slots:
         w.close();
     }
 
+    // The script that ships beside the program runs on the demo bench (COM 2) without an I/O
+    // error: every entry once, each answer equal to its reference.
+    void shippedScriptRunsOnTheDemoBench()
+    {
+        const QString source = qEnvironmentVariable("VELK_SOURCE_DIR");
+        if (source.isEmpty())
+            QSKIP("VELK_SOURCE_DIR names the source folder");
+        QFile benchFile(source + QStringLiteral("/sim/demo_bench.txt"));
+        QVERIFY(benchFile.open(QIODevice::ReadOnly));
+        SimProcess sim;
+        const QString device = sim.startBench(benchFile.readAll());
+        QVERIFY2(device.startsWith(QLatin1Char('/')), qPrintable(device));
+        qputenv("VELK_COM2", device.toLocal8Bit());
+
+        TestEnvironment env;
+        setClock(nullptr);
+        TimeoutMs = 500;   // the script is under test, not the machine: a loaded one answers late
+        frmRunDataLogger w;
+        w.show();
+        w.findChild<QLineEdit *>(QStringLiteral("txtLog_Config"))->setText(source + QStringLiteral("/resources/Log_Config.txt"));
+        const LogScript script = ReadLogScript(w.LogConfigFile);
+        QVERIFY2(script.ok(), qPrintable(script.error));
+        const uint32_t entries = static_cast<uint32_t>(script.entries.size());
+        auto *startStop = w.findChild<QPushButton *>(QStringLiteral("Command2"));
+        env.pump.onPass = [&](int) {
+            if (w.commandCount() >= entries && startStop->text() == QStringLiteral("Stop"))
+                startStop->click();
+        };
+        startStop->click();
+
+        QVERIFY(w.commandCount() >= entries);
+        QCOMPARE(w.errorCount(), uint32_t(0));
+        QVERIFY2(env.boxes.boxes.isEmpty(), env.boxes.boxes.isEmpty() ? "" : qPrintable(env.boxes.boxes[0].prompt));
+        QVERIFY(fileLines(w.LogReportFile).contains(QStringLiteral("Total I/O errors   : 0")));
+        w.close();
+    }
+
     void terminalCommandAnswered()
     {
         SimProcess sim;

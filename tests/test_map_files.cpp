@@ -15,6 +15,7 @@
 #include "search/main_window.h"
 #include "support/fakes.h"
 #include "support/installed_commands.h"
+#include "support/odd_files.h"
 
 #include <QAction>
 #include <QDir>
@@ -295,7 +296,9 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("asksOverwrite");
-        QTest::newRow("target is a folder") << QStringLiteral("old.map") << true;
+        // A folder or pipe under the name is refused before the overwrite question.
+        QTest::newRow("target is a folder") << QStringLiteral("old.map") << false;
+        QTest::newRow("target is a pipe") << QStringLiteral("pipe.map") << false;
         QTest::newRow("folder is a regular file") << QStringLiteral("plain/new.map") << false;
     }
     void saveFailureKeepsOldFile()
@@ -307,6 +310,7 @@ private slots:
         const QByteArray kept = crlfLines({moduleLine(5)});
         QVERIFY(writeBytes(f.env.filePath(QStringLiteral("old.map/inside.map")), kept));
         QVERIFY(writeBytes(f.env.filePath(QStringLiteral("plain")), kept));
+        QVERIFY(makeOddFile(f.env.filePath(QStringLiteral("pipe.map")), OddFile::Fifo));
         const QStringList before = QDir(f.env.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         const QString path = f.env.filePath(target);
         f.paths << path;

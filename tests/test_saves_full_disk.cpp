@@ -1,20 +1,30 @@
-// Saves on a really full disk: the settings file and a map file are written into a small tmpfs
-// that has no free block left. The test runs itself again inside a private mount namespace
-// (unshare) with the small filesystem mounted; where mounting is not allowed it is skipped (the
-// same paths are covered through the save-space seam in test_startup and test_map_files).
+// Saves on a really full disk: the settings file, a map file, the monitor log, the terminal's
+// history and the data logger's report are written into a small tmpfs that has no free block
+// left. The test runs itself again inside a private mount namespace (unshare) with the small
+// filesystem mounted; where mounting is not allowed it is skipped (the same paths are covered
+// through the save-space seam in test_startup, test_map_files and test_terminal).
 #include "core/globals.h"
 #include "core/settings_file.h"
 #include "platform/choosers.h"
 #include "search/mapfiles.h"
 #include "search/search_window.h"
+#include "core/startup.h"
 #include "support/fakes.h"
+#include "support/sim_bench.h"
+#include "tools/data_logger.h"
+#include "tools/terminal.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +76,8 @@ int runUnshared(const QString &shell, const QString &folder, const QString &test
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+const QString kNoSpaceText = QStringLiteral("No space left on device");
+
 const QString kMount = QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\"");
 
 } // namespace
@@ -102,6 +114,17 @@ private slots:
         const QString mapPath = folder + QStringLiteral("/old.map");
         const QByteArray map = QByteArray(80, 'o') + "\r\n";
         QVERIFY(writeBytes(mapPath, map));
+        const QString monitorLog = folder + QStringLiteral("/Monitor_Log.txt");
+        // A whole page: the next byte needs a block the filesystem no longer has.
+        const QByteArray monitorBytes = QByteArray(static_cast<int>(sysconf(_SC_PAGESIZE)) - 2, 'm') + "\r\n";
+        QVERIFY(writeBytes(monitorLog, monitorBytes));
+        const QString historyPath = folder + QStringLiteral("/CmdLog.txt");
+        const QByteArray historyBytes("$01F\r\n");
+        QVERIFY(writeBytes(historyPath, historyBytes));
+        // The script lives outside the full filesystem; it only has to be read.
+        QTemporaryDir scripts;
+        const QString scriptPath = scripts.filePath(QStringLiteral("Log_Config.txt"));
+        QVERIFY(writeBytes(scriptPath, "*/\r\n1,9600,0,$01M,3,0,QL17,0\r\n"));
         fillUp(folder);
         const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
@@ -122,6 +145,48 @@ private slots:
                  QStringLiteral("Save .Map file error !!!\r\n") + mapPath + QStringLiteral("\r\nNo space left on device"));
         QCOMPARE(fileBytes(mapPath), map);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+
+        // The monitor log: the status bar says why, the lines before stay.
+        QString logName = QStringLiteral("Monitor_Log.txt");
+        AppendMonitorLog(QStringLiteral("b"), 2, logName, QStringLiteral("a"), 0);
+        QVERIFY2(env.status.current.contains(monitorLog) && env.status.current.contains(kNoSpaceText),
+                 qPrintable(env.status.current));
+        QCOMPARE(fileBytes(monitorLog), monitorBytes);
+
+        // The terminal's history: one box naming the file and the reason, the old history stays.
+        SimBench bench(1);
+        bench.add(0x01, QStringLiteral("QL17"), 9600);
+        ComPort = 1;
+        TimeoutMs = 100;
+        env.boxes.boxes.clear();
+        {
+            frmTerminal terminal;
+            terminal.findChild<QLineEdit *>(QStringLiteral("commandText"))->setText(QStringLiteral("$01M"));
+            terminal.findChild<QPushButton *>(QStringLiteral("goCmd"))->click();
+            QCOMPARE(terminal.history(), (QStringList{"$01F", "$01M"}));
+        }
+        QCOMPARE(env.boxes.boxes.size(), 1);
+        QVERIFY2(env.boxes.boxes[0].prompt.contains(historyPath) && env.boxes.boxes[0].prompt.contains(kNoSpaceText),
+                 qPrintable(env.boxes.boxes[0].prompt));
+        QCOMPARE(fileBytes(historyPath), historyBytes);
+
+        // The data logger's report: its header does not fit, so "Log To File" is cleared with a
+        // box saying why, and nothing is sent.
+        env.boxes.boxes.clear();
+        {
+            frmRunDataLogger logger;
+            logger.findChild<QLineEdit *>(QStringLiteral("txtLog_Config"))->setText(scriptPath);
+            logger.show();
+            logger.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+            QCOMPARE(logger.commandCount(), uint32_t(0));
+            QVERIFY(!logger.findChild<QCheckBox *>(QStringLiteral("Check1"))->isChecked());
+            logger.close();
+        }
+        QCOMPARE(env.boxes.boxes.size(), 1);
+        const QString reportPath = folder + QStringLiteral("/Log_Report.txt");
+        QVERIFY2(env.boxes.boxes[0].prompt.contains(reportPath) && env.boxes.boxes[0].prompt.contains(kNoSpaceText),
+                 qPrintable(env.boxes.boxes[0].prompt));
+        QCOMPARE(fileBytes(reportPath), QByteArray());   // no part of a line
     }
 };
 

@@ -283,6 +283,31 @@ private slots:
         QVERIFY(f.log.events.isEmpty());
     }
 
+    // Beside the list, whose entries stay "COM1".."COM256", a label names the device the chosen
+    // COM n stands for: VELK_COMn when set, else /dev/ttyS<n-1>; a long path is shortened to fit.
+    void comListNamesItsDevice()
+    {
+        qunsetenv("VELK_COM3");
+        const QByteArray longPath = "/tmp/" + QByteArray(200, 'd') + "/pty";
+        qputenv("VELK_COM7", "/dev/pts/9");
+        qputenv("VELK_COM8", longPath);
+        Fixture f;
+        auto *device = f.dialog->findChild<QLabel *>("comDevice");
+        QVERIFY(device);
+        QCOMPARE(device->text(), QStringLiteral("/dev/ttyS2"));
+        f.combo()->setCurrentIndex(6);
+        QCOMPARE(f.combo()->currentText(), QStringLiteral("COM7"));
+        QCOMPARE(device->text(), QStringLiteral("/dev/pts/9"));
+        f.combo()->setCurrentIndex(7);
+        QCOMPARE(device->toolTip(), QString::fromLocal8Bit(longPath));
+        QVERIFY(device->text().size() < longPath.size());
+        QVERIFY(device->fontMetrics().horizontalAdvance(device->text()) <= device->contentsRect().width());
+        f.combo()->setEditText(QStringLiteral("COM300"));
+        QCOMPARE(device->text(), QString());
+        qunsetenv("VELK_COM7");
+        qunsetenv("VELK_COM8");
+    }
+
     // A stored port outside 1..256 (from the settings file) is shown but not taken by OK.
     void storedPortOutsideList()
     {

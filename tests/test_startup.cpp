@@ -5,6 +5,7 @@
 #include "search/search_window.h"
 #include "search/main_window.h"
 #include "support/fakes.h"
+#include "support/odd_files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -305,18 +306,45 @@ private slots:
         QCOMPARE(readFile(env.filePath(QStringLiteral("Search_Debug_Log.txt"))), QByteArray("first\r\n\r\nthird\r\n"));
     }
 
+    // A log path the program cannot append to (a pipe with no reader, which an ordinary open
+    // would wait on for ever, a folder, a full disk): the call returns at once, the status bar
+    // names the file and the reason, no box stops the monitor, and nothing is lost.
+    void unwritableLogIsReportedInTheStatusBar_data()
+    {
+        addOddFileRows(true);
+    }
     void unwritableLogIsReportedInTheStatusBar()
     {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
         TestEnvironment env;
-        // A folder in the file's place cannot be written, whoever runs the test.
-        QVERIFY(QDir(env.folder()).mkdir(QStringLiteral("taken.log")));
-        QVERIFY(QDir(env.folder()).mkdir(QStringLiteral("Search_Debug_Log.txt")));
+        const QString monitorLog = env.filePath(QStringLiteral("taken.log"));
+        const QString debugLog = env.filePath(QStringLiteral("Search_Debug_Log.txt"));
+        const QByteArray before("0000000001 a 00000000 kept\r\n");
+        for (const QString &path : {monitorLog, debugLog}) {
+            if (kind == kFullDisk)
+                writeFile(path, before);
+            else
+                QVERIFY(makeOddFile(path, OddFile(kind)));
+        }
+        if (kind == kFullDisk)
+            setSaveSpaceLimit(0);
         QString name = QStringLiteral("taken.log");
         AppendMonitorLog(QStringLiteral("b"), 1, name, QStringLiteral("a"), 1);
-        QVERIFY(env.status.current.contains(env.filePath(QStringLiteral("taken.log"))));
+        const QString monitorStatus = env.status.current;
         AppendSearchDebugLog(QStringLiteral("trace"));
-        QVERIFY(env.status.current.contains(env.filePath(QStringLiteral("Search_Debug_Log.txt"))));
+        const QString debugStatus = env.status.current;
+        setSaveSpaceLimit(-1);
+
+        QVERIFY2(monitorStatus.contains(monitorLog) && monitorStatus.contains(reason), qPrintable(monitorStatus));
+        QVERIFY2(debugStatus.contains(debugLog) && debugStatus.contains(reason), qPrintable(debugStatus));
         QVERIFY(env.boxes.boxes.isEmpty());
+        for (const QString &path : {monitorLog, debugLog}) {
+            if (kind == kFullDisk)
+                QCOMPARE(readFile(path), before);
+            else
+                QVERIFY(isOddFile(path, OddFile(kind)));
+        }
     }
 
     void mainStartsUpInOrder()

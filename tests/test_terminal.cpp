@@ -1,6 +1,8 @@
 // The single-line terminal on a simulated module: calibration question, typing, history and
 // "CmdLog.txt", a port that does not open, a rate change on an open port.
 #include "support/fakes.h"
+#include "support/odd_files.h"
+#include "platform/safe_save.h"
 #include "support/sim_bench.h"
 #include "core/globals.h"
 #include "sim/inprocess_line.h"
@@ -117,6 +119,43 @@ private slots:
         frmTerminal w;
         QCOMPARE(w.history(), QStringList{"$01M"});
         QCOMPARE(t.c<QComboBox>(w, "cboCmdList")->currentText(), QStringLiteral("Command Line List"));
+    }
+
+    // "CmdLog.txt" that cannot be replaced (a pipe with no reader, a folder, a full disk): the
+    // window loads at once, the first answered command brings one box naming the file and the
+    // reason, the history lives on in the window, and what the file held stays.
+    void historyFileThatCannotBeWritten_data()
+    {
+        addOddFileRows(true);
+    }
+    void historyFileThatCannotBeWritten()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        Terminal t;
+        const QString path = t.env.filePath(QStringLiteral("CmdLog.txt"));
+        if (kind == kFullDisk) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("$01F\r\n");
+        } else {
+            QVERIFY(makeOddFile(path, OddFile(kind)));
+        }
+        setSaveSpaceLimit(kind == kFullDisk ? 0 : -1);
+        frmTerminal w;
+        t.send(w, QStringLiteral("$01M"));
+        t.send(w, QStringLiteral("$012"));
+        setSaveSpaceLimit(-1);
+        QCOMPARE(t.env.boxes.boxes.size(), 1);
+        const QString prompt = t.env.boxes.boxes[0].prompt;
+        QVERIFY2(prompt.contains(path) && prompt.contains(reason), qPrintable(prompt));
+        if (kind == kFullDisk) {
+            QCOMPARE(w.history(), (QStringList{"$01F", "$01M", "$012"}));
+            QCOMPARE(t.historyFile(), QByteArray("$01F\r\n"));
+        } else {
+            QCOMPARE(w.history(), (QStringList{"$01M", "$012"}));
+            QVERIFY(isOddFile(path, OddFile(kind)));
+        }
     }
 
     void openFailureThenRetry()

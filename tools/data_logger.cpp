@@ -5,6 +5,7 @@
 #include "core/startup.h"
 #include "platform/choosers.h"
 #include "platform/pord.h"
+#include "platform/safe_save.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -113,7 +114,7 @@ void frmRunDataLogger::finishRun()
         if (!reportOpen_)
             driver_.box(QStringLiteral("Data logger"),
                         QStringLiteral("The report \"%1\" cannot be written: %2.\r\nThe summary is not in it.")
-                            .arg(LogReportFile, report_.errorString()),
+                            .arg(LogReportFile, reportFailure_),
                         BoxIcon::Critical, BoxButtons::Ok);
     }
     closeReport();
@@ -134,6 +135,11 @@ bool frmRunDataLogger::openReport()
         onCheck1Clicked();
         return false;
     };
+    // A folder, pipe or device under the report's name is refused before anything is asked, and
+    // never deleted.
+    QString why = NotRegularFileReason(LogReportFile);
+    if (!why.isEmpty())
+        return refuse(why);
     if (FileExists(LogReportFile) > 0) {
         messageBoxes().beep();
         messageBoxes().beep();
@@ -141,17 +147,19 @@ bool frmRunDataLogger::openReport()
                         BoxButtons::YesNo)
             != BoxAnswer::Yes)
             return false;
+        why = NotRegularFileReason(LogReportFile);   // swapped while the question was open
+        if (!why.isEmpty())
+            return refuse(why);
         QFile old(LogReportFile);
-        if (!old.remove())
+        if (old.exists() && !old.remove())
             return refuse(old.errorString());
     }
-    report_.setFileName(LogReportFile);
-    if (!report_.open(QIODevice::WriteOnly | QIODevice::Append))
-        return refuse(report_.errorString());
+    if (!report_.open(LogReportFile, why))
+        return refuse(why);
     reportOpen_ = true;
     writeReportLine(ReportHeader());
     if (!reportOpen_)
-        return refuse(report_.errorString());
+        return refuse(reportFailure_);
     return true;
 }
 
@@ -159,16 +167,14 @@ void frmRunDataLogger::writeReportLine(const QString &line)
 {
     if (!reportOpen_)
         return;
-    const QByteArray bytes = line.toLatin1() + "\r\n";
-    if (report_.write(bytes) == bytes.size() && report_.flush())
+    if (report_.write(line.toLatin1() + "\r\n", reportFailure_))
         return;
-    const QString why = report_.errorString();
     report_.close();
     reportOpen_ = false;
     if (driver_.running())
         driver_.box(QStringLiteral("Data logger"),
                     QStringLiteral("The report \"%1\" cannot be written: %2.\r\nThe run goes on without the report.")
-                        .arg(LogReportFile, why),
+                        .arg(LogReportFile, reportFailure_),
                     BoxIcon::Critical, BoxButtons::Ok);
 }
 

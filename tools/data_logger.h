@@ -4,10 +4,10 @@
 #pragma once
 
 #include "panels/kit/panel_kit.h"
+#include "platform/safe_save.h"
 #include "tools/log_script.h"
 
 #include <QDialog>
-#include <QFile>
 
 class QCheckBox;
 class QLabel;
@@ -58,7 +58,8 @@ private:
     uint32_t ErrorCount = 0;
     QString startText_;
     QString endText_;
-    QFile report_;
+    AppendFile report_;
+    QString reportFailure_;   // why the report could not be written
     bool reportOpen_ = false;
     int16_t openPort_ = 0;
     int32_t openBaud_ = 0;

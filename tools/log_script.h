@@ -13,6 +13,8 @@
 constexpr int kMaxLogEntries = 257;
 constexpr int kLogResponseSize = 80;
 constexpr int kMsPerDay = 86400000;
+// 257 entries of long lines fit many times over; a larger file is not a script.
+constexpr qint64 kMaxLogScriptBytes = 1024 * 1024;
 
 struct LogEntry {
     int16_t Port = 0;
@@ -36,7 +38,10 @@ struct LogScript {
 };
 
 // Reads the script file: the comment block up to the first field holding "*/", then entries of
-// eight fields. A script that cannot be run comes back with an error naming file, line and field.
+// eight fields. A script that cannot be run comes back with an error naming file, line and field;
+// reading stops at the first bad field. A field holding a control character (a line end inside
+// quotes, a NUL, a tab between its characters) is bad, and so is a script larger than
+// kMaxLogScriptBytes (its size is in the error).
 LogScript ReadLogScript(const QString &path);
 LogScript ParseLogScript(const QByteArray &text, const QString &path);
 

@@ -6,6 +6,7 @@
 #include "core/vb_text.h"
 #include "platform/controls/instrument_controls.h"
 #include "platform/pord.h"
+#include "platform/safe_save.h"
 #include "platform/seams.h"
 
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
@@ -196,24 +196,19 @@ void frmTerminal::showHistory()
 
 bool frmTerminal::saveHistory()
 {
-    QSaveFile file(historyPath());
-    bool ok = file.open(QIODevice::WriteOnly);
-    for (const QString &command : CmdHistory) {
-        if (!ok)
-            break;
-        const QByteArray line = command.toLatin1() + "\r\n";
-        ok = file.write(line) == line.size();
-    }
-    ok = ok && file.flush() && file.commit();
+    QByteArray bytes;
+    for (const QString &command : CmdHistory)
+        bytes += command.toLatin1() + "\r\n";
+    QString reason;
+    const bool ok = SaveFileWhole(historyPath(), bytes, reason);
     if (!ok) {
         if (!historyWriteFailed_)
             messageBoxes().show(AppTitle(),
                                 QStringLiteral("The command history cannot be written to \"%1\": %2.\r\nIt is kept "
                                                "while this window is open.")
-                                    .arg(historyPath(), file.errorString()),
+                                    .arg(historyPath(), reason),
                                 BoxIcon::Exclamation, BoxButtons::Ok);
         historyWriteFailed_ = true;
-        file.cancelWriting();
     }
     return ok;
 }
@@ -226,9 +221,10 @@ void frmTerminal::loadHistory()
         saveHistory();   // an empty history file
         return;
     }
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return;
+    QFile file;
+    QString reason;
+    if (!OpenFileForReading(path, file, reason))
+        return;   // a folder or pipe under the name: the first save says why
     bool endsEmpty = false;
     while (!file.atEnd()) {
         QByteArray line = file.readLine(4096);
