@@ -2,6 +2,7 @@
 
 #include "platform/shared_state.h"
 #include "platform/pord.h"
+#include "platform/text_fit.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -53,6 +54,7 @@ void setEndProgramHook(std::function<void()> hook)
 
 int ShowModal(QDialog &dialog)
 {
+    FitTextsToControls(dialog);
     if (modalRunner())
         return modalRunner()(dialog);
     return dialog.exec();
