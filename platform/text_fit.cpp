@@ -116,7 +116,7 @@ int missingWidth(QWidget &w)
     return 0;
 }
 
-// Where a control's caption is drawn, in its parent's coordinates (empty for none).
+// Where a label's caption is drawn, in its parent's coordinates (empty for none).
 QRect captionRect(QWidget &w)
 {
     auto *label = qobject_cast<QLabel *>(&w);
@@ -126,10 +126,9 @@ QRect captionRect(QWidget &w)
     if (text == 0)
         return {};
     const QRect room = label->contentsRect();
-    const QSize size(std::min(text, room.width()), room.height());
-    return QStyle::alignedRect(label->layoutDirection(), label->alignment() & Qt::AlignHorizontal_Mask,
-                               size, room)
-        .translated(label->pos());
+    const int lines = int(label->text().count(QLatin1Char('\n')) + 1);
+    const QSize size(std::min(text, room.width()), std::min(QFontMetrics(label->font()).height() * lines, room.height()));
+    return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, room).translated(label->pos());
 }
 
 // Whether a neighbour drawn over a caption hides it: anything but an empty label and a frame or
@@ -153,11 +152,8 @@ QList<QWidget *> siblingsOf(QWidget &parent)
     return out;
 }
 
-bool managedByLayout(const QWidget &w)
-{
-    const QWidget *p = w.parentWidget();
-    return p && p->layout() && p->layout()->indexOf(const_cast<QWidget *>(&w)) >= 0;
-}
+// A control whose parent has a layout: the layout (nested ones included) places it.
+bool managedByLayout(const QWidget &w) { return w.parentWidget() && w.parentWidget()->layout(); }
 
 int extent(const QWidget &w, Qt::Orientation o) { return o == Qt::Horizontal ? w.width() : w.height(); }
 int start(const QWidget &w, Qt::Orientation o) { return o == Qt::Horizontal ? w.x() : w.y(); }
@@ -233,6 +229,10 @@ void grow(QWidget &w, int by, Qt::Orientation o)
 {
     if (by <= 0)
         return;
+    if (qobject_cast<QStackedWidget *>(&w) && qobject_cast<QTabWidget *>(w.parentWidget())) {
+        grow(*w.parentWidget(), by, o);   // a tab widget sizes its own pages
+        return;
+    }
     if (w.isWindow()) {
         setExtent(w, extent(w, o) + by, o);
         return;
@@ -256,7 +256,8 @@ void grow(QWidget &w, int by, Qt::Orientation o)
 }
 
 // A caption running under a control drawn after it pushes that control, and what follows it,
-// aside. Returns whether anything moved.
+// aside: to the right, or down when that is the shorter way (a control that starts left of the
+// text and sits below its top). Returns whether anything moved.
 bool clearCaption(QWidget &w)
 {
     const QRect caption = captionRect(w);
@@ -266,14 +267,38 @@ bool clearCaption(QWidget &w)
     const QList<QWidget *> siblings = siblingsOf(parent);
     for (qsizetype i = siblings.indexOf(&w) + 1; i < siblings.size(); ++i) {
         QWidget &over = *siblings.at(i);
-        if (over.isHidden() || !hidesCaption(over) || over.x() <= caption.x() || !over.geometry().intersects(caption))
+        if (over.isHidden() || !hidesCaption(over) || !over.geometry().intersects(caption))
             continue;
-        const int endBefore = contentEnd(parent, Qt::Horizontal);
-        shiftFrom(parent, over.x(), caption.right() + 1 + kGap - over.x(), Qt::Horizontal, &w);
-        holdContents(parent, endBefore, Qt::Horizontal);
+        const int right = over.x() > caption.x() ? caption.right() + 1 + kGap - over.x() : 0;
+        const int down = over.y() > caption.y() ? caption.bottom() + 2 - over.y() : 0;
+        if (right <= 0 && down <= 0)
+            continue;
+        const Qt::Orientation o = down <= 0 || (right > 0 && right <= down) ? Qt::Horizontal : Qt::Vertical;
+        const int endBefore = contentEnd(parent, o);
+        shiftFrom(parent, start(over, o), o == Qt::Horizontal ? right : down, o, &w);
+        holdContents(parent, endBefore, o);
         return true;
     }
     return false;
+}
+
+// A frame, page or window with a layout is at least as big as the layout needs.
+bool holdLayout(QWidget &w)
+{
+    const QMetaObject *m = w.metaObject();
+    if (!w.layout() || !(w.isWindow() || qobject_cast<QGroupBox *>(&w) || m == &QWidget::staticMetaObject ||
+                         m == &QFrame::staticMetaObject))
+        return false;
+    const QSize need = w.layout()->totalMinimumSize();
+    bool grew = false;
+    for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        const int lack = (o == Qt::Horizontal ? need.width() : need.height()) - extent(w, o);
+        if (lack > 0) {
+            grow(w, lack, o);
+            grew = true;
+        }
+    }
+    return grew;
 }
 
 // Column headings: a column narrower than its heading widens.
@@ -292,9 +317,23 @@ void fitHeadings(QHeaderView &header)
 
 } // namespace
 
+// A page of a stack not on view has the size it will get when shown.
+void sizeStackPages(QWidget &window)
+{
+    for (QStackedWidget *stack : window.findChildren<QStackedWidget *>())
+        for (int i = 0; i < stack->count(); ++i)
+            if (QWidget *page = stack->widget(i); page->isHidden() && page->geometry() != stack->contentsRect())
+                page->setGeometry(stack->contentsRect());
+}
+
 void FitTextsToControls(QWidget &window)
 {
+    // Fonts and style sheets apply once a control is polished: measure them as they will show.
+    window.ensurePolished();
+    for (QWidget *w : window.findChildren<QWidget *>())
+        w->ensurePolished();
     for (int round = 0; round < kMaxRounds; ++round) {
+        sizeStackPages(window);
         bool changed = false;
         const QList<QWidget *> all = window.findChildren<QWidget *>();
         for (QWidget *w : all) {
@@ -310,6 +349,9 @@ void FitTextsToControls(QWidget &window)
                 changed = true;
         // Frames and pages hold what they contain.
         for (QWidget *w : all)
+            if (holdLayout(*w))
+                changed = true;
+        for (QWidget *w : all)
             for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical})
                 if (!w->isWindow() && holdContents(*w, contentEnd(*w, o), o))
                     changed = true;
@@ -319,6 +361,7 @@ void FitTextsToControls(QWidget &window)
     for (QHeaderView *header : window.findChildren<QHeaderView *>())
         fitHeadings(*header);
     // The window itself holds its controls.
+    holdLayout(window);
     if (plainContainer(window))
         for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical})
             if (const int lack = contentEnd(window, o) - extent(window, o); lack > 0)

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +77,14 @@ public:
 
     QStringList faults()
     {
+        // A page of a tab not on view is laid out as it will be when its tab is chosen.
+        for (QStackedWidget *stack : window_.findChildren<QStackedWidget *>())
+            for (int i = 0; i < stack->count(); ++i)
+                if (QWidget *page = stack->widget(i); page->isHidden())
+                    page->setGeometry(stack->contentsRect());
+        for (QWidget *w : window_.findChildren<QWidget *>())
+            if (w->layout() && onView(w, &window_))
+                w->layout()->setGeometry(w->contentsRect());
         for (QWidget *w : window_.findChildren<QWidget *>()) {
             if (!onView(w, &window_))
                 continue;
@@ -162,10 +171,10 @@ private:
             need = doc.size().toSize();
             text = doc.toPlainText();
         } else {
-            if (label.buddy())
+            if (label.buddy() || caption.contains(QRegularExpression(QStringLiteral("&[^&\\s]")))) {
                 text = shownText(caption);
-            else if (caption.contains(QRegularExpression(QStringLiteral("&[^&\\s]"))))
-                fault(&label, caption, QStringLiteral("shows its mnemonic marker as a literal \"&\""));
+                checkMnemonic(label, text);
+            }
             if (label.wordWrap())
                 need = fm.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, text).size();
             else
@@ -178,6 +187,36 @@ private:
             fault(&label, text, QStringLiteral("needs %1 px high, has %2").arg(need.height()).arg(room.height()));
         else
             checkPlace(label, text, QStyle::alignedRect(label.layoutDirection(), label.alignment(), need.boundedTo(room.size()), room));
+    }
+
+    // A caption with a mnemonic shows its letter underlined, never the marker: the ink drawn is as
+    // wide as the text without the "&", and differs from the same text drawn without a mnemonic.
+    void checkMnemonic(QLabel &label, const QString &text)
+    {
+        const QFontMetrics fm(label.font());
+        const auto ink = [](QLabel &l) {
+            const QImage image = l.grab().toImage();
+            const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+            int left = image.width(), right = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != background) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            return std::pair{std::max(0, right - left + 1), image};
+        };
+        const auto [width, drawn] = ink(label);
+        if (width > fm.horizontalAdvance(text) + 1) {
+            fault(&label, label.text(), QStringLiteral("shows its mnemonic marker as a literal \"&\""));
+            return;
+        }
+        QLabel plain(text);
+        plain.setFont(label.font());
+        plain.setAlignment(label.alignment());
+        plain.resize(label.size());
+        if (ink(plain).second == drawn)
+            fault(&label, label.text(), QStringLiteral("shows no underlined letter"));
     }
 
     void checkButton(QAbstractButton &button)
