@@ -1,7 +1,10 @@
 #include "platform/text_fit.h"
 
+#include "platform/controls/instrument_controls.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -72,6 +75,10 @@ int labelTextWidth(const QLabel &label)
 // How many pixels a control lacks for its caption (0 when it fits or holds no caption).
 int missingWidth(QWidget &w)
 {
+    if (auto *box = qobject_cast<QComboBox *>(&w))
+        return box->count() > 0 ? box->sizeHint().width() - box->width() : 0;   // its longest entry
+    if (auto *selector = qobject_cast<SelectorSwitch *>(&w))
+        return selector->minimumSizeHint().width() - selector->width();
     if (auto *label = qobject_cast<QLabel *>(&w)) {
         const int text = labelTextWidth(*label);
         const int frame = label->width() - label->contentsRect().width() + 2 * label->margin();
@@ -343,6 +350,11 @@ void FitTextsToControls(QWidget &window)
                 grow(*w, lack, Qt::Horizontal);
                 changed = true;
             }
+            if (auto *selector = qobject_cast<SelectorSwitch *>(w))
+                if (const int lack = selector->minimumSizeHint().height() - selector->height(); lack > 0) {
+                    grow(*w, lack, Qt::Vertical);
+                    changed = true;
+                }
         }
         for (QWidget *w : all)
             if (!w->isWindow() && !w->isHidden() && clearCaption(*w))

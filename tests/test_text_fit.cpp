@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTextDocument>
@@ -100,6 +102,10 @@ public:
                 checkHeadings(*header);
             else if (auto *toggle = qobject_cast<ToggleSwitch *>(w))
                 checkToggleCaption(*toggle);
+            else if (auto *box = qobject_cast<QComboBox *>(w))
+                checkListEntries(*box);
+            else if (auto *selector = qobject_cast<SelectorSwitch *>(w))
+                checkSelectorCaptions(*selector);
         }
         return faults_;
     }
@@ -295,6 +301,33 @@ private:
             const int need = fm.horizontalAdvance(text) + margin;
             if (!text.isEmpty() && need > header.sectionSize(i))
                 fault(&header, text, QStringLiteral("column %1 needs %2 px, has %3").arg(i).arg(need).arg(header.sectionSize(i)));
+        }
+    }
+
+    // A drop-down list shows any of its entries whole when chosen.
+    void checkListEntries(QComboBox &box)
+    {
+        const QFontMetrics fm(box.font());
+        QStyleOptionComboBox opt;
+        opt.initFrom(&box);
+        opt.editable = box.isEditable();
+        const QRect room = box.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &box);
+        for (int i = 0; i < box.count(); ++i)
+            if (const int need = fm.horizontalAdvance(box.itemText(i)); need > room.width())
+                fault(&box, box.itemText(i), QStringLiteral("entry needs %1 px, shows %2").arg(need).arg(room.width()));
+    }
+
+    // The captions of a selector switch stay inside it and clear of one another.
+    void checkSelectorCaptions(SelectorSwitch &selector)
+    {
+        const QFontMetrics fm(selector.font());
+        for (int i = 0; i < selector.positionCount(); ++i) {
+            const QRectF r = selector.captionRect(i);
+            if (r.width() < fm.horizontalAdvance(selector.caption(i)) || !QRectF(selector.rect()).contains(r))
+                fault(&selector, selector.caption(i), QStringLiteral("caption cut by the switch's edge"));
+            for (int j = 0; j < i; ++j)
+                if (r.intersects(selector.captionRect(j)))
+                    fault(&selector, selector.caption(i), QStringLiteral("runs into \"%1\"").arg(selector.caption(j)));
         }
     }
 
