@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QRadioButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -173,12 +174,28 @@ bool plainContainer(const QWidget &w)
                            m == &QFrame::staticMetaObject);
 }
 
+// Controls a layout parks wholly outside their frame or window, out of view on purpose: while
+// fitting, nothing grows to bring them in.
+QSet<const QWidget *> &parkedControls()
+{
+    static QSet<const QWidget *> parked;
+    return parked;
+}
+
+void findParkedControls(QWidget &window)
+{
+    parkedControls().clear();
+    for (QWidget *w : window.findChildren<QWidget *>())
+        if (!w->isWindow() && !w->geometry().intersects(w->parentWidget()->rect()))
+            parkedControls().insert(w);
+}
+
 // The far edge of the controls `parent` shows along `o`.
 int contentEnd(QWidget &parent, Qt::Orientation o)
 {
     int end = 0;
     for (QWidget *c : siblingsOf(parent))
-        if (!c->isHidden())
+        if (!c->isHidden() && !parkedControls().contains(c))
             end = std::max(end, start(*c, o) + extent(*c, o));
     return end;
 }
@@ -339,6 +356,8 @@ void FitTextsToControls(QWidget &window)
     window.ensurePolished();
     for (QWidget *w : window.findChildren<QWidget *>())
         w->ensurePolished();
+    sizeStackPages(window);
+    findParkedControls(window);
     for (int round = 0; round < kMaxRounds; ++round) {
         sizeStackPages(window);
         bool changed = false;
@@ -378,4 +397,5 @@ void FitTextsToControls(QWidget &window)
         for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical})
             if (const int lack = contentEnd(window, o) - extent(window, o); lack > 0)
                 setExtent(window, extent(window, o) + lack + kEdge, o);
+    parkedControls().clear();
 }

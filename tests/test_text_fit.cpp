@@ -56,11 +56,13 @@ int widestLine(const QFontMetrics &fm, const QString &text)
     return widest;
 }
 
-// A widget the user can bring on view: shown, or on a page of a tab or stack that a click shows.
+// A widget the user can bring on view: shown, or on a page of a tab or stack that a click shows,
+// and not parked wholly outside its frame or window.
 bool onView(const QWidget *w, const QWidget *window)
 {
     for (; w && w != window; w = w->parentWidget())
-        if (w->isHidden() && !qobject_cast<const QStackedWidget *>(w->parentWidget()))
+        if ((w->isHidden() && !qobject_cast<const QStackedWidget *>(w->parentWidget())) ||
+            !w->geometry().intersects(w->parentWidget()->rect()))
             return false;
     return w == window;
 }
