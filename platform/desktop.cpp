@@ -1,9 +1,9 @@
 #include "platform/desktop.h"
 
 #include "platform/paint_gate.h"
-
 #include "platform/shared_state.h"
 #include "platform/pord.h"
+#include "platform/text_fit.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -56,6 +56,7 @@ void setEndProgramHook(std::function<void()> hook)
 int ShowModal(QDialog &dialog)
 {
     ReleaseHeldPaints();
+    FitTextsToControls(dialog);
     if (modalRunner())
         return modalRunner()(dialog);
     return dialog.exec();

@@ -254,6 +254,7 @@ void frmDIO::LayoutByChannelCount()
             MoveTo(tglExit, (kWindowWidth - WidthOf(tglExit)) / 2, BottomOf(fmeDI) + 100);
         }
     }
+    SetTwips(lbExit, LeftOf(tglExit), BottomOf(tglExit) + 40, WidthOf(tglExit), 255);
     // 5. Window height.
     resize(TwipsToPixels(kWindowWidth), TwipsToPixels(BottomOf(tglExit) + 580));
 }

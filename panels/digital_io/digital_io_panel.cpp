@@ -153,6 +153,9 @@ void frmDIO::buildControls()
 
     eventCmd = button(this, QStringLiteral("eventCmd"), QStringLiteral("Latch / Counter"), 5800, 4350, 2400, 500);
     tglExit = PlaceTwips<ToggleSwitch>(this, QStringLiteral("tglExit"), 5800, 4875, 2400, 900);
+    lbExit = PlaceTwips<QLabel>(this, QStringLiteral("lbExit"), 5800, 5815, 2400, 255);
+    lbExit->setText(QStringLiteral("Exit"));
+    lbExit->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     connect(tglExit, &ToggleSwitch::clicked, this, [this] { tglExit_Click(); });
     connect(eventCmd, &QPushButton::clicked, this, [this] { eventCmd_Click(); });

@@ -160,6 +160,7 @@ private:
     QPushButton *cmdSetting = nullptr;
     SelectorSwitch *selPowerOnValue = nullptr;
     ToggleSwitch *tglExit = nullptr;
+    QLabel *lbExit = nullptr;   // the switch's caption, under it
     QComboBox *cboProtocol = nullptr;
     QComboBox *cboChecksum = nullptr;
     QComboBox *cboBaudrate = nullptr;

@@ -132,6 +132,9 @@ void frmQR39EF::buildLayout()
     tglExit->setObjectName(QStringLiteral("tglExit"));
     tglExit->setFixedSize(60, 30);
     column->addWidget(tglExit, 0, Qt::AlignHCenter);
+    auto *exitCaption = new QLabel(QStringLiteral("Exit"), this);
+    exitCaption->setObjectName(QStringLiteral("lbExit"));
+    column->addWidget(exitCaption, 0, Qt::AlignHCenter);
     connect(tglExit, &ToggleSwitch::clicked, this, [this] { close(); });
 }
 

@@ -1,5 +1,6 @@
 // The controls of the watchdog board panel.
 #include "panels/digital_io/watchdog_board_panel.h"
+#include "panels/kit/panel_controls.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -134,9 +135,9 @@ QWidget *monitor::configurationTab()
     Toggle3 = toggle(Frame6, QStringLiteral("Toggle3"));
     Toggle4 = toggle(Frame6, QStringLiteral("Toggle4"));
     dog->addWidget(Toggle3, 1, 0);
-    dog->addWidget(new QLabel(QStringLiteral("&Set"), Frame6), 2, 0);
+    dog->addWidget(new MnemonicLabel(QStringLiteral("&Set"), Frame6), 2, 0);
     dog->addWidget(Toggle4, 1, 1);
-    dog->addWidget(new QLabel(QStringLiteral("&Stop"), Frame6), 2, 1);
+    dog->addWidget(new MnemonicLabel(QStringLiteral("&Stop"), Frame6), 2, 1);
     row->addWidget(Frame6);
     return tab;
 }
@@ -216,9 +217,9 @@ QWidget *monitor::eepromTab()
     Toggle6 = toggle(Frame7, QStringLiteral("Toggle6"));
     Toggle5 = toggle(Frame7, QStringLiteral("Toggle5"));
     grid->addWidget(Toggle6, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&Read"), Frame7), 3, 1);
+    grid->addWidget(new MnemonicLabel(QStringLiteral("&Read"), Frame7), 3, 1);
     grid->addWidget(Toggle5, 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("&Write"), Frame7), 3, 2);
+    grid->addWidget(new MnemonicLabel(QStringLiteral("&Write"), Frame7), 3, 2);
     Text14 = textBox(Frame7, QStringLiteral("Text14"));
     Text14->setVisible(false);
     row->addWidget(Frame7);

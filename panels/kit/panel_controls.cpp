@@ -9,6 +9,23 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+
+QSize MnemonicLabel::sizeHint() const
+{
+    const QRect r = fontMetrics().boundingRect(QRect(), Qt::TextShowMnemonic, text());
+    const QMargins m = contentsMargins();
+    return QSize(r.width() + m.left() + m.right() + 2 * margin(), r.height() + m.top() + m.bottom() + 2 * margin());
+}
+
+void MnemonicLabel::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&p, room, int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextShowMnemonic,
+                          palette(), isEnabled(), text(), foregroundRole());
+}
 
 namespace panel_controls {
 

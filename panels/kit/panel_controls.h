@@ -5,6 +5,7 @@
 
 #include "panels/kit/panel_support.h"
 
+#include <QLabel>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -12,8 +13,19 @@
 class QColor;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QPushButton;
+
+// A caption whose "&" marks a letter to underline, as a button shows it, with no Alt action of its
+// own ("&&" shows one "&").
+class MnemonicLabel : public QLabel {
+public:
+    explicit MnemonicLabel(const QString &text, QWidget *parent = nullptr) : QLabel(text, parent) {}
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 namespace panel_controls {
 

@@ -78,22 +78,73 @@ void SelectorSwitch::setCaption(int position, const QString &caption)
     }
 }
 
+namespace {
+constexpr double kMinDialRadius = 8;   // the smallest dial a selector draws
+constexpr double kCaptionGap = 6;      // between the dial and its captions
+constexpr double kAside = 0.3;         // a direction this far from an axis sets the caption aside
+} // namespace
+
+// Positions spread over the upper 270 degrees, first at the lower left.
+double SelectorSwitch::angleOf(int position) const
+{
+    const int n = positionCount();
+    return kPi * (1.25 - (n > 1 ? 1.5 * position / (n - 1) : 0.0));
+}
+
+QRectF SelectorSwitch::captionRectAt(int position, double radius) const
+{
+    const QFontMetricsF fm(font());
+    const QSizeF size(fm.horizontalAdvance(captions_.at(position)) + 2, fm.height());
+    const double a = angleOf(position);
+    const QPointF c = QRectF(rect()).center();
+    const QPointF at(c.x() + (radius + kCaptionGap) * std::cos(a), c.y() - (radius + kCaptionGap) * std::sin(a));
+    const double x = std::cos(a) < -kAside ? at.x() - size.width() : std::cos(a) > kAside ? at.x() : at.x() - size.width() / 2;
+    const double y = std::sin(a) > kAside ? at.y() - size.height() : std::sin(a) < -kAside ? at.y() : at.y() - size.height() / 2;
+    return QRectF(QPointF(x, y), size);
+}
+
+// The largest dial (up to the old 12 px inset) whose captions stay inside the control.
+double SelectorSwitch::dialRadius() const
+{
+    const QRectF inside(rect());
+    double r = std::min(width(), height()) / 2.0 - 12;
+    for (; r > kMinDialRadius; r -= 1) {
+        bool fits = true;
+        for (int i = 0; i < positionCount() && fits; ++i)
+            fits = inside.contains(captionRectAt(i, r));
+        if (fits)
+            break;
+    }
+    return std::max(r, kMinDialRadius);
+}
+
+QRectF SelectorSwitch::captionRect(int position) const
+{
+    return position >= 0 && position < positionCount() ? captionRectAt(position, dialRadius()) : QRectF();
+}
+
+QSize SelectorSwitch::minimumSizeHint() const
+{
+    const QPointF c = QRectF(rect()).center();
+    double halfWidth = kMinDialRadius + 2, halfHeight = kMinDialRadius + 2;
+    for (int i = 0; i < positionCount(); ++i) {
+        const QRectF r = captionRectAt(i, kMinDialRadius);
+        halfWidth = std::max({halfWidth, c.x() - r.left(), r.right() - c.x()});
+        halfHeight = std::max({halfHeight, c.y() - r.top(), r.bottom() - c.y()});
+    }
+    return QSize(int(std::ceil(2 * halfWidth)) + 2, int(std::ceil(2 * halfHeight)) + 2).expandedTo(QSize(40, 40));
+}
+
 void SelectorSwitch::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c = QRectF(rect()).center();
-    const double r = std::min(width(), height()) / 2.0 - 12;
-    const int n = positionCount();
-    // Positions spread over the upper 270 degrees, first at the lower left.
-    const auto angleOf = [n](int i) { return kPi * (1.25 - (n > 1 ? 1.5 * i / (n - 1) : 0.0)); };
+    const double r = dialRadius();
     p.setBrush(palette().button());
     p.drawEllipse(c, r * 0.8, r * 0.8);
-    for (int i = 0; i < n; ++i) {
-        const double a = angleOf(i);
-        const QPointF at(c.x() + (r + 6) * std::cos(a), c.y() - (r + 6) * std::sin(a));
-        p.drawText(QRectF(at.x() - 20, at.y() - 7, 40, 14), Qt::AlignCenter, captions_.at(i));
-    }
+    for (int i = 0; i < positionCount(); ++i)
+        p.drawText(captionRectAt(i, r), Qt::AlignCenter, captions_.at(i));
     const double a = angleOf(position_);
     p.setPen(QPen(palette().color(QPalette::WindowText), 3));
     p.drawLine(c, QPointF(c.x() + r * 0.7 * std::cos(a), c.y() - r * 0.7 * std::sin(a)));

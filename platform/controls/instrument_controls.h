@@ -37,6 +37,12 @@ public:
     void setPositionCount(int count);          // at least 1; captions "0", "1", ... for new ones
     QString caption(int position) const;
     void setCaption(int position, const QString &caption);
+    // Where the caption of `position` is drawn: beside the dial, away from its centre, as wide as
+    // the caption at the control's font.
+    QRectF captionRect(int position) const;
+    // Room for the dial and every caption beside it.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override { return minimumSizeHint(); }
 signals:
     void positionChanged(int position);
     void mouseClicked(int position);
@@ -44,6 +50,9 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 private:
+    double angleOf(int position) const;
+    double dialRadius() const;
+    QRectF captionRectAt(int position, double radius) const;
     QStringList captions_{QStringLiteral("0"), QStringLiteral("1")};
     int position_ = 0;
 };
