@@ -240,20 +240,16 @@ void SerialAoPanel::activate()
 
 void SerialAoPanel::ReadBackLoop()
 {
-    passFailed_ = false;
     for (uint8_t n = 0; n < ChannelCount; ++n) {
         LastReadBackAO(n);
         if (LoopActive == 0 || driver_.closed())
             return;
         CurrentReadBackAO(n);
     }
-    if (!passFailed_)
-        readStreak_.succeeded();
 }
 
 void SerialAoPanel::readFailed(int16_t result, const QString &text)
 {
-    passFailed_ = true;
     readStreak_.failed(nullptr, ModelName + QStringLiteral(" Error Code:") + QString::number(result) + QLatin1Char(' ') + text);
 }
 
@@ -318,7 +314,7 @@ QString SerialAoPanel::LastReadBackAO(uint8_t n)
     QString v;
     int16_t result = 0;
     {
-        const HeldBoxes held(readStreak_.inStreak());
+        const HeldBoxes held(readStreak_.inOutage());
         ReadAOLastReadBack(ModuleProtocol, ModelName, AddressHex, ModuleChecksum, n, ChannelCount, 0, v, result);
     }
     if (result != 0) {
@@ -367,7 +363,7 @@ QString SerialAoPanel::CurrentReadBackAO(uint8_t n)
     QString v;
     int16_t result = 0;
     {
-        const HeldBoxes held(readStreak_.inStreak());
+        const HeldBoxes held(readStreak_.inOutage());
         ReadAOCurrentReadBack(ModuleProtocol, ModelName, AddressHex, ModuleChecksum, n, ChannelCount, 0, v, result);
     }
     if (result != 0) {

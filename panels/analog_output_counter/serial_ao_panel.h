@@ -83,7 +83,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-class SerialAoPanel : public QDialog {
+class SerialAoPanel : public PanelWindow {
     Q_OBJECT
 public:
     // Public methods of the window, in this order.
@@ -168,8 +168,7 @@ private:
     bool unloaded_ = false;
     std::array<bool, 4> rangeApplied_{};    // a range from this opening's own successful read
     std::array<bool, 4> positionKnown_{};   // the slider shows a read-back or the user's drag
-    FailureStreak readStreak_;
-    bool passFailed_ = false;
+    ReadOutage readStreak_;
 
     // Controls.
     std::array<QGroupBox *, 4> Frame3{};
