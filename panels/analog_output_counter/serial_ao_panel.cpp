@@ -52,7 +52,7 @@ bool SignedCount(const QString &text, int &count)
     return true;
 }
 
-// Boxes of a service routine are held back while a failure streak goes on.
+// Boxes of a service routine are held back while an outage of the reads goes on.
 class HeldBoxes : public MessageBoxes {
 public:
     explicit HeldBoxes(bool hold) : previous_(&messageBoxes()), hold_(hold)
