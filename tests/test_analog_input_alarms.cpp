@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(int(b.settings().safe), refuseRead ? 2 : frames.last().mid(6, 2).toInt(nullptr, 16));
     }
 
-    // Pressing a Read button stops polling and shows the value in yellow and white (bits beyond
+    // Pressing a Read button (any mouse button) stops polling and shows the value in yellow and white (bits beyond
     // the outputs ignored); releasing it resumes. A failed read resumes as soon as its box closes.
     void startupReads_data()
     {
@@ -180,9 +180,12 @@ private slots:
         QTest::addColumn<bool>("refuse");
         QTest::addColumn<QString>("pressedLamps");
         QTest::addColumn<int>("flagWhilePressed");
-        QTest::newRow("Read Power On 5") << "cmdReadPowerOnValue_0" << false << "YW" << 0;
-        QTest::newRow("Read Safe 2") << "cmdReadSafeValue_0" << false << "WY" << 0;
-        QTest::newRow("Read Power On refused") << "cmdReadPowerOnValue_0" << true << "WW" << 1;
+        QTest::addColumn<Qt::MouseButton>("mouse");
+        QTest::newRow("Read Power On 5") << "cmdReadPowerOnValue_0" << false << "YW" << 0 << Qt::LeftButton;
+        QTest::newRow("Read Power On 5, right button") << "cmdReadPowerOnValue_0" << false << "YW" << 0 << Qt::RightButton;
+        QTest::newRow("Read Safe 2") << "cmdReadSafeValue_0" << false << "WY" << 0 << Qt::LeftButton;
+        QTest::newRow("Read Safe 2, middle button") << "cmdReadSafeValue_0" << false << "WY" << 0 << Qt::MiddleButton;
+        QTest::newRow("Read Power On refused") << "cmdReadPowerOnValue_0" << true << "WW" << 1 << Qt::LeftButton;
     }
     void startupReads()
     {
@@ -190,6 +193,7 @@ private slots:
         QFETCH(bool, refuse);
         QFETCH(QString, pressedLamps);
         QFETCH(int, flagWhilePressed);
+        QFETCH(Qt::MouseButton, mouse);
         Bench b(QStringLiteral("QL59"));
         b.settings().powerOn = 0x05;
         b.settings().safe = 0x0A;
@@ -198,11 +202,11 @@ private slots:
             b.h.boxes().clear();
             if (refuse)
                 b.refuseNext();
-            QTest::mousePress(read, Qt::LeftButton);
+            QTest::mousePress(read, mouse);
             QCOMPARE(b.lamps(QStringLiteral("shpDO"), 2), pressedLamps);
             QCOMPARE(int(b.panel()->driver().flag()), flagWhilePressed);
             QCOMPARE(b.h.boxes().size(), refuse ? 1 : 0);
-            QTest::mouseRelease(read, Qt::LeftButton);
+            QTest::mouseRelease(read, mouse);
             QCOMPARE(int(b.panel()->driver().flag()), 1);
         });
         b.h.atPass(2, [&] { QCOMPARE(b.lamps(QStringLiteral("shpDO"), 2), QStringLiteral("WW")); });

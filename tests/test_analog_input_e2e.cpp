@@ -1,5 +1,6 @@
 // frmAI end to end: velk-sim serves a QL73 on a pseudo-terminal, the search finds it, and a click
 // on its row opens the analog-input panel, which shows the module's channels.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "panels/analog_input/analog_input_panel.h"
 #include "platform/desktop.h"
@@ -43,7 +44,7 @@ private slots:
         QCOMPARE(int(ModuleCount), 1);
         QCOMPARE(FoundModules[0].Model.trimmed(), QStringLiteral("QL73"));
 
-        InstallAnalogInputPanel();
+        InstallPanelsAndTools();
         QStringList shown;
         QString title;
         setModalRunner([&](QDialog &dialog) {

@@ -1,6 +1,7 @@
 // frmAI's configuration Setting end to end: velk-sim serves a QL73 on a pseudo-terminal, the
 // search finds it, its panel moves it to another address and input range, and the module list
 // row, the module record and the map line follow; the panel goes on reading at the new address.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "panels/analog_input/analog_input_panel.h"
 #include "platform/desktop.h"
@@ -31,7 +32,7 @@ private slots:
         QVERIFY(MapLines[0].startsWith(QStringLiteral("QL73")));
         const QString oldLine = MapLines[0];
 
-        InstallAnalogInputPanel();
+        InstallPanelsAndTools();
         QString rangeText;
         QString okBox;
         QStringList after;   // the channel texts read at the new address

@@ -1,6 +1,7 @@
 // The fieldbus controller panel and the watchdog board panel end to end: velk-sim serves a
 // QR39EF-016 and an HVM58 on a pseudo-terminal; each panel is opened through the module list's
 // click and works over the real serial line.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "panels/digital_io/board_panels.h"
 #include "platform/controls/instrument_controls.h"
@@ -73,7 +74,7 @@ private slots:
         qputenv("VELK_COM6", device.toLocal8Bit());
 
         TestEnvironment env;   // the pauses on the fake clock; the line keeps real time-outs
-        InstallFieldbusAndWatchdogPanels();
+        InstallPanelsAndTools();
         ComPort = kPort;
         TimeoutMs = 300;   // generous: the tests run in parallel under the sanitizers
         frmStartSearch window;

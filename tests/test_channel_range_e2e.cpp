@@ -1,6 +1,7 @@
 // frmPW73H end to end: velk-sim serves a controller unit with a PW73H on a pseudo-terminal; the
 // search lists it, the panel opened from the list scans its channels over the real line, sets a
 // channel's high alarm, and a second opening reads that alarm back.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "panels/slot_analog_input/alarm_frame.h"
 #include "panels/slot_analog_input/channel_range_panel.h"
@@ -29,7 +30,7 @@ private slots:
         StatusRecorder &status = bench.env.status;
         frmStartSearch window;
         InstallPanelDispatch(window);
-        InstallChannelRangePanel();
+        InstallPanelsAndTools();
 
         bench.search(window, 0x01);   // stopped once it is past address 01
         const int row = E2EBench::rowOf(QStringLiteral("PW73H"));

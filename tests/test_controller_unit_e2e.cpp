@@ -1,6 +1,7 @@
 // The controller-unit front panel end to end: velk-sim serves a controller unit on a
 // pseudo-terminal; the search lists it, and its panel presses the unit's MODE key (the key-state
 // query then shows it pressed) and puts a number on the unit's display.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "panels/digital_io/controller_unit_panel.h"
 #include "panels/digital_io/install_digital_io.h"
@@ -28,7 +29,7 @@ private slots:
         MessageRecorder &boxes = bench.env.boxes;
         frmStartSearch window;
         InstallPanelDispatch(window);
-        InstallDigitalIoPanels();
+        InstallPanelsAndTools();
 
         bench.search(window, 0x01);
         int row = -1;

@@ -1,6 +1,7 @@
 // The counter panel end to end: velk-sim serves a QL96 on a pseudo-terminal, the search lists it,
 // a click on its row opens the panel through the real serial line, a read pass shows the module's
 // counters and one setting reaches the module and reads back.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "core/tables.h"
 #include "panels/analog_output_counter/counter_panel.h"
@@ -36,7 +37,7 @@ private slots:
         QCOMPARE(int(ModuleCount), 1);
         QCOMPARE(window.ListView1->topLevelItem(0)->text(0).trimmed(), QStringLiteral("QL96"));
 
-        InstallCounterPanel();
+        InstallPanelsAndTools();
         QString reading;
         QString maxRead;
         bench.runWindows();

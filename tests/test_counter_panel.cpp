@@ -512,8 +512,9 @@ private slots:
             address->setText(QStringLiteral("247"));
             steps->stepUp();
             QCOMPARE(address->text(), QStringLiteral("247"));
-            QTest::keyClick(&p, Qt::Key_Escape);
-            QVERIFY(!p.driver().closed());
+            QTest::keyClick(&p, Qt::Key_Escape);   // closes through the unload, like Exit
+            QVERIFY(p.driver().closed());
+            QVERIFY(!p.isVisible());
         });
         QVERIFY(b.h.boxes().isEmpty());
     }

@@ -3,6 +3,7 @@
 // panel, opened from the list, shows its inputs, a click on an output lamp switches the output and
 // the read-back follows, and the latch and counter window reads the module on the panel's port.
 // The PW89's panel shows its inputs by the slot forms, coloured for a unit without reversed inputs.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "panels/digital_io/digital_io_panel.h"
 #include "panels/digital_io/install_digital_io.h"
@@ -55,7 +56,7 @@ private slots:
         TestEnvironment &env = bench.env;
         frmStartSearch window;
         InstallPanelDispatch(window);
-        InstallDigitalIoPanels();
+        InstallPanelsAndTools();
 
         bench.search(window, 0x02);   // stopped once it is past address 02
         const int dioRow = rowOf(QStringLiteral("QL81"));

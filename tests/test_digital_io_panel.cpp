@@ -279,9 +279,17 @@ private slots:
         b.h.open(0);
     }
 
-    // Read Value held: yellow lamps with the stored value, polling stopped; release resumes.
+    // Read Value held with any mouse button: yellow lamps with the stored value, polling stopped;
+    // release resumes.
+    void readValueHeld_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("mouse");
+        QTest::newRow("left button") << Qt::LeftButton;
+        QTest::newRow("right button") << Qt::RightButton;
+    }
     void readValueHeld()
     {
+        QFETCH(Qt::MouseButton, mouse);
         Bench b;
         sim::Module &m = b.h.addModule(0x01, QStringLiteral("QL81"));
         sim::digitalState(m).powerOn = 0x0F;
@@ -289,7 +297,7 @@ private slots:
         int passesWhenPressed = 0;
         b.h.atPass(1, [&] {
             auto *read = b.h.control<QPushButton>(QStringLiteral("cmdReadPowerOnValue"));
-            QTest::mousePress(read, Qt::LeftButton);
+            QTest::mousePress(read, mouse);
             QCOMPARE(b.row("ledDO", 0)->value(), 0x0Fu);
             QCOMPARE(b.row("ledDO", 0)->litColour(), QColor(255, 255, 0));
             QCOMPARE(b.text("lbStatus"), QStringLiteral("    Power On Value  !!!"));
@@ -297,7 +305,7 @@ private slots:
             passesWhenPressed = b.panel().driver().passes();
             QTimer::singleShot(0, [&, read] {
                 QCOMPARE(b.panel().driver().passes(), passesWhenPressed);   // no pass while held
-                QTest::mouseRelease(read, Qt::LeftButton);
+                QTest::mouseRelease(read, mouse);
             });
         });
         bool released = false;

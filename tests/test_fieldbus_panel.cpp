@@ -121,7 +121,8 @@ private slots:
     }
 
     // A controller that stops answering: one box for the outage, then the status line; the lamps,
-    // words and circles keep what was read last. A new outage after a good read boxes again.
+    // words and circles keep what was read last. A good read in between does not end the outage;
+    // 10 s without a failure does, and the next failure boxes again.
     void groupReadOutage()
     {
         Fieldbus f;
@@ -139,7 +140,13 @@ private slots:
             f.module->fault = sim::Fault::None;
         });
         f.h.atPass(5, [&] { f.module->fault = sim::Fault::Silence; });
-        f.h.closeAfterPasses(7);
+        f.h.atPass(6, [&] {
+            QCOMPARE(f.h.boxes().size(), 1);   // the same outage
+            f.module->fault = sim::Fault::None;
+            f.h.env.clock.now += 10000;
+        });
+        f.h.atPass(7, [&] { f.module->fault = sim::Fault::Silence; });
+        f.h.closeAfterPasses(9);
         f.h.open(0);
         QCOMPARE(f.h.boxes().size(), 2);
     }

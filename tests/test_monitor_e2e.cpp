@@ -2,6 +2,7 @@
 // analog-input, an analog-output and a counter module) on a pseudo-terminal, the search finds it,
 // Run > Monitor opens the monitor, a display pass reads every module through the real serial line,
 // then one ticked module is polled alone and its reading appended to the log file.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "platform/choosers.h"
 #include "platform/desktop.h"
@@ -56,7 +57,7 @@ private slots:
             QCOMPARE(FoundModules[static_cast<size_t>(i)].Model.trimmed(), models[i]);
         bench.onPass = nullptr;
 
-        InstallMonitorTool();
+        InstallPanelsAndTools();
         setTextInput([](const TextRequest &) { return QStringLiteral("e2e_monitor.txt"); });
         QStringList displayRows, lstRows, loggingRows;
         bool opened = false, closed = false;

@@ -1,7 +1,7 @@
 // The panel kit driven through a small test panel opened by the dispatch: loop order, resume and
 // re-activation without nesting, deferred work, no pass under a box or modal child, closing and
 // program end during a pass, the port-failure box both ways, own VELK exchanges, the failure box
-// once per streak, per-class state, and the controller-mode idle timer.
+// once per outage, per-class state, and the controller-mode idle timer.
 #include "panels/kit/panel_kit.h"
 #include "platform/pord.h"
 #include "support/panel_harness.h"
@@ -49,7 +49,6 @@ public:
         PanelExchange ex;
         ex.send("$" + module.addressHex.toLatin1() + "M", TimeoutMs, module.checksum);
         if (ex.ok()) {
-            streak.succeeded();
             txt->setText(QString::fromLatin1(ex.field(4, 10)).trimmed());
         } else {
             txt->setText(QStringLiteral("Error !!!"));
@@ -71,7 +70,7 @@ public:
     uint8_t &PollActive = driver.flag();
     QLineEdit *txt = nullptr;
     bool portOpen = true;
-    FailureStreak streak;
+    ReadOutage streak;
     std::function<void()> onPass;
 };
 
@@ -173,28 +172,43 @@ private slots:
         QCOMPARE(g_log.join(QLatin1Char(' ')), log);
     }
 
-    // The pass's own exchange reads the module; a failing module shows its box once per streak
-    // and then only the status line, until a read succeeds.
-    void exchangeAndFailureStreak()
+    // The pass's own exchange reads the module. A read failing every other pass for 30 s of the
+    // clock shows its box once and puts the other failures in the status line; once the read has
+    // gone 10 s without a failure the next failure shows the box again, and so does the first
+    // failure after the window is opened again.
+    void exchangeAndOneBoxPerOutage()
     {
         Kit k;
+        int n = 0;
         k.h.atPass(1, [&] {
             QCOMPARE(k.h.control<QLineEdit>("txtName", 0)->text(), QStringLiteral("QL73"));
-            k.module->fault = sim::Fault::Silence;
+            g_panel->onPass = [&] {
+                ++n;
+                k.h.env.clock.now += 1000;
+                if (n <= 30)
+                    k.module->fault = n % 2 == 1 ? sim::Fault::Silence : sim::Fault::None;
+                else
+                    k.module->fault = n == 42 ? sim::Fault::Silence : sim::Fault::None;
+                if (n == 31) {
+                    QCOMPARE(k.h.boxes().size(), 1);
+                    QCOMPARE(k.h.statusHistory().count(QStringLiteral("Read failed")), 14);
+                }
+                if (n == 44)
+                    g_panel->close();
+            };
         });
-        k.h.atPass(4, [&] {
-            QCOMPARE(k.h.boxes().size(), 1);
-            QCOMPARE(k.h.statusHistory().count(QStringLiteral("Read failed")), 2);
-            k.module->fault = sim::Fault::None;
-        });
-        k.h.atPass(6, [&] {
-            k.module->fault = sim::Fault::Silence;
-        });
-        k.h.closeAfterPasses(7);
         k.h.open(0);
-        QCOMPARE(k.h.boxes().size(), 2);   // a new streak, a new box
+        QVERIFY(k.h.env.clock.now >= 30000);
+        QCOMPARE(k.h.boxes().size(), 2);   // quiet for more than 10 s: a new outage, a new box
         QCOMPARE(QString::fromLatin1(k.h.frames().front()), QStringLiteral("$01M\r"));
-        QCOMPARE(PanelClassState<KeptState>().openings, 1);
+
+        // Opened again: the first failure shows the box at once.
+        k.module->fault = sim::Fault::Silence;
+        k.h.atPass(1, [] {});
+        k.h.closeAfterPasses(3);
+        k.h.open(0);
+        QCOMPARE(k.h.boxes().size(), 3);
+        QCOMPARE(PanelClassState<KeptState>().openings, 2);
     }
 
     // The port cannot be opened: Yes ends the program without a pass; No keeps the window open

@@ -3,6 +3,7 @@
 // outcome, refusal without a range), the channel boxes that only prepare the mask, the scan
 // (readings, range warnings, failures), the enable read that fails, and the port that cannot be
 // opened.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "panels/slot_analog_input/rtd_panel.h"
 #include "sim/sim_analog.h"
@@ -39,7 +40,7 @@ struct CallLog {
 
 // A unit at address 01 with a PW61 in slot 0 (row 0 of the module list), frmPW61 installed.
 struct RtdFixture {
-    RtdFixture() : f({QStringLiteral("61")}) { InstallRtdPanel(); }
+    RtdFixture() : f({QStringLiteral("61")}) { InstallPanelsAndTools(); }
     sim::Module &module() { return f.slot(0); }
     sim::AnalogState &analog() { return sim::analogState(module()); }
     sim::ConfigState &config() { return sim::configState(module()); }

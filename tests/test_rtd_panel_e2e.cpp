@@ -1,6 +1,7 @@
 // frmPW61 end to end: velk-sim serves a controller unit with a PW61 on a pseudo-terminal; the
 // search lists the module, its panel opened from the list reads the channels in one scan pass
 // and sets a low alarm, which a second opening reads back from the module.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "panels/slot_analog_input/rtd_panel.h"
 #include "platform/desktop.h"
@@ -30,7 +31,7 @@ private slots:
         StatusRecorder &status = bench.env.status;
         frmStartSearch window;
         InstallPanelDispatch(window);
-        InstallRtdPanel();
+        InstallPanelsAndTools();
 
         bench.search(window, 0x01);
         const int row = E2EBench::rowOf(QStringLiteral("PW61"));

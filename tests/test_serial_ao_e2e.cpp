@@ -1,5 +1,6 @@
 // End to end through velk-sim: a QL02 clicked in the module list opens its panel, a slider
 // movement writes the output and the panel's loop reads it back.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "core/tables.h"
 #include "panels/analog_output_counter/serial_ao_panel.h"
@@ -32,7 +33,7 @@ private slots:
         MessageRecorder &boxes = bench.env.boxes;
         InitTypeCodeTexts();
         InitSlewRateTexts();
-        InstallSerialAoPanels();
+        InstallPanelsAndTools();
         frmStartSearch window;
         ModuleRecord &r = FoundModules[0];
         r.Model = QStringLiteral("QL02      ");

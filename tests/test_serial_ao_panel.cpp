@@ -1,6 +1,6 @@
 // The serial analog-output windows (frmQL84, frmQL02, frmQL90) against the in-process simulator:
 // read-back texts and slider positions, what a slider movement writes (exact frames and counts),
-// the slider hold, the safety of writes after failed reads, one box per failure streak, controller
+// the slider hold, the safety of writes after failed reads, one box per outage of the reads, controller
 // mode and the Modbus lists.
 #include "core/globals.h"
 #include "core/tables.h"
@@ -284,7 +284,7 @@ private slots:
         QVERIFY(!b.h.boxes().isEmpty());   // the failed range query was reported
     }
 
-    // A silent Modbus module: one box for the whole streak, then status-line texts.
+    // A silent Modbus module: one box for the whole outage, then status-line texts.
     void silentModbusModuleOneBox()
     {
         Bench b(QStringLiteral("QL02"), 1, 0x30, 0, 0.0);

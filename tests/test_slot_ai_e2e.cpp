@@ -2,6 +2,7 @@
 // pseudo-terminal. The search lists it; the panel opened from the list sets a thermocouple range
 // (and closes); opened again it shows the cold-junction frame, and its scan pass reads the
 // cold-junction temperature and the channels over the real line.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "panels/slot_analog_input/slot_ai_install.h"
 #include "platform/desktop.h"
@@ -30,7 +31,7 @@ private slots:
         StatusRecorder &status = bench.env.status;
         frmStartSearch window;
         InstallPanelDispatch(window);
-        InstallSlotAnalogInputPanels();
+        InstallPanelsAndTools();
 
         bench.search(window, 0x01);
         const int row = E2EBench::rowOf(QStringLiteral("PW93"));

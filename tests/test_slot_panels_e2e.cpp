@@ -1,6 +1,7 @@
 // The slot panels end to end: velk-sim serves a controller unit with a PW02 and a PW96 on a
 // pseudo-terminal; the search lists both slot modules, and each panel opened from the list works
 // the real line: the PW02 writes an output and reads it back, the PW96 reads its counters.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "panels/analog_output_counter/slot_panels.h"
 #include "platform/controls/instrument_controls.h"
@@ -29,7 +30,7 @@ private slots:
         StatusRecorder &status = bench.env.status;
         frmStartSearch window;
         InstallPanelDispatch(window);
-        InstallSlotOutputCounterPanels();
+        InstallPanelsAndTools();
 
         bench.search(window, 0x01);   // stopped once it is past address 01
         const int outputRow = E2EBench::rowOf(QStringLiteral("PW02"));

@@ -1,6 +1,7 @@
 // The universal DI/DO panel end to end: velk-sim serves a controller unit holding a PW01 on a
 // pseudo-terminal; the search lists it, and its panel turns an input into an output after the
 // wiring warning's Continue, the module reporting the new direction.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "panels/digital_io/install_digital_io.h"
 #include "platform/desktop.h"
@@ -26,7 +27,7 @@ private slots:
         MessageRecorder &boxes = bench.env.boxes;
         frmStartSearch window;
         InstallPanelDispatch(window);
-        InstallDigitalIoPanels();
+        InstallPanelsAndTools();
 
         bench.search(window, 0x01);
         const int row = E2EBench::rowOf(QStringLiteral("PW01"));

@@ -5,6 +5,7 @@
 #include "panels/digital_io/universal_dio_panel.h"
 #include "panels/digital_io/wiring_warning.h"
 #include "sim/sim_digital.h"
+#include "sim/inprocess_line.h"
 #include "sim/sim_units.h"
 #include "support/panel_harness.h"
 
@@ -187,9 +188,62 @@ private slots:
         b.h.open(0);
     }
 
-    // Held power-on "Read Value": the stored value on the outputs only; release resumes polling.
+    // The port fails at Load and the user answers No: the activation opens it again. When that
+    // works, the directions are read once and the panel polls as after a normal Load; when it does
+    // not, the activation's own box says so, never the Quit box again, and nothing is sent.
+    void reopenAfterNo_data()
+    {
+        QTest::addColumn<bool>("reopens");
+        QTest::newRow("opens on the second try") << true;
+        QTest::newRow("does not open") << false;
+    }
+    void reopenAfterNo()
+    {
+        QFETCH(bool, reopens);
+        Bench b;
+        b.state().direction = 0x00FF;
+        sim::unplugPort(b.h.bench.port);
+        b.h.env.boxes.answers = {BoxAnswer::No};
+        bool plugged = false;
+        b.h.env.boxes.onShow = [&](const RecordedBox &) {
+            if (reopens && !plugged) {
+                plugged = true;
+                sim::attachBus(b.h.bench.bus, b.h.bench.port);
+            }
+        };
+        bool known = false, enabled = false;
+        b.h.atPass(2, [&] {
+            known = b.panel().directionsKnown();
+            enabled = b.button("btnUIO", 8)->isEnabled() && !b.button("btnUIO", 0)->isEnabled();
+        });
+        b.h.closeAfterPasses(3);
+        b.h.open(0);
+        QVERIFY(b.h.boxes().size() >= 1);
+        QVERIFY(b.h.boxes().front().prompt.startsWith(QStringLiteral("Quit this ")));
+        QCOMPARE(b.h.env.endProgramCalls, 0);
+        if (reopens) {
+            QCOMPARE(b.h.boxes().size(), 1);
+            QVERIFY(known);
+            QVERIFY(enabled);
+            QVERIFY(b.h.eventPasses() >= 3);
+        } else {
+            QCOMPARE(b.h.boxes().size(), 2);
+            QVERIFY(b.h.boxes().at(1).prompt.startsWith(QStringLiteral("The COM port could not be opened again.")));
+            QVERIFY(b.h.frames().empty());
+        }
+    }
+
+    // Held power-on "Read Value" (any mouse button): the stored value on the outputs only; release
+    // resumes polling.
+    void storedValueOnOutputsOnly_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("mouse");
+        QTest::newRow("left button") << Qt::LeftButton;
+        QTest::newRow("right button") << Qt::RightButton;
+    }
     void storedValueOnOutputsOnly()
     {
+        QFETCH(Qt::MouseButton, mouse);
         Bench b;
         b.state().direction = 0x00FF;
         b.state().powerOn = 0x0301;
@@ -201,7 +255,7 @@ private slots:
         bool released = false;
         b.h.atPass(1, [&] {
             auto *read = b.button("cmdReadPowerOnValue");
-            QTest::mousePress(read, Qt::LeftButton);
+            QTest::mousePress(read, mouse);
             QCOMPARE(b.panel().PollActive, uint8_t(0));
             QCOMPARE(b.h.control<QLabel>(QStringLiteral("lbStatus"))->text(), QStringLiteral("    Power On Value  !!!"));
             QCOMPARE(b.button("btnUIO", 8)->text(), QStringLiteral("ON"));
@@ -215,7 +269,7 @@ private slots:
             b.h.frames().clear();
             b.button("tglIOSwitch", 9)->click();
             QVERIFY(b.h.frames().empty());
-            QTimer::singleShot(0, [&, read] { QTest::mouseRelease(read, Qt::LeftButton); });
+            QTimer::singleShot(0, [&, read] { QTest::mouseRelease(read, mouse); });
         });
         b.h.atPass(2, [&] {
             released = true;

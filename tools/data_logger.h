@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-class frmRunDataLogger : public QDialog {
+class frmRunDataLogger : public PanelWindow {
     Q_OBJECT
 public:
     explicit frmRunDataLogger(QWidget *parent = nullptr);
@@ -32,6 +32,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // During a run Escape does nothing: Stop, Exit and the close box end it.
+    bool escapeIgnored() const override { return Running == 1 || driver_.running(); }
 
 private:
     void buildLayout();

@@ -30,7 +30,7 @@ QLineEdit *box(QWidget *parent, const char *name, const QRect &place)
 
 } // namespace
 
-frmRunDataLogger::frmRunDataLogger(QWidget *parent) : QDialog(parent)
+frmRunDataLogger::frmRunDataLogger(QWidget *parent) : PanelWindow(parent)
 {
     buildLayout();
     connect(Check1, &QCheckBox::clicked, this, [this] { onCheck1Clicked(); });

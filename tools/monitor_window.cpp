@@ -52,7 +52,7 @@ bool plainFileName(const QString &name)
 
 } // namespace
 
-frmLogicMonitor::frmLogicMonitor(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmLogicMonitor::frmLogicMonitor(QWidget *parent) : PanelWindow(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmLogicMonitor"));
     setWindowTitle(QStringLiteral("Form3"));
@@ -192,8 +192,6 @@ void frmLogicMonitor::cmdExit_Click()
     exiting_ = true;
     close();
 }
-
-void frmLogicMonitor::reject() { close(); }
 
 void frmLogicMonitor::closeEvent(QCloseEvent *event)
 {

@@ -15,7 +15,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-class frmLogicMonitor : public QDialog {
+class frmLogicMonitor : public PanelWindow {
     Q_OBJECT
 public:
     explicit frmLogicMonitor(QWidget *parent = nullptr);
@@ -41,7 +41,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     void buildLayout();

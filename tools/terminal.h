@@ -3,6 +3,7 @@
 // answered commands in "CmdLog.txt".
 #pragma once
 
+#include "panels/kit/panel_window.h"
 #include <QDialog>
 #include <QStringList>
 #include <cstdint>
@@ -19,7 +20,7 @@ class ToggleSwitch;
 constexpr int kTerminalHistory = 8;
 constexpr int kTerminalLogLines = 1000;
 
-class frmTerminal : public QDialog {
+class frmTerminal : public PanelWindow {
     Q_OBJECT
 public:
     explicit frmTerminal(QWidget *parent = nullptr);

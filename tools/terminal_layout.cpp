@@ -35,7 +35,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
 
 } // namespace
 
-frmTerminal::frmTerminal(QWidget *parent) : QDialog(parent)
+frmTerminal::frmTerminal(QWidget *parent) : PanelWindow(parent)
 {
     buildLayout();
     connect(goCmd, &QPushButton::clicked, this, [this] { onGo(); });

@@ -231,10 +231,8 @@ void frmAI::BuildAlarmControls()
     for (int i = 0; i < 2; ++i) {
         auto *readPower = c<QPushButton>(QStringLiteral("cmdReadPowerOnValue"), i);
         auto *readSafe = c<QPushButton>(QStringLiteral("cmdReadSafeValue"), i);
-        connect(readPower, &QPushButton::pressed, this, [this] { ReadStartupValuePress(true); });
-        connect(readSafe, &QPushButton::pressed, this, [this] { ReadStartupValuePress(false); });
-        connect(readPower, &QPushButton::released, this, [this] { ReadStartupValueRelease(); });
-        connect(readSafe, &QPushButton::released, this, [this] { ReadStartupValueRelease(); });
+        panel_controls::OnAnyMouseButton(readPower, [this] { ReadStartupValuePress(true); }, [this] { ReadStartupValueRelease(); });
+        panel_controls::OnAnyMouseButton(readSafe, [this] { ReadStartupValuePress(false); }, [this] { ReadStartupValueRelease(); });
         onClick(ControlName(QStringLiteral("cmdWritePowerOnValue"), i), [this] { WriteStartupValueClick(true); });
         onClick(ControlName(QStringLiteral("cmdWriteSafeValue"), i), [this] { WriteStartupValueClick(false); });
         connect(c<QRadioButton>(QStringLiteral("optFormat"), i), &QRadioButton::clicked, this,

@@ -127,7 +127,7 @@ struct AIPanelState {
     float ExcitationVolts = 0.0F;
 };
 
-class frmAI : public QDialog {
+class frmAI : public PanelWindow {
 public:
     frmAI();   // the window's Load
     ~frmAI() override;

@@ -29,7 +29,7 @@ const char *const kGuide =
 
 } // namespace
 
-frmQL23Help::frmQL23Help(QWidget *parent) : QDialog(parent)
+frmQL23Help::frmQL23Help(QWidget *parent) : PanelWindow(parent)
 {
     setObjectName(QStringLiteral("frmQL23Help"));
     setWindowTitle(QStringLiteral("QL23 Program Guide"));

@@ -2,9 +2,10 @@
 // shown modally by frmAI's Help button.
 #pragma once
 
+#include "panels/kit/panel_window.h"
 #include <QDialog>
 
-class frmQL23Help : public QDialog {
+class frmQL23Help : public PanelWindow {
 public:
     explicit frmQL23Help(QWidget *parent = nullptr);
 };

@@ -76,7 +76,7 @@ bool anyEmpty(const std::array<QLineEdit *, 3> &boxes)
 
 } // namespace
 
-frmQL79Help::frmQL79Help(QWidget *owner) : QDialog(owner)
+frmQL79Help::frmQL79Help(QWidget *owner) : PanelWindow(owner)
 {
     setObjectName(QStringLiteral("frmQL79Help"));
     setWindowTitle(QStringLiteral("Form1"));

@@ -25,7 +25,7 @@ class QRadioButton;
 class QTabWidget;
 class QTextEdit;
 
-class frmQL79Help : public QDialog {
+class frmQL79Help : public PanelWindow {
 public:
     explicit frmQL79Help(QWidget *owner = nullptr);
 

@@ -294,15 +294,6 @@ void frmQL96::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void frmQL96::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void InstallCounterPanel()
 {
     registerPanel(QStringLiteral("frmQL96"), [] {

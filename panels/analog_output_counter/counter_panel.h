@@ -52,7 +52,7 @@ std::optional<double> LeadingNumber(const QString &text);
 
 } // namespace counter_panel
 
-class frmQL96 : public QDialog {
+class frmQL96 : public PanelWindow {
     Q_OBJECT
 public:
     frmQL96();
@@ -62,8 +62,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    // Escape does not close the window past its unload: only Exit and the title-bar cross do.
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -68,7 +68,7 @@ std::optional<int> HexCount(const QString &text)
     return static_cast<int>(value);
 }
 
-// Boxes of a service routine are held back while a failure streak goes on.
+// Boxes of a service routine are held back while an outage of the reads goes on.
 class HeldBoxes : public MessageBoxes {
 public:
     explicit HeldBoxes(bool hold) : previous_(&messageBoxes()), hold_(hold)
@@ -257,20 +257,16 @@ void SerialAoPanel::activate()
 
 void SerialAoPanel::ReadBackLoop()
 {
-    passFailed_ = false;
     for (uint8_t n = 0; n < ChannelCount; ++n) {
         LastReadBackAO(n);
         if (LoopActive == 0 || driver_.closed())
             return;
         CurrentReadBackAO(n);
     }
-    if (!passFailed_)
-        readStreak_.succeeded();
 }
 
 void SerialAoPanel::readFailed(int16_t result, const QString &text)
 {
-    passFailed_ = true;
     readStreak_.failed(nullptr, ModelName + QStringLiteral(" Error Code:") + QString::number(ShownResultNumber(result)) +
                                     ModbusExceptionText(result) + QLatin1Char(' ') + text);
 }
@@ -346,7 +342,7 @@ QString SerialAoPanel::LastReadBackAO(uint8_t n)
     QString v;
     int16_t result = 0;
     {
-        const HeldBoxes held(readStreak_.inStreak());
+        const HeldBoxes held(readStreak_.inOutage());
         ReadAOLastReadBack(ModuleProtocol, ModelName, AddressHex, ModuleChecksum, n, ChannelCount, 0, v, result);
     }
     if (result != 0) {
@@ -404,7 +400,7 @@ QString SerialAoPanel::CurrentReadBackAO(uint8_t n)
     QString v;
     int16_t result = 0;
     {
-        const HeldBoxes held(readStreak_.inStreak());
+        const HeldBoxes held(readStreak_.inOutage());
         ReadAOCurrentReadBack(ModuleProtocol, ModelName, AddressHex, ModuleChecksum, n, ChannelCount, 0, v, result);
     }
     if (result != 0) {

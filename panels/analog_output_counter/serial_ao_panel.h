@@ -72,7 +72,7 @@ struct SerialAoKeptState {
 // The windows' sliders report the mouse over them (panels/kit/mouse_slider.h).
 using AoSlider = MouseSlider;
 
-class SerialAoPanel : public QDialog {
+class SerialAoPanel : public PanelWindow {
     Q_OBJECT
 public:
     // Public methods of the window, in this order.
@@ -160,8 +160,7 @@ private:
     bool unloaded_ = false;
     std::array<bool, 4> rangeApplied_{};    // a range from this opening's own successful read
     std::array<bool, 4> positionKnown_{};   // the slider shows a read-back or the user's drag
-    FailureStreak readStreak_;
-    bool passFailed_ = false;
+    ReadOutage readStreak_;
 
     // Controls.
     std::array<QGroupBox *, 4> Frame3{};

@@ -134,8 +134,6 @@ void frmPW02::cdmStartUp_Click(int n)
 
 void frmPW02::tglExit_Click() { close(); }
 
-void frmPW02::reject() { close(); }
-
 void frmPW02::unload()
 {
     if (unloaded_)

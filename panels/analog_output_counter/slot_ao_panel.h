@@ -22,7 +22,7 @@ class QSlider;
 class QTabWidget;
 class ToggleSwitch;
 
-class frmPW02 : public QDialog {
+class frmPW02 : public PanelWindow {
     Q_OBJECT
 public:
     static constexpr int kChannels = 4;
@@ -44,7 +44,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     struct ChannelControls {

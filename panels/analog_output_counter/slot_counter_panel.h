@@ -23,7 +23,7 @@ class NumericLedDisplay;
 class SelectorSwitch;
 class ToggleSwitch;
 
-class frmPW96 : public QDialog {
+class frmPW96 : public PanelWindow {
     Q_OBJECT
 public:
     static constexpr int kChannels = 8;
@@ -48,7 +48,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     struct ChannelControls {

@@ -208,8 +208,6 @@ void frmPW96::cmdRecover_Click()
     }
 }
 
-void frmPW96::reject() { close(); }
-
 void frmPW96::unload()
 {
     if (unloaded_)

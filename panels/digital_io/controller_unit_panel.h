@@ -26,7 +26,7 @@ class QScrollBar;
 class QTimer;
 class QToolButton;
 
-class frmPW00 : public QDialog {
+class frmPW00 : public PanelWindow {
 public:
     frmPW00();
     ~frmPW00() override;

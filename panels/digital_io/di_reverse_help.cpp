@@ -55,7 +55,7 @@ QWidget *pictureTab(bool reversed, QWidget *tabs)
 
 } // namespace
 
-frmDIReverseHelp::frmDIReverseHelp(QWidget *owner) : QDialog(owner)
+frmDIReverseHelp::frmDIReverseHelp(QWidget *owner) : PanelWindow(owner)
 {
     setObjectName(QStringLiteral("frmDIReverseHelp"));
     setWindowTitle(QStringLiteral("Help"));

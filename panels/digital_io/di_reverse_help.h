@@ -2,9 +2,10 @@
 // serves, and a picture of how the inputs read back in each setting.
 #pragma once
 
+#include "panels/kit/panel_window.h"
 #include <QDialog>
 
-class frmDIReverseHelp : public QDialog {
+class frmDIReverseHelp : public PanelWindow {
 public:
     explicit frmDIReverseHelp(QWidget *owner = nullptr);
 };

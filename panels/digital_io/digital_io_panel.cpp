@@ -1,5 +1,6 @@
 #include "panels/digital_io/digital_io_panel.h"
 
+#include "panels/kit/panel_controls.h"
 #include "core/channel_counts.h"
 #include "core/config_lists.h"
 #include "core/config_services.h"
@@ -160,10 +161,8 @@ void frmDIO::buildControls()
     connect(tglExit, &ToggleSwitch::clicked, this, [this] { tglExit_Click(); });
     connect(eventCmd, &QPushButton::clicked, this, [this] { eventCmd_Click(); });
     connect(cmdSetting, &QPushButton::clicked, this, [this] { cmdSetting_Click(); });
-    connect(cmdReadPowerOnValue, &QPushButton::pressed, this, [this] { readValuePressed(true); });
-    connect(cmdReadPowerOnValue, &QPushButton::released, this, [this] { readValueReleased(); });
-    connect(cmdReadSafeValue, &QPushButton::pressed, this, [this] { readValuePressed(false); });
-    connect(cmdReadSafeValue, &QPushButton::released, this, [this] { readValueReleased(); });
+    panel_controls::OnAnyMouseButton(cmdReadPowerOnValue, [this] { readValuePressed(true); }, [this] { readValueReleased(); });
+    panel_controls::OnAnyMouseButton(cmdReadSafeValue, [this] { readValuePressed(false); }, [this] { readValueReleased(); });
     connect(cmdWritePowerOnValue, &QPushButton::clicked, this, [this] { cmdWritePowerOnValue_Click(); });
     connect(cmdWriteSafeValue, &QPushButton::clicked, this, [this] { StoreDOSafeValue(); });
     connect(selPowerOnValue, &SelectorSwitch::mouseClicked, this, [this](int p) { selPowerOnValue_MouseUp(p); });

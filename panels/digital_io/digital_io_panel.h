@@ -47,7 +47,7 @@ std::vector<uint32_t> DioRowValues(const DioRowPlan &plan, int64_t value);
 // "0x" and the hexadecimal digits of a value without leading zeros (negative: its 32-bit pattern).
 QString DioHexText(int64_t value);
 
-class frmDIO : public QDialog {
+class frmDIO : public PanelWindow {
 public:
     frmDIO();
     ~frmDIO() override;

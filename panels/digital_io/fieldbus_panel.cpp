@@ -183,7 +183,6 @@ void frmQR39EF::ShowFieldbusGroups()
             failure + QStringLiteral(" Error Code:") + ResultNumberText(result));
         return;
     }
-    groupReads_.succeeded();
     for (int g = 0; g < GroupCount / 2 && g < kShownGroups; ++g) {
         const auto i = static_cast<size_t>(g);
         ledDO[i]->setValue(static_cast<uint32_t>(DOGroups[i]));

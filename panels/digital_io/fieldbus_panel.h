@@ -18,7 +18,7 @@ class ToggleSwitch;
 // "0x" and the low sixteen bits of a group word as four uppercase hexadecimal digits.
 QString FieldbusGroupText(int32_t value);
 
-class frmQR39EF : public QDialog {
+class frmQR39EF : public PanelWindow {
 public:
     frmQR39EF();
 
@@ -56,7 +56,7 @@ private:
     std::vector<int32_t> DOGroups = std::vector<int32_t>(kGroupArraySize, 0);
     std::vector<int32_t> DIGroups = std::vector<int32_t>(kGroupArraySize, 0);
     std::array<int16_t, 4> channelCounts_{};
-    FailureStreak groupReads_;
+    ReadOutage groupReads_;
     bool unloaded_ = false;
 
     QLabel *lbID = nullptr;

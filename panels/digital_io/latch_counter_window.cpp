@@ -23,7 +23,7 @@ const char *const kRed = "background-color: #FF0000;";
 
 } // namespace
 
-frmEvent::frmEvent(QWidget *parent) : QDialog(parent)
+frmEvent::frmEvent(QWidget *parent) : PanelWindow(parent)
 {
     setObjectName(QStringLiteral("frmEvent"));
     setModal(true);

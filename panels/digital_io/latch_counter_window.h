@@ -15,7 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QFrame;
 
-class frmEvent : public QDialog {
+class frmEvent : public PanelWindow {
 public:
     explicit frmEvent(QWidget *parent = nullptr);
 

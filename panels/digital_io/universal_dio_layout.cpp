@@ -1,5 +1,6 @@
 // The universal DI/DO panel's controls and the look of its channel buttons.
 #include "panels/digital_io/twips_geometry.h"
+#include "panels/kit/panel_controls.h"
 #include "panels/digital_io/universal_dio_panel.h"
 
 #include <QFrame>
@@ -76,10 +77,8 @@ void frmUDIO::buildControls()
     cmdExit->setText(QStringLiteral("E&xit"));
     setFixedSize(TwipsToPixels(8 * kColumnWidth + 600), TwipsToPixels(BottomOf(fmeDOPowerOnValue) + 800));
 
-    connect(cmdReadPowerOnValue, &QPushButton::pressed, this, [this] { readValuePressed(true); });
-    connect(cmdReadPowerOnValue, &QPushButton::released, this, [this] { readValueReleased(); });
-    connect(cmdReadSafeValue, &QPushButton::pressed, this, [this] { readValuePressed(false); });
-    connect(cmdReadSafeValue, &QPushButton::released, this, [this] { readValueReleased(); });
+    panel_controls::OnAnyMouseButton(cmdReadPowerOnValue, [this] { readValuePressed(true); }, [this] { readValueReleased(); });
+    panel_controls::OnAnyMouseButton(cmdReadSafeValue, [this] { readValuePressed(false); }, [this] { readValueReleased(); });
     connect(cmdWritePowerOnValue, &QPushButton::clicked, this, [this] { cmdWritePowerOnValue_Click(); });
     connect(cmdWriteSafeValue, &QPushButton::clicked, this, [this] { cmdWriteSafeValue_Click(); });
     connect(selPowerOnValue, &SelectorSwitch::mouseClicked, this, [this](int p) { selPowerOnValue_MouseUp(p); });

@@ -70,6 +70,11 @@ void frmUDIO::Load()
         return;
     }
     portOpen_ = true;
+    finishLoad();
+}
+
+void frmUDIO::finishLoad()
+{
     // 5 - 7
     layoutForSixteen();
     ReadDirections();
@@ -104,15 +109,25 @@ void frmUDIO::ReadDirections()
 
 void frmUDIO::Activate()
 {
-    if (!loaded_ || driver_.closed())
+    if (driver_.closed())
         return;
     Close_Com(ComPort);
     const int16_t rc = Open_Com(ComPort, module_.baud, 8, 0, 0);
     if (rc >= 1) {
+        portOpen_ = false;
         driver_.box(AppTitle(),
                     QStringLiteral("The COM port could not be opened again.\r\nOPEN_COM Error Code:") + Str(rc),
                     BoxIcon::Exclamation, BoxButtons::Ok);
         return;
+    }
+    portOpen_ = true;
+    if (!loaded_) {
+        // The port failed at Load and the user stayed: the reads the Load could not make run now,
+        // once, and the passes go at full pace again.
+        driver_.setPassIntervalMs(0);
+        finishLoad();
+        if (driver_.closed())
+            return;
     }
     PollActive = 1;
     driver_.run();
@@ -132,19 +147,16 @@ void frmUDIO::ShowStatus()
     const uint32_t word = ok ? ex_.field(4, 4).toUInt(&parsed, 16) : 0;
     if (!ok || !parsed || ex_.field(4, 4).size() != 4) {
         const int16_t code = ex_.result();
-        if (statusFailures_.inStreak()) {
-            if (!storedShown_)
-                lbStatus->setText(kFailure);
-        } else {
-            statusFailures_.failed(
-                [&] { driver_.box(AppTitle(), failureText(kFailure, code), BoxIcon::Exclamation, BoxButtons::Ok); },
-                kFailure);
-        }
+        const bool boxShown = statusFailures_.inOutage();
+        statusFailures_.failed(
+            [&] { driver_.box(AppTitle(), failureText(kFailure, code), BoxIcon::Exclamation, BoxButtons::Ok); },
+            kFailure);
+        if (boxShown && !storedShown_)
+            lbStatus->setText(kFailure);
         return;
     }
-    if (statusFailures_.inStreak() && !storedShown_)
+    if (statusFailures_.inOutage() && !storedShown_)
         lbStatus->setText(QString());
-    statusFailures_.succeeded();
     if (storedShown_)
         return;
     StatusWord = word;

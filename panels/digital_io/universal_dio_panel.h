@@ -18,7 +18,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-class frmUDIO : public QDialog {
+class frmUDIO : public PanelWindow {
 public:
     frmUDIO();
     ~frmUDIO() override;
@@ -42,6 +42,8 @@ protected:
 private:
     void buildControls();
     void Load();
+    // Load from the layout on: directions and power-on status read once the port is open.
+    void finishLoad();
     void Activate();
     void pass();
     void paintChannelDirection(int i);
@@ -78,7 +80,7 @@ private:
     bool directionsKnown_ = false;
     bool storedShown_ = false;
     bool unloaded_ = false;
-    FailureStreak statusFailures_;
+    ReadOutage statusFailures_;
 
     std::array<QGroupBox *, 4> frameLED{};
     std::array<QPushButton *, kChannels> tglIOSwitch{};

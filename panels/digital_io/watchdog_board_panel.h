@@ -35,7 +35,7 @@ QString BoardFanText(uint8_t x);
 // A PWM value 0..255 as its label: " 100 %", " 50. %", " 3.9 %", " .39 %", " 0 %".
 QString BoardPwmLabel(int value);
 
-class monitor : public QDialog {
+class monitor : public PanelWindow {
 public:
     monitor();
 

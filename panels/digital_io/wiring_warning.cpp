@@ -77,7 +77,7 @@ QLabel *boldLabel(QWidget *parent, const QString &text, const QColor &colour, in
 
 } // namespace
 
-frmWarn::frmWarn(QWidget *owner) : QDialog(owner)
+frmWarn::frmWarn(QWidget *owner) : PanelWindow(owner)
 {
     setObjectName(QStringLiteral("frmWarn"));
     setWindowTitle(QStringLiteral("Warning"));

@@ -1,12 +1,13 @@
 // The wiring warning shown before a universal channel becomes an output.
 #pragma once
 
+#include "panels/kit/panel_window.h"
 #include "core/globals.h"   // WarnAnswer: 1 continue, 2 stop (also when closed otherwise)
 
 #include <QDialog>
 #include <cstdint>
 
-class frmWarn : public QDialog {
+class frmWarn : public PanelWindow {
 public:
     explicit frmWarn(QWidget *owner = nullptr);
 

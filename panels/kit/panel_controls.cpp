@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -62,6 +63,39 @@ QGroupBox *frame(QWidget *parent, const QString &title, const QRect &rect, const
     if (!name.isEmpty())
         f->setObjectName(name);
     return f;
+}
+
+namespace {
+class MouseDownUp : public QObject {
+public:
+    MouseDownUp(QWidget *control, std::function<void()> down, std::function<void()> up)
+        : QObject(control), down_(std::move(down)), up_(std::move(up))
+    {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *control = qobject_cast<QWidget *>(watched);
+        if (control && control->isEnabled()) {
+            if (event->type() == QEvent::MouseButtonPress && down_)
+                down_();
+            else if (event->type() == QEvent::MouseButtonRelease && up_)
+                up_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> down_;
+    std::function<void()> up_;
+};
+} // namespace
+
+void OnAnyMouseButton(QWidget *control, std::function<void()> down, std::function<void()> up)
+{
+    new MouseDownUp(control, std::move(down), std::move(up));
 }
 
 QPixmap OnOffPicture(bool on, const QColor &litFill)

@@ -23,9 +23,11 @@
 // run(). Every box goes through driver.box(...) and every modal child through driver.showModal():
 // no pass starts while one is up.
 //
-// Closing. Close the window with close() (Exit button, title-bar cross): the driver marks it
-// closed, clears the flag and the loop ends at its next test; the panel's Unload belongs in
-// closeEvent. Whoever owns the window releases it through driver.releaseWhenIdle(fn), which waits
+// Closing. Every panel and tool window is a PanelWindow (panel_window.h): Escape, reject(),
+// accept() and done() all go through close(), as the Exit button and the title-bar cross do; the
+// driver marks the window closed, clears the flag and the loop ends at its next test; the panel's
+// Unload belongs in closeEvent and runs before the window hides. No push button of a PanelWindow
+// is default: Enter in a box does nothing unless the box handles it itself. Whoever owns the window releases it through driver.releaseWhenIdle(fn), which waits
 // until no loop of the driver is on the stack. Never WA_DeleteOnClose on a polling window.
 //
 // Port. When Open_Com fails at Load, PortOpenFailed(driver, title, text): beep, Yes/No box,
@@ -44,8 +46,9 @@
 // ex.result(), ex.ok('!'), ex.lead(), ex.field(position from 1, length). The reply buffer is the
 // exchange's own, cleared before each exchange; the serial library checks the reply's address.
 //
-// Failures of polling reads. One FailureStreak per read: failed(showBox, statusText) shows the
-// box once per streak and puts repeats in the status line; succeeded() ends the streak.
+// Failures of polling reads. One ReadOutage per read: failed(showBox, statusText) shows the box
+// once per outage and puts the further failures in the status line; the outage ends after 10 s
+// (clock seam) without a failure of that read, or when the window is opened again.
 //
 // State between openings. What a window keeps from one opening to the next lives in
 // PanelClassState<WindowState>(); everything else is a member of the window and starts fresh.
@@ -66,6 +69,7 @@
 
 #include "core/vb_text.h"
 #include "panels/kit/panel_support.h"
+#include "panels/kit/panel_window.h"
 #include "panels/kit/poll_driver.h"
 #include "platform/controls/instrument_controls.h"
 #include "platform/desktop.h"

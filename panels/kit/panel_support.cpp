@@ -89,15 +89,19 @@ bool PortOpenFailed(PollDriver &driver, const QString &title, const QString &tex
     return false;
 }
 
-void FailureStreak::failed(const std::function<void()> &showBox, const QString &statusText)
+bool ReadOutage::inOutage() const { return boxShown_ && TickCountMs() - lastFailureMs_ < kQuietMs; }
+
+void ReadOutage::failed(const std::function<void()> &showBox, const QString &statusText)
 {
-    if (!inStreak_) {
-        inStreak_ = true;
-        if (showBox)
-            showBox();
+    if (inOutage()) {
+        lastFailureMs_ = TickCountMs();
+        statusPanel().setText(statusText);
         return;
     }
-    statusPanel().setText(statusText);
+    boxShown_ = true;
+    if (showBox)
+        showBox();
+    lastFailureMs_ = TickCountMs();   // the quiet time counts from the box's closing
 }
 
 int TwipsToPixels(int twips)

@@ -68,18 +68,23 @@ private:
 // paces the driver's passes at TimeoutMs: the window stays open without the port.
 bool PortOpenFailed(PollDriver &driver, const QString &title, const QString &text);
 
-// ---- Failures of a polling read ------------------------------------------------------------
-// The first failure of a streak shows its box; repeats only set the status line; a success ends
-// the streak.
-class FailureStreak {
+// ---- Failures of a polling read: one box per outage -------------------------------------------
+// The first failure of a read shows its box. While the read keeps failing, its failures only set
+// the status line, good reads in between or not: the outage ends once the read has gone
+// kQuietMs (the clock seam) without a failure, and the next failure after that shows the box
+// again. A window opened again starts with a new object, so its first failure shows the box.
+class ReadOutage {
 public:
-    // `showBox` shows the failure's box; `statusText` goes to the status line on repeats.
+    static constexpr int64_t kQuietMs = 10000;
+    // `showBox` shows the failure's box (nullptr when the read showed its own); `statusText` goes
+    // to the status line for the failures of an outage after its box.
     void failed(const std::function<void()> &showBox, const QString &statusText);
-    void succeeded() { inStreak_ = false; }
-    bool inStreak() const { return inStreak_; }
+    // True from the box until the read has gone kQuietMs without a failure.
+    bool inOutage() const;
 
 private:
-    bool inStreak_ = false;
+    bool boxShown_ = false;
+    int64_t lastFailureMs_ = 0;
 };
 
 // ---- Geometry and control arrays ------------------------------------------------------------

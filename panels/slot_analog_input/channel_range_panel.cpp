@@ -228,8 +228,6 @@ void frmPW73H::Command8_Click(int n)
 
 void frmPW73H::Toggle2_Click() { close(); }
 
-void frmPW73H::reject() { close(); }
-
 void frmPW73H::unload()
 {
     if (unloaded_)

@@ -24,7 +24,7 @@ class ToggleSwitch;
 // Registers "frmPW73H" with the module list's dispatch.
 void InstallChannelRangePanel();
 
-class frmPW73H : public QDialog {
+class frmPW73H : public PanelWindow {
     Q_OBJECT
 public:
     static constexpr int kChannels = 8;
@@ -51,7 +51,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     // Layout (channel_range_layout.cpp).

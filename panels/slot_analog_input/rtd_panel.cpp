@@ -174,8 +174,6 @@ void frmPW61::Command7_Click()
 
 void frmPW61::tglExit_Click() { close(); }
 
-void frmPW61::reject() { close(); }
-
 void frmPW61::unload()
 {
     if (unloaded_)

@@ -30,7 +30,7 @@ class ToggleSwitch;
 // Registers "frmPW61" with the module list's dispatch.
 void InstallRtdPanel();
 
-class frmPW61 : public QDialog {
+class frmPW61 : public PanelWindow {
     Q_OBJECT
 public:
     static constexpr int kChannels = 4;
@@ -55,7 +55,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     // Layout (rtd_panel_layout.cpp).

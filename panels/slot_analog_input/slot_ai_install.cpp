@@ -1,6 +1,7 @@
 #include "panels/slot_analog_input/slot_ai_install.h"
 
 #include "panels/slot_analog_input/channel_range_panel.h"
+#include "panels/slot_analog_input/rtd_panel.h"
 #include "panels/slot_analog_input/slot_ai_panel.h"
 #include "platform/desktop.h"
 #include "search/dispatch.h"
@@ -12,4 +13,5 @@ void InstallSlotAnalogInputPanels()
         ShowModal(panel);
     });
     InstallChannelRangePanel();
+    InstallRtdPanel();
 }

@@ -30,7 +30,7 @@ class QTabWidget;
 class ToggleSwitch;
 
 
-class frmPW73 : public QDialog {
+class frmPW73 : public PanelWindow {
     Q_OBJECT
 public:
     static constexpr int kChannels = 8;
@@ -70,7 +70,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     // Layout (slot_ai_layout.cpp).

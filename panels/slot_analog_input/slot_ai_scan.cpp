@@ -158,8 +158,6 @@ void frmPW73::SSTab1_Click(int tab)
 
 void frmPW73::Toggle2_Click() { close(); }
 
-void frmPW73::reject() { close(); }
-
 void frmPW73::unload()
 {
     if (unloaded_)
