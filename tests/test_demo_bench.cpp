@@ -116,10 +116,6 @@ private slots:
             opened.clear();
             ListView1_ItemClick(window, row + 1);
             QVERIFY2(kPanelOf.count(model), qPrintable(QStringLiteral("row %1: %2 is no demo model").arg(row).arg(model)));
-            // The RTD panel joins the installation with its own change; until it does, its row
-            // opens nothing.
-            if (model == QLatin1String("PW61") && opened.isEmpty())
-                continue;
             QCOMPARE(opened, QStringList{kPanelOf.at(model)});
         }
         setModalRunner(nullptr);

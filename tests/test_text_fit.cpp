@@ -416,7 +416,6 @@ private slots:
         QFETCH(QString, what);
         PanelHarness h;   // its environment resets every hook: install after it
         InstallPanelsAndTools();
-        InstallRtdPanel();   // the RTD panel is not yet among the program's own installation
         addRow(h, what);
         QStringList faults;
         QString windowName;
