@@ -6,7 +6,6 @@
 // caption beside it.
 #include "core/globals.h"
 #include "panels/install.h"
-#include "panels/slot_analog_input/rtd_panel.h"
 #include "search/main_window.h"
 #include "sim/sim_units.h"
 #include "support/panel_harness.h"
