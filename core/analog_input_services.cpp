@@ -140,7 +140,7 @@ int16_t readByte(uint8_t protocol, const QString &model, const QByteArray &reque
             value = ReplyByte(reply, 3);
         return ReportFailure(model, outcome, failure);
     }
-    outcome = VelkCommand(command, checksum);
+    outcome = VelkCommand(command, checksum, digits == 1 ? "HexDigit" : "HexByte");
     if (outcome == 0) {
         if (const auto read = VelkReplyHex(4, digits))
             value = static_cast<uint8_t>(*read);
@@ -304,7 +304,7 @@ int16_t GetCJCOffset(uint8_t protocol, const QString &model, const QString &addr
             offset = static_cast<int16_t>(ReplyByte(reply, 3) << 8 | ReplyByte(reply, 4)) / 100.0f;
         return ReportFailure(model, outcome, failure);
     }
-    int16_t outcome = VelkCommand(velkCommand('$', address, "9"), checksum);
+    int16_t outcome = VelkCommand(velkCommand('$', address, "9"), checksum, "CjcOffset");
     if (outcome == 0) {
         const QByteArray sign = VelkReplyField(4, 1);
         if (sign != "+" && sign != "-")
@@ -334,7 +334,7 @@ int16_t SetCJCOffset(uint8_t protocol, const QString &model, const QString &addr
             ShowSettingOK(model, 4, QStringLiteral("Set CJC Offset  OK!"));
         return ReportFailure(model, outcome, failure);
     }
-    const int16_t outcome = VelkCommand(velkCommand('$', address, "9" + CommandField(offsetText)), checksum);
+    const int16_t outcome = VelkCommand(velkCommand('$', address, "9" + CommandField(offsetText)), checksum, "Done");
     if (outcome == 0)
         ShowSettingOK(model, 3, QStringLiteral("CJC Offset"));
     return ReportFailure(model, outcome, failure);
@@ -352,7 +352,7 @@ int16_t ReadCJCTemperature(uint8_t protocol, const QString &model, const QString
             temperature = static_cast<int16_t>(ReplyByte(reply, 3) << 8 | ReplyByte(reply, 4)) / 100.0f;
         return outcome;
     }
-    const int16_t result = VelkExchange(velkCommand('$', address, "3"), checksum);
+    const int16_t result = VelkExchange(velkCommand('$', address, "3"), checksum, "CjcTemperature");
     if (result != 0)
         return result;
     const char lead = VelkReplyLead();
@@ -425,7 +425,7 @@ int16_t GetChannelCJCOffsets(uint8_t protocol, const QString &model, const QStri
             offset = static_cast<float>(value) / (tenths ? 10.0f : 100.0f);
             continue;
         }
-        int16_t outcome = VelkCommand(velkCommand('$', address, "9C" + DecimalText(i)), checksum);
+        int16_t outcome = VelkCommand(velkCommand('$', address, "9C" + DecimalText(i)), checksum, "CjcOffset");
         if (outcome == 0) {
             const QByteArray sign = VelkReplyField(4, 1);
             if (sign != "+" && sign != "-")
@@ -473,7 +473,7 @@ int16_t SetModuleStatus(uint8_t protocol, const QString &model, const QString &a
 
 int16_t SetDIReverseFlag(const QString &model, const QString &address, uint8_t checksum, const QString &value)
 {
-    const int16_t outcome = VelkCommand(velkCommand('~', address, "D" + CommandField(value)), checksum);
+    const int16_t outcome = VelkCommand(velkCommand('~', address, "D" + CommandField(value)), checksum, "Done");
     if (outcome != 0)
         return ReportFailure(model, outcome, QStringLiteral("Set DI Reverse Flag failed !"));
     ShowSettingOK(model, 3, QStringLiteral("DI Reverse Flag"));
@@ -482,7 +482,7 @@ int16_t SetDIReverseFlag(const QString &model, const QString &address, uint8_t c
 
 int16_t GetDIReverseFlag(const QString &model, const QString &address, uint8_t checksum)
 {
-    const int16_t result = VelkExchange(velkCommand('~', address, "D"), checksum);
+    const int16_t result = VelkExchange(velkCommand('~', address, "D"), checksum, "HexByte");
     if (result != 0)
         return ReportFailure(model, result, QStringLiteral("Get DI Reverse Flag failed !"));
     const char lead = VelkReplyLead();

@@ -156,7 +156,7 @@ void WriteAOChannel(uint8_t protocol, const QString &model, const QString &addre
     case Form::Slot: rest = "S" + DecimalText(slot) + text; break;
     case Form::None: result = ReportFailure(model, kFamilyNotServed, failure); return;
     }
-    result = ReportFailure(model, VelkCommand(velkCommand('#', address, rest), checksum, '>'), failure);
+    result = ReportFailure(model, VelkCommand(velkCommand('#', address, rest), checksum, "Accepted"), failure);
 }
 
 void ReadAOLastReadBack(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum,
@@ -186,7 +186,7 @@ int16_t GetAOChannelRanges(uint8_t protocol, const QString &model, const QString
     int16_t firstCode = 0;
     for (int ch = 0; ch < count; ++ch) {
         const QByteArray rest = plain ? "9" + DecimalText(ch) : slotChannel(slot, ch) + "B";
-        int16_t outcome = VelkCommand(velkCommand('$', address, rest), checksum);
+        int16_t outcome = VelkCommand(velkCommand('$', address, rest), checksum, plain ? "HexByte" : "HexWord");
         if (outcome == 0) {
             const auto range = plain ? VelkReplyHex(4, 1) : VelkReplyHex(4, 2);
             const auto slew = plain ? VelkReplyHex(5, 1) : VelkReplyHex(6, 2);
@@ -244,7 +244,7 @@ void SetAOPowerOnValue(uint8_t protocol, const QString &model, const QString &ad
         rest = "4" + DecimalText(channel);
     else
         rest = slotChannel(slot, channel) + "4";
-    result = VelkCommand(velkCommand('$', address, rest), checksum);
+    result = VelkCommand(velkCommand('$', address, rest), checksum, "Done");
     if (result == 0)
         ShowSettingOK(model, 4,
                       QStringLiteral("Set AO Power OnValue OK at CH: ") + ResultNumberText(channel) +
