@@ -14,6 +14,7 @@
 #include "core/digital_services.h"
 #include "core/globals.h"
 #include "core/identification.h"
+#include "core/module_api_call.h"
 #include "panels/install.h"
 #include "panels/kit/panel_support.h"
 #include "platform/pord.h"
@@ -25,6 +26,7 @@
 #include "platform/riz00_slot.h"
 #include "platform/vennor.h"
 #include "search/describe_velk.h"
+#include "sim/sim_units.h"
 #include "support/describe_fixture.h"
 #include "support/fakes.h"
 #include "support/panel_harness.h"
@@ -123,6 +125,8 @@ Outcome wordOperation(WordOperation op, int moduleId, std::initializer_list<int>
     QByteArray s = blankBuffer();
     QByteArray r = blankBuffer();
     const int16_t result = op(b, f, s, r);
+    if (elementsRead.size() == 0 && floatsRead == 0)
+        return {result, {}};
     return {result, elements(b, elementsRead) + QLatin1Char('/') + floats(f, floatsRead)};
 }
 
@@ -159,7 +163,9 @@ struct Case {
     int16_t garbledResult;         // the result for an unreadable reply
     std::function<Outcome()> run;
     int badCharAt = -1;            // a data character replaced by one outside the form (-1: none)
-    QByteArray shortReply = {};    // the short reply (default: the healthy one less its last character)
+    // The short reply (default: the healthy one less its last character). Decimal readings vary in
+    // width, so theirs stops before the digits.
+    QByteArray shortReply = {};
     bool hasShort = true;          // false where a shorter reply is still a reply of the form
 };
 
@@ -170,7 +176,7 @@ std::vector<Case> cases()
     std::vector<Case> t;
     // ---- Module-API library ---------------------------------------------------------------
     t.push_back({"AnalogIn", ">+04.000", kLibraryReplyRefused,
-                 [] { return wordOperation(AnalogIn, 0x73, {7}, 1); }, 2});
+                 [] { return wordOperation(AnalogIn, 0x73, {7}, 1); }, 2, ">+"});
     t.push_back({"AnalogInHex", ">1A2B", kLibraryReplyRefused,
                  [] { return wordOperation(AnalogInHex, 0x73, {7}, 1); }, 2});
     // An 8-channel model answering three readings is garbled, not five channels of 0.
@@ -183,19 +189,19 @@ std::vector<Case> cases()
                  [] { return dwordOperation(AnalogInAll_PK, 0x73, {8}, 8, 1); }, 9,
                  ">+04.000+04.000+04.000"});
     t.push_back({"AnalogIn_PVK", ">+04.000", kLibraryReplyRefused,
-                 [] { return dwordOperation(AnalogIn_PVK, 0x73, {7}, 1); }, 3});
+                 [] { return dwordOperation(AnalogIn_PVK, 0x73, {7}, 1); }, 3, ">+"});
     t.push_back({"ReadOutputAlarmState", "!0110304", kLibraryReplyRefused,
                  [] { return wordOperation(ReadOutputAlarmState, 0x73, {7, 8}, 0); }, 5});
     t.push_back({"ReadAlarmLimitValue", "!01+010.000", kLibraryReplyRefused,
-                 [] { return wordOperation(ReadAlarmLimitValue, 0x73, {}, 1, 1); }, 5});
+                 [] { return wordOperation(ReadAlarmLimitValue, 0x73, {}, 1, 1); }, 5, "!01+"});
     t.push_back({"ReadEventCounter", "!0100042", kLibraryReplyRefused,
-                 [] { return wordOperation(ReadEventCounter, 0x73, {7}, 0); }, 5});
+                 [] { return wordOperation(ReadEventCounter, 0x73, {7}, 0); }, 5, "!01"});
     t.push_back({"ReadSourceValueOfLM", "!01+000.000+010.000", kLibraryReplyRefused,
-                 [] { return wordOperation(ReadSourceValueOfLM, 0x73, {}, 2); }, 6});
+                 [] { return wordOperation(ReadSourceValueOfLM, 0x73, {}, 2); }, 6, "!01+000.000"});
     t.push_back({"ReadLinearMappingStatus", "!0101", kLibraryReplyRefused,
-                 [] { return wordOperation(ReadLinearMappingStatus, 0x73, {5}, 0); }, 4});
+                 [] { return wordOperation(ReadLinearMappingStatus, 0x73, {5}, 0); }, 4, "!01"});
     t.push_back({"AnalogOutReadBack", "!01+05.000", kLibraryReplyRefused,
-                 [] { return wordOperation(AnalogOutReadBack, 0x23, {}, 1); }, 5});
+                 [] { return wordOperation(AnalogOutReadBack, 0x23, {}, 1); }, 5, "!01+"});
     t.push_back({"DigitalIn", "!010000000F000000A5", kLibraryReplyRefused,
                  [] { return wordOperation(DigitalIn, 0x59, {5}, 0); }, 14});
     t.push_back({"DigitalOutReadBack_PK", "!010000000F000000A5", kLibraryReplyRefused,
@@ -207,7 +213,7 @@ std::vector<Case> cases()
     t.push_back({"ReadCounter", "!010000002A00", kLibraryReplyRefused,
                  [] { return dwordOperation(ReadCounter, 0x96, {9, 10}, 0, 1, 0); }, 9});
     t.push_back({"AnalogOutReadBack_PK", "!01+05.0000", kLibraryReplyRefused,
-                 [] { return dwordOperation(AnalogOutReadBack_PK, 0x02, {}, 1, 1); }, 5});
+                 [] { return dwordOperation(AnalogOutReadBack_PK, 0x02, {}, 1, 1); }, 5, "!01+"});
     t.push_back({"ReadAlarmMode_PK", "!011", kLibraryReplyRefused,
                  [] { return dwordOperation(ReadAlarmMode_PK, 0x73, {9}, 0, 1, 1); }, 3});
     t.push_back({"ReadAlarmStatus_PK", "!0110", kLibraryReplyRefused,
@@ -256,7 +262,7 @@ std::vector<Case> cases()
                  }, 5});
     t.push_back({"GetGateMode_CF", "!012", kVennorReplyRefused, [] {
                      uint8_t v = kSentinel;
-                     const int16_t r = GetGateMode_CF(COUNTER_ARGS("QL96", 0), v);
+                     const int16_t r = GetGateMode_CF(COUNTER_ARGS("QL96", 0), 0, v);
                      return Outcome{r, QString::number(v)};
                  }, 3});
     t.push_back({"GetMinSignalWidth_CF", "!0100100", kVennorReplyRefused, [] {
@@ -270,7 +276,7 @@ std::vector<Case> cases()
                      return Outcome{r, QString::number(static_cast<double>(v))};
                  }, 3});
     t.push_back({"SetGateMode_CF", "!01", kVennorReplyRefused,
-                 [] { return Outcome{SetGateMode_CF(COUNTER_ARGS("QL96", 0), 1), {}}; }, -1, {}, false});
+                 [] { return Outcome{SetGateMode_CF(COUNTER_ARGS("QL96", 0), 0, 1), {}}; }, -1, {}, false});
 
     // ---- Services --------------------------------------------------------------------------
     t.push_back({"ReadModuleName", "!01QL17", -1, [] {
@@ -340,7 +346,7 @@ std::vector<Case> cases()
                      float v = kSentinel;
                      const int16_t r = ReadCJCTemperature(0, QStringLiteral("QL79"), kAddress, 0, v);
                      return Outcome{r, QString::number(static_cast<double>(v))};
-                 }, 3});
+                 }, 3, ">+"});
     t.push_back({"GetCJCStatus", "!011", -1, [] {
                      uint8_t v = kSentinel;
                      const int16_t r = GetCJCStatus(0, QStringLiteral("QL79"), kAddress, 0, v);
@@ -390,7 +396,7 @@ std::vector<Case> cases()
                  [] { return panelExchange("$01S1B", "HexWord"); }, 4});
     t.push_back({"slot channel mask", "!01FF", -1, [] { return panelExchange("$01S16", "HexByte"); }, 4});
     t.push_back({"slot cold-junction temperature", ">+0025.0", -1,
-                 [] { return panelExchange("$01S13", "CjcTemperature"); }, 3});
+                 [] { return panelExchange("$01S13", "CjcTemperature"); }, 3, ">+"});
     t.push_back({"slot counter filter width", "!0100100", -1,
                  [] { return panelExchange("$01S1C00", "FilterWidth"); }, 5});
     t.push_back({"board byte", "!3C", -1, [] { return panelExchange("~017B", "BoardByte"); }, 2});
@@ -431,7 +437,7 @@ private slots:
                 padding += static_cast<char>('0' + k % 10);
             QTest::addRow("%s long", c.name) << row << healthy + padding;
             QTest::addRow("%s LF", c.name) << row << healthy + '\n';
-            QTest::addRow("%s NUL", c.name) << row << healthy.left(healthy.size() - 1) + '\0' + healthy.right(1);
+            QTest::addRow("%s NUL", c.name) << row << healthy + '\0';
             QTest::addRow("%s ESC", c.name) << row << healthy + '\x1B';
             if (c.badCharAt >= 0) {
                 QByteArray bad = healthy;
@@ -452,6 +458,8 @@ private slots:
         QByteArray answer = c.healthy;
         port.device->answer = [&](const QByteArray &) { return answer + '\r'; };
         QCOMPARE(Open_Com(kPort, 9600, 8, 0, 0), ResultCode::Ok);
+        ComPort = kPort;
+        TimeoutMs = kTimeout;
 
         // The healthy reply is read: the table's forms take what modules send.
         const Outcome good = c.run();
@@ -483,7 +491,7 @@ private slots:
             bool fixedForm;   // a reply of one length and hexadecimal characters (slot codes vary)
         };
         const Read reads[] = {{"QL73", "$012", true},   {"QL73", "@01DI", true}, {"QL59", "$013", true},
-                              {"QL23", "$016", true},   {"QL25", "$0190", true}, {"PY20", "$01T", false},
+                              {"QL23", "$016", true},   {"QL90", "$0190", true}, {"PY20", "$01T", false},
                               {"PY20", "$01T3", false}, {"PY20", "$01S0B", true}};
         for (const Read &read : reads) {
             for (const char *mutation : {"short", "long", "LF", "outside"}) {
