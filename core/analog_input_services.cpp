@@ -285,7 +285,7 @@ int16_t SetCJCStatus(uint8_t protocol, const QString &model, const QString &addr
         QByteArray reply;
         outcome = modbusAsk(Function46Request(AddressValue(address), 0x2E, data), reply, 4);
     } else {
-        outcome = VelkCommand(velkCommand('~', address, "C" + CommandField(value)), checksum);
+        outcome = VelkCommand(velkCommand('~', address, "C" + CommandField(value)), checksum, "Done");
     }
     if (outcome == 0)
         ShowSettingOK(model, 3, QStringLiteral("CJC Status"));
@@ -387,7 +387,8 @@ int16_t SetChannelCJCOffsets(uint8_t protocol, const QString &model, const QStri
             QByteArray reply;
             outcome = modbusAsk(Function46Request(AddressValue(address), 0x2C, data), reply, 4);
         } else {
-            outcome = VelkCommand(velkCommand('$', address, "9" + CommandField(text) + "C" + DecimalText(i)), checksum);
+            outcome = VelkCommand(velkCommand('$', address, "9" + CommandField(text) + "C" + DecimalText(i)), checksum,
+                                  "Done");
         }
         if (outcome != 0)
             failed.add(i, outcome);
@@ -466,7 +467,7 @@ int16_t SetModuleStatus(uint8_t protocol, const QString &model, const QString &a
     }
     const QByteArray rest = takesPlainForm(model) ? "5" + TwoHexDigits(static_cast<int>(*status))
                                                   : "5S" + slotHex(slot) + TwoHexDigits(static_cast<int>(*status));
-    return ReportFailure(model, VelkCommand(velkCommand('$', address, rest), checksum), failure);
+    return ReportFailure(model, VelkCommand(velkCommand('$', address, rest), checksum, "Done"), failure);
 }
 
 // ---- Controller units ------------------------------------------------------------------------------------

@@ -215,7 +215,7 @@ int16_t SetAOChannelRange(uint8_t protocol, const QString &model, const QString 
     if (protocol != 0)
         return 0;
     const QByteArray rest = "9" + DecimalText(channel) + hexDigits(rangeCode) + hexDigits(slewCode);
-    const int16_t outcome = VelkCommand(velkCommand('$', address, rest), checksum);
+    const int16_t outcome = VelkCommand(velkCommand('$', address, rest), checksum, "Done");
     if (outcome == 0)
         ShowSettingOK(model, 3, QStringLiteral("Module Input Range"));
     return ReportFailure(model, outcome,

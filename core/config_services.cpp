@@ -201,7 +201,7 @@ int16_t SetChannelInputRanges(uint8_t protocol, const QString &model, const QStr
             continue;
         if (protocol == 0) {
             results[ch] = VelkCommand("$" + AddressField(address) + "7C" + DecimalText(ch) + "R" + TwoHexDigits(code),
-                                      checksum);
+                                      checksum, "Done");
         } else {
             QByteArray reply;
             results[ch] = modbusCommand(Function46Request(AddressValue(address), 0x08, bytes({0, ch, code})), reply, 4);

@@ -110,6 +110,8 @@ const std::vector<NamedVelkReplyForm> kReplies = {
     {"SlotCodes", {'!', true, kReplyText, 2, 8}},
     {"SlotCodes3", {'!', true, kReplyText, 3, 24}},
     {"SlotTypes", {'>', false, kReplyHex, 1, 8}},
+    // A controller unit's front: the state of its four keys, one digit each.
+    {"UnitKeys", {'!', true, kReplyDigits, 4, 4}},
     // The watchdog/hardware-monitor board: a byte (a PWM value, an EEPROM byte) and its output
     // and input bytes after "!" alone; its watchdog state (armed digit and four hexadecimal
     // digits of time-out); its eleven sensor bytes, comma-separated.
