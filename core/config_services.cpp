@@ -95,7 +95,7 @@ void ReadModuleConfig(uint8_t protocol, const QString &kind, const QString &mode
     if (protocol == 0) {
         const bool slotForm = IsSlotFamily(model);
         const QByteArray command = "$" + AddressField(address) + (slotForm ? "S" + DecimalText(slot) + "B" : "2");
-        result = VelkCommand(command, checksum, slotForm ? "HexWord" : "Config");
+        result = VelkCommand(command, checksum, slotForm ? "SlotConfig" : "Config");
         if (result == 0) {
             if (slotForm) {
                 const auto type = VelkReplyHex(4, 2);

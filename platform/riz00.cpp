@@ -116,8 +116,9 @@ int16_t RunVelkCommand(std::string_view form, const LibraryCall &call, const QBy
         return built;
 
     sendText = command.leftJustified(kTextBufferLength, ' ');
-    if (receiveText.size() < kTextBufferLength)
-        receiveText = blankBuffer();
+    // Blank before each exchange: what an earlier answer left behind its terminator is never
+    // read as part of this one.
+    receiveText = blankBuffer();
     int32_t waitTime = 0;
     const int16_t result = Send_Receive_Cmd(call.port, command, receiveText, call.timeoutMs, call.checksum, waitTime);
     if (result != ResultCode::Ok)

@@ -92,6 +92,9 @@ const std::vector<NamedVelkReplyForm> kReplies = {
     // slot module's type code and configuration), four hexadecimal digits; a 16-bit word alike.
     {"HexWord", {'!', true, kReplyHex, 4, 4}},
     {"HexLong", {'!', true, kReplyHex, 8, 8}},
+    // A slot module's configuration "$AASiB": its type code, then (through the unit) its
+    // configuration byte.
+    {"SlotConfig", {'!', true, kReplyHex, 2, 4}},
     // The minimum signal width of a slot counter's input filter, microseconds.
     {"FilterWidth", {'!', true, kReplyDigits, 5, 5}},
     // The input range of a channel: "C", the channel, "R", the type code.
@@ -180,8 +183,16 @@ const VelkReplyForm *FindVelkReplyForm(std::string_view name)
     return nullptr;
 }
 
+bool VelkAnswerIsRefusal(const QByteArray &answer)
+{
+    static constexpr VelkReplyForm refusal{'?', false, kReplyHex, 0, 2};
+    return VelkReplyFits(answer, refusal) && answer.size() != 2;
+}
+
 bool VelkAnswerFitsNamedForm(const QByteArray &answer, std::string_view name)
 {
+    if (VelkAnswerIsRefusal(answer))
+        return true;
     if (name.empty())
         return VelkAnswerIsClean(answer);
     const VelkReplyForm *form = FindVelkReplyForm(name);

@@ -74,5 +74,8 @@ struct NamedVelkReplyForm {
     VelkReplyForm reply;
 };
 std::span<const NamedVelkReplyForm> VelkReplyForms();
-// True when the answer fits the named form; with no name, when it holds no control character.
+// True for a refusal: "?" alone or with the two address digits.
+bool VelkAnswerIsRefusal(const QByteArray &answer);
+// True when the answer fits the named form, or is a refusal (which its routine reads by its lead
+// character); with no name, when it holds no control character.
 bool VelkAnswerFitsNamedForm(const QByteArray &answer, std::string_view name);

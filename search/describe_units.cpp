@@ -215,7 +215,7 @@ ModuleRecord &newSlotRecord(const DescribeCall &c, int slot, const QString &mode
 void readAnalogInputSlot(DescribeCall &c, int slot, ModuleRecord &entry)
 {
     const int16_t result =
-        DescribeExchange(c, '$', "S" + QByteArray::number(slot, 16).toUpper() + "B", false, "HexWord");
+        DescribeExchange(c, '$', "S" + QByteArray::number(slot, 16).toUpper() + "B", false, "SlotConfig");
     if (result != 0) {
         ShowModuleError(entry.Model, result);
         return;

@@ -79,7 +79,7 @@ void frmPW73H::Form_Load()
 
 void frmPW73H::readConfiguration()
 {
-    ex_.send(slotCommand("B"), TimeoutMs, module_.checksum, "HexWord");
+    ex_.send(slotCommand("B"), TimeoutMs, module_.checksum, "SlotConfig");
     if (ex_.result() != 0) {
         ShowModuleError(recordModel(), ex_.result());
         return;

@@ -72,7 +72,7 @@ void frmPW61::Form_Load()
 void frmPW61::readConfiguration()
 {
     PanelExchange ex;
-    ex.send(slotCommand("B"), TimeoutMs, module_.checksum, "HexWord");
+    ex.send(slotCommand("B"), TimeoutMs, module_.checksum, "SlotConfig");
     if (ex.result() != 0) {
         ShowModuleError(modelStored_, ex.result());
         return;

@@ -78,7 +78,7 @@ void frmPW73::Form_Load()
 void frmPW73::readConfiguration()
 {
     PanelExchange ex;
-    ex.send(command("B"), TimeoutMs, module_.checksum, "HexWord");
+    ex.send(command("B"), TimeoutMs, module_.checksum, "SlotConfig");
     if (ex.result() != 0) {
         ShowModuleError(record().Model, ex.result());
         return;
@@ -126,7 +126,7 @@ void frmPW73::readFastMode()
         cboFastMode->addItem(QString::fromLatin1(text));
     cboFastMode->setCurrentIndex(-1);
     PanelExchange ex;
-    ex.send(command("B"), TimeoutMs, module_.checksum, "HexWord");
+    ex.send(command("B"), TimeoutMs, module_.checksum, "SlotConfig");
     const auto config = HexByte(ex.field(6, 2));
     if (!ex.ok('!') || !config || !HexByte(ex.field(4, 2)))
         return;   // the mode is not known: no entry is chosen
