@@ -166,7 +166,7 @@ void frmUDIO::btnUIO_Click(int i)
     if (PollActive == 0 || driver_.closed())
         return;
     const QByteArray body = "#1" + QByteArray::number(i, 16).toUpper() + '0' + (OutputStates[i] ? '1' : '0');
-    if (command(body, '>', QString())) {
+    if (command(body, "Accepted", QString())) {
         SleepMs(kOutputPauseMs);
         return;
     }
