@@ -232,7 +232,9 @@ void velkValueRead(const QString &model, const std::optional<QByteArray> &comman
         return;
     }
     const int digits = valueDigits(channels);
-    result = VelkCommand(*command, checksum, digits == 2 ? "HexByte" : digits == 4 ? "HexWord" : "HexLong");
+    // Above 32 channels the value has no digits to read: any "!" answer will do.
+    result = digits == 0 ? VelkCommand(*command, checksum)
+                         : VelkCommand(*command, checksum, digits == 2 ? "HexByte" : digits == 4 ? "HexWord" : "HexLong");
     const auto data = VelkReplyData(digits);
     if (result == 0 && !data)
         result = kRefusedResult;
