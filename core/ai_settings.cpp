@@ -19,7 +19,7 @@ QByteArray prefixed(char lead, const QString &address, const QByteArray &rest)
 int16_t applySetting(const QString &model, const QByteArray &command, uint8_t checksum, const QString &subject,
                      const QString &failureText)
 {
-    const int16_t outcome = VelkCommand(command, checksum);
+    const int16_t outcome = VelkCommand(command, checksum, "Done");
     if (outcome != 0)
         return ReportFailure(model, outcome, failureText);
     ShowSettingOK(model, kSettingOkKind, subject);
@@ -29,10 +29,10 @@ int16_t applySetting(const QString &model, const QByteArray &command, uint8_t ch
 // One read: `take` reads the fields of a "!" reply and stores them only when all of them are
 // there; a reply without them is a failure like a refusal.
 template <typename Take>
-int16_t readSetting(const QString &model, const QByteArray &command, uint8_t checksum, const QString &failureText,
-                    Take take)
+int16_t readSetting(const QString &model, const QByteArray &command, uint8_t checksum, std::string_view replyForm,
+                    const QString &failureText, Take take)
 {
-    int16_t outcome = VelkCommand(command, checksum);
+    int16_t outcome = VelkCommand(command, checksum, replyForm);
     if (outcome == 0 && !take())
         outcome = kRefusedResult;
     return ReportFailure(model, outcome, failureText);
@@ -65,7 +65,7 @@ int16_t readOutputMasks(const QString &address, uint8_t checksum, const QByteArr
 {
     int16_t last = 0;
     for (int n = 0; n < static_cast<int>(a.size()); ++n) {
-        int16_t outcome = VelkCommand(prefixed('@', address, letters + DecimalText(n)), checksum);
+        int16_t outcome = VelkCommand(prefixed('@', address, letters + DecimalText(n)), checksum, "HexWord");
         const auto first = VelkReplyHex(4, 2);
         const auto second = VelkReplyHex(6, 2);
         if (outcome == 0 && (!first || !second))
@@ -84,7 +84,7 @@ int16_t readOutputMasks(const QString &address, uint8_t checksum, const QByteArr
 int16_t GetPowerOnSafeValue(const QString &model, const QString &address, uint8_t checksum, uint8_t &powerOn,
                             uint8_t &safe)
 {
-    return readSetting(model, prefixed('~', address, "4"), checksum,
+    return readSetting(model, prefixed('~', address, "4"), checksum, "HexWord",
                        QStringLiteral("Get module power on value or safe value failed!"), [&] {
                            const auto p = VelkReplyHex(4, 2);
                            const auto s = VelkReplyHex(6, 2);
@@ -113,13 +113,14 @@ int16_t SetTemperatureDisplay(const QString &model, const QString &address, uint
 
 int16_t GetTemperatureDisplay(const QString &model, const QString &address, uint8_t checksum, uint8_t &setting)
 {
-    return readSetting(model, prefixed('~', address, "D"), checksum, QStringLiteral("Get module status failed!"),
+    return readSetting(model, prefixed('~', address, "D"), checksum, "HexDigit",
+                       QStringLiteral("Get module status failed!"),
                        [&] { return takeHexByte(4, 1, setting); });
 }
 
 int16_t GetSelectedChannel(const QString &model, const QString &address, uint8_t checksum, uint8_t &channel)
 {
-    return readSetting(model, prefixed('$', address, "3"), checksum,
+    return readSetting(model, prefixed('$', address, "3"), checksum, "HexDigit",
                        QStringLiteral("Get module channel selected failed!"),
                        [&] { return takeHexByte(4, 1, channel); });
 }
@@ -158,7 +159,8 @@ int16_t SendLEDData(const QString &model, const QString &address, uint8_t checks
 int16_t GetLinearMapMode(const QString &model, const QString &address, uint8_t checksum, uint8_t &mode)
 {
     const char lead = isLinearMapDollarModel(model) ? '$' : '@';
-    return readSetting(model, prefixed(lead, address, "A"), checksum, QStringLiteral("Get AI LinearMapping failed!"),
+    return readSetting(model, prefixed(lead, address, "A"), checksum, "HexDigit",
+                       QStringLiteral("Get AI LinearMapping failed!"),
                        [&] { return takeHexByte(4, 1, mode); });
 }
 
@@ -199,7 +201,7 @@ int16_t GetLEDConfig(uint8_t protocol, const QString &model, const QString &addr
         }
         return ReportFailure(model, outcome, failureText);
     }
-    return readSetting(model, prefixed('$', address, "8"), checksum, failureText, [&] {
+    return readSetting(model, prefixed('$', address, "8"), checksum, "Digit", failureText, [&] {
         const auto value = VelkReplyDecimal(4, 1);
         if (!value)
             return false;
@@ -247,7 +249,7 @@ int16_t ReadChannelAlarmSettings(const QString &, const QString &address, uint8_
     int16_t last = 0;
     // One side (high or low) of one channel; its entries change only when the whole reply is there.
     auto readSide = [&](const QByteArray &letters, int n, uint8_t &type, uint8_t &output, float &limit) {
-        int16_t outcome = VelkCommand(prefixed('@', address, letters + DecimalText(n)), checksum);
+        int16_t outcome = VelkCommand(prefixed('@', address, letters + DecimalText(n)), checksum, "ChannelAlarm");
         const auto limitValue = VelkReplyDecimal(4, 6);
         const auto typeValue = VelkReplyHex(11, 1);
         const auto outputValue = VelkReplyDecimal(13, 1);

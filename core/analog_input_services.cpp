@@ -144,7 +144,7 @@ int16_t readByte(uint8_t protocol, const QString &model, const QByteArray &reque
             value = ReplyByte(reply, 3);
         return ReportFailure(model, outcome, failure);
     }
-    outcome = VelkCommand(command, checksum);
+    outcome = VelkCommand(command, checksum, digits == 1 ? "HexDigit" : "HexByte");
     if (outcome == 0) {
         if (const auto read = VelkReplyHex(4, digits))
             value = static_cast<uint8_t>(*read);
@@ -288,7 +288,7 @@ int16_t SetCJCStatus(uint8_t protocol, const QString &model, const QString &addr
         QByteArray reply;
         outcome = modbusAsk(Function46Request(AddressValue(address), 0x2E, data), reply, 4);
     } else {
-        outcome = VelkCommand(velkCommand('~', address, "C" + CommandField(value)), checksum);
+        outcome = VelkCommand(velkCommand('~', address, "C" + CommandField(value)), checksum, "Done");
     }
     if (outcome == 0)
         ShowSettingOK(model, 3, QStringLiteral("CJC Status"));
@@ -307,7 +307,7 @@ int16_t GetCJCOffset(uint8_t protocol, const QString &model, const QString &addr
             offset = static_cast<int16_t>(ReplyByte(reply, 3) << 8 | ReplyByte(reply, 4)) / 100.0f;
         return ReportFailure(model, outcome, failure);
     }
-    int16_t outcome = VelkCommand(velkCommand('$', address, "9"), checksum);
+    int16_t outcome = VelkCommand(velkCommand('$', address, "9"), checksum, "CjcOffset");
     if (outcome == 0) {
         const QByteArray sign = VelkReplyField(4, 1);
         if (sign != "+" && sign != "-")
@@ -337,7 +337,7 @@ int16_t SetCJCOffset(uint8_t protocol, const QString &model, const QString &addr
             ShowSettingOK(model, 4, QStringLiteral("Set CJC Offset  OK!"));
         return ReportFailure(model, outcome, failure);
     }
-    const int16_t outcome = VelkCommand(velkCommand('$', address, "9" + CommandField(offsetText)), checksum);
+    const int16_t outcome = VelkCommand(velkCommand('$', address, "9" + CommandField(offsetText)), checksum, "Done");
     if (outcome == 0)
         ShowSettingOK(model, 3, QStringLiteral("CJC Offset"));
     return ReportFailure(model, outcome, failure);
@@ -355,7 +355,7 @@ int16_t ReadCJCTemperature(uint8_t protocol, const QString &model, const QString
             temperature = static_cast<int16_t>(ReplyByte(reply, 3) << 8 | ReplyByte(reply, 4)) / 100.0f;
         return outcome;
     }
-    const int16_t result = VelkExchange(velkCommand('$', address, "3"), checksum);
+    const int16_t result = VelkExchange(velkCommand('$', address, "3"), checksum, "CjcTemperature");
     if (result != 0)
         return result;
     const char lead = VelkReplyLead();
@@ -390,7 +390,8 @@ int16_t SetChannelCJCOffsets(uint8_t protocol, const QString &model, const QStri
             QByteArray reply;
             outcome = modbusAsk(Function46Request(AddressValue(address), 0x2C, data), reply, 4);
         } else {
-            outcome = VelkCommand(velkCommand('$', address, "9" + CommandField(text) + "C" + DecimalText(i)), checksum);
+            outcome = VelkCommand(velkCommand('$', address, "9" + CommandField(text) + "C" + DecimalText(i)), checksum,
+                                  "Done");
         }
         if (outcome != 0)
             failed.add(i, outcome);
@@ -428,7 +429,7 @@ int16_t GetChannelCJCOffsets(uint8_t protocol, const QString &model, const QStri
             offset = static_cast<float>(value) / (tenths ? 10.0f : 100.0f);
             continue;
         }
-        int16_t outcome = VelkCommand(velkCommand('$', address, "9C" + DecimalText(i)), checksum);
+        int16_t outcome = VelkCommand(velkCommand('$', address, "9C" + DecimalText(i)), checksum, "CjcOffset");
         if (outcome == 0) {
             const QByteArray sign = VelkReplyField(4, 1);
             if (sign != "+" && sign != "-")
@@ -469,14 +470,14 @@ int16_t SetModuleStatus(uint8_t protocol, const QString &model, const QString &a
     }
     const QByteArray rest = takesPlainForm(model) ? "5" + TwoHexDigits(static_cast<int>(*status))
                                                   : "5S" + slotHex(slot) + TwoHexDigits(static_cast<int>(*status));
-    return ReportFailure(model, VelkCommand(velkCommand('$', address, rest), checksum), failure);
+    return ReportFailure(model, VelkCommand(velkCommand('$', address, rest), checksum, "Done"), failure);
 }
 
 // ---- Controller units ------------------------------------------------------------------------------------
 
 int16_t SetDIReverseFlag(const QString &model, const QString &address, uint8_t checksum, const QString &value)
 {
-    const int16_t outcome = VelkCommand(velkCommand('~', address, "D" + CommandField(value)), checksum);
+    const int16_t outcome = VelkCommand(velkCommand('~', address, "D" + CommandField(value)), checksum, "Done");
     if (outcome != 0)
         return ReportFailure(model, outcome, QStringLiteral("Set DI Reverse Flag failed !"));
     ShowSettingOK(model, 3, QStringLiteral("DI Reverse Flag"));
@@ -485,7 +486,7 @@ int16_t SetDIReverseFlag(const QString &model, const QString &address, uint8_t c
 
 int16_t GetDIReverseFlag(const QString &model, const QString &address, uint8_t checksum)
 {
-    const int16_t result = VelkExchange(velkCommand('~', address, "D"), checksum);
+    const int16_t result = VelkExchange(velkCommand('~', address, "D"), checksum, "HexByte");
     if (result != 0)
         return ReportFailure(model, result, QStringLiteral("Get DI Reverse Flag failed !"));
     const char lead = VelkReplyLead();

@@ -157,7 +157,7 @@ void WriteAOChannel(uint8_t protocol, const QString &model, const QString &addre
     case Form::Slot: rest = "S" + DecimalText(slot) + text; break;
     case Form::None: result = ReportFailure(model, kFamilyNotServed, failure); return;
     }
-    result = ReportFailure(model, VelkCommand(velkCommand('#', address, rest), checksum, '>'), failure);
+    result = ReportFailure(model, VelkCommand(velkCommand('#', address, rest), checksum, "Accepted"), failure);
 }
 
 void ReadAOLastReadBack(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum,
@@ -187,7 +187,7 @@ int16_t GetAOChannelRanges(uint8_t protocol, const QString &model, const QString
     int16_t firstCode = 0;
     for (int ch = 0; ch < count; ++ch) {
         const QByteArray rest = plain ? "9" + DecimalText(ch) : slotChannel(slot, ch) + "B";
-        int16_t outcome = VelkCommand(velkCommand('$', address, rest), checksum);
+        int16_t outcome = VelkCommand(velkCommand('$', address, rest), checksum, plain ? "HexByte" : "HexWord");
         if (outcome == 0) {
             const auto range = plain ? VelkReplyHex(4, 1) : VelkReplyHex(4, 2);
             const auto slew = plain ? VelkReplyHex(5, 1) : VelkReplyHex(6, 2);
@@ -216,7 +216,7 @@ int16_t SetAOChannelRange(uint8_t protocol, const QString &model, const QString 
     if (protocol != 0)
         return 0;
     const QByteArray rest = "9" + DecimalText(channel) + hexDigits(rangeCode) + hexDigits(slewCode);
-    const int16_t outcome = VelkCommand(velkCommand('$', address, rest), checksum);
+    const int16_t outcome = VelkCommand(velkCommand('$', address, rest), checksum, "Done");
     if (outcome == 0)
         ShowSettingOK(model, 3, QStringLiteral("Module Input Range"));
     return ReportFailure(model, outcome,
@@ -245,7 +245,7 @@ void SetAOPowerOnValue(uint8_t protocol, const QString &model, const QString &ad
         rest = "4" + DecimalText(channel);
     else
         rest = slotChannel(slot, channel) + "4";
-    result = VelkCommand(velkCommand('$', address, rest), checksum);
+    result = VelkCommand(velkCommand('$', address, rest), checksum, "Done");
     if (result == 0)
         ShowSettingOK(model, 4,
                       QStringLiteral("Set AO Power OnValue OK at CH: ") + ResultNumberText(channel) +

@@ -95,7 +95,7 @@ void ReadModuleConfig(uint8_t protocol, const QString &kind, const QString &mode
     if (protocol == 0) {
         const bool slotForm = IsSlotFamily(model);
         const QByteArray command = "$" + AddressField(address) + (slotForm ? "S" + DecimalText(slot) + "B" : "2");
-        result = VelkCommand(command, checksum);
+        result = VelkCommand(command, checksum, slotForm ? "SlotConfig" : "Config");
         if (result == 0) {
             if (slotForm) {
                 const auto type = VelkReplyHex(4, 2);
@@ -167,7 +167,7 @@ void SetModuleConfig(uint8_t protocol, const QString & /*kind*/, const QString &
         return;
     const QByteArray command = "%" + AddressField(address) + AddressField(newAddress) + CommandField(typeCode) +
                                CommandField(baudCode) + CommandField(configByte);
-    result = VelkExchange(command, checksum);
+    result = VelkExchange(command, checksum, "Done");
     SleepMs(kConfigPauseMs);
     if (result != 0) {
         ShowErrorCode(model, result, QStringLiteral("Setting"));
@@ -201,7 +201,7 @@ int16_t SetChannelInputRanges(uint8_t protocol, const QString &model, const QStr
             continue;
         if (protocol == 0) {
             results[ch] = VelkCommand("$" + AddressField(address) + "7C" + DecimalText(ch) + "R" + TwoHexDigits(code),
-                                      checksum);
+                                      checksum, "Done");
         } else {
             QByteArray reply;
             results[ch] = modbusCommand(Function46Request(AddressValue(address), 0x08, bytes({0, ch, code})), reply, 4);
@@ -225,7 +225,7 @@ int16_t GetChannelInputRanges(uint8_t protocol, const QString &model, const QStr
             const QByteArray command = "$" + AddressField(address) +
                                        (slotForm ? "S" + DecimalText(slot) + "C" + DecimalText(ch) + "B"
                                                  : "8C" + DecimalText(ch));
-            results[ch] = VelkCommand(command, checksum);
+            results[ch] = VelkCommand(command, checksum, slotForm ? "HexByte" : "ChannelRange");
             if (results[ch] == 0) {
                 const auto code = VelkReplyHex(slotForm ? 4 : 7, 2);
                 if (code)

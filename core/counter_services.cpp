@@ -28,11 +28,11 @@ std::optional<QByteArray> counterCommand(const QString &model, const QString &ad
 // judges the reply; `take` reads the fields of a "!" reply. Shows the failure box on any failure.
 template <typename Take>
 int16_t counterExchange(const QString &model, const std::optional<QByteArray> &command, uint8_t checksum,
-                        const QString &failureText, Take take)
+                        std::string_view replyForm, const QString &failureText, Take take)
 {
     int16_t outcome = kFamilyNotServed;
     if (command) {
-        outcome = VelkCommand(*command, checksum);
+        outcome = VelkCommand(*command, checksum, replyForm);
         if (outcome == 0 && !take())
             outcome = kRefusedResult;
     } else {
@@ -74,7 +74,7 @@ void GetCounterFreqMode(uint8_t protocol, const QString &model, const QString &a
 {
     if (protocol == 1)
         return;
-    result = counterExchange(model, counterCommand(model, address, slot, channel, "B"), checksum,
+    result = counterExchange(model, counterCommand(model, address, slot, channel, "B"), checksum, "HexWord",
                              QStringLiteral("Get Counter Frequency Mode failed!"), [&] {
                                  const auto m = VelkReplyHex(4, 2);
                                  const auto f = VelkReplyHex(6, 2);
@@ -95,7 +95,7 @@ void SetCounterFreqMode(uint8_t protocol, const QString &model, const QString &a
     result = counterExchange(model,
                              counterCommand(model, address, slot, channel,
                                             "A" + modeText.toLatin1() + formatText.toLatin1()),
-                             checksum, QStringLiteral("Set Counter Frequency Mode failed!"), takeNothing);
+                             checksum, "Done", QStringLiteral("Set Counter Frequency Mode failed!"), takeNothing);
 }
 
 void GetSlotCounterStatus(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum,
@@ -103,7 +103,7 @@ void GetSlotCounterStatus(uint8_t protocol, const QString &model, const QString 
 {
     if (protocol == 1)
         return;
-    result = counterExchange(model, counterCommand(model, address, slot, channel, "5"), checksum,
+    result = counterExchange(model, counterCommand(model, address, slot, channel, "5"), checksum, "HexDigit",
                              QStringLiteral("Get Counter Status failed!"), [&] {
                                  const auto s = VelkReplyHex(4, 1);
                                  if (!s)
@@ -119,7 +119,7 @@ void SetSlotCounterStatus(uint8_t protocol, const QString &model, const QString 
     if (protocol == 1)
         return;
     result = counterExchange(model, counterCommand(model, address, slot, channel, "5" + stateText.toLatin1()),
-                             checksum, QStringLiteral("Set Counter Status failed!"), takeNothing);
+                             checksum, "Done", QStringLiteral("Set Counter Status failed!"), takeNothing);
 }
 
 void ReadCounters(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum, int16_t slot,

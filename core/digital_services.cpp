@@ -212,7 +212,7 @@ int16_t velkSetting(const QString &model, const std::optional<QByteArray> &comma
 {
     int16_t outcome = kFamilyNotServed;
     if (command)
-        outcome = VelkCommand(*command, checksum);
+        outcome = VelkCommand(*command, checksum, "Done");
     else
         ResetVelkBuffers();
     if (outcome != 0)
@@ -231,8 +231,11 @@ void velkValueRead(const QString &model, const std::optional<QByteArray> &comman
         result = ReportFailure(model, kFamilyNotServed, failText);
         return;
     }
-    result = VelkCommand(*command, checksum);
-    const auto data = VelkReplyData(valueDigits(channels));
+    const int digits = valueDigits(channels);
+    // Above 32 channels the value has no digits to read: any "!" answer will do.
+    result = digits == 0 ? VelkCommand(*command, checksum)
+                         : VelkCommand(*command, checksum, digits == 2 ? "HexByte" : digits == 4 ? "HexWord" : "HexLong");
+    const auto data = VelkReplyData(digits);
     if (result == 0 && !data)
         result = kRefusedResult;
     if (result == 0)
@@ -249,13 +252,13 @@ std::optional<QByteArray> universalCommand(char lead, const QString &model, cons
     return QByteArray(1, lead) + AddressField(address) + "S" + DecimalText(slot) + rest;
 }
 
-int16_t sendOrRefuse(const std::optional<QByteArray> &command, uint8_t checksum, char lead = '!')
+int16_t sendOrRefuse(const std::optional<QByteArray> &command, uint8_t checksum, std::string_view replyForm)
 {
     if (!command) {
         ResetVelkBuffers();
         return kFamilyNotServed;
     }
-    return VelkCommand(*command, checksum, lead);
+    return VelkCommand(*command, checksum, replyForm);
 }
 } // namespace
 
@@ -456,7 +459,7 @@ void GetDOPowerOnStatus(uint8_t protocol, const QString &model, const QString &a
 {
     if (protocol == 1)
         return;
-    result = VelkCommand(tildePrefix(address, true, slot) + "4PS", checksum);
+    result = VelkCommand(tildePrefix(address, true, slot) + "4PS", checksum, "Digit");
     const auto digit = VelkReplyDecimal(4, 1);
     if (result == 0 && !digit)
         result = kRefusedResult;
@@ -470,7 +473,7 @@ void GetUniversalDIOConfig(uint8_t protocol, const QString &model, const QString
 {
     if (protocol == 1)
         return;
-    result = sendOrRefuse(universalCommand('$', model, address, slot, "U2"), checksum);
+    result = sendOrRefuse(universalCommand('$', model, address, slot, "U2"), checksum, "HexWord");
     const auto word = VelkReplyHex(4, 4);
     SleepMs(kUniversalPauseMs);
     if (result == 0 && !word)
@@ -485,7 +488,7 @@ void SetUniversalDIOConfig(uint8_t protocol, const QString &model, const QString
 {
     if (protocol == 1)
         return;
-    result = sendOrRefuse(universalCommand('#', model, address, slot, "U" + directionText.toLatin1()), checksum, '>');
+    result = sendOrRefuse(universalCommand('#', model, address, slot, "U" + directionText.toLatin1()), checksum, "Accepted");
     SleepMs(kUniversalPauseMs);
     ReportFailure(model, result, QStringLiteral("Set Universal DIO Configuration failed!"));
 }
@@ -495,7 +498,7 @@ void ReadUniversalDIOStatus(uint8_t protocol, const QString &model, const QStrin
 {
     if (protocol == 1)
         return;
-    result = sendOrRefuse(universalCommand('$', model, address, slot, "6"), checksum);
+    result = sendOrRefuse(universalCommand('$', model, address, slot, "6"), checksum, "HexWord");
     const auto word = VelkReplyHex(4, 4);
     if (result == 0 && !word)
         result = kRefusedResult;

@@ -2,11 +2,13 @@
 
 #include "platform/pord.h"
 #include "platform/riz00.h"
+#include "platform/riz00_commands.h"
 
 #include <algorithm>
 
 namespace {
 uint8_t lastChecksum = 0;   // checksum flag of the last VELK exchange, for VelkAnswer
+bool lastGarbled = false;   // the last VELK exchange's answer does not fit its form
 
 bool isHexDigit(char c)
 {
@@ -14,19 +16,28 @@ bool isHexDigit(char c)
 }
 } // namespace
 
-int16_t VelkExchange(const QByteArray &command, uint8_t checksum)
+int16_t VelkExchange(const QByteArray &command, uint8_t checksum, std::string_view replyForm)
 {
     CommandText = blankBuffer();
     ReplyText = blankBuffer();
     CommandText = command;
     lastChecksum = checksum;
+    lastGarbled = false;
     int32_t waitTime = 0;
-    return Send_Receive_Cmd(ComPort, CommandText, ReplyText, TimeoutMs, checksum, waitTime);
+    const int16_t result = Send_Receive_Cmd(ComPort, CommandText, ReplyText, TimeoutMs, checksum, waitTime);
+    if (result == 0)
+        lastGarbled = !VelkAnswerFitsNamedForm(VelkReplyAnswer(ReplyText, checksum), replyForm);
+    return result;
+}
+
+bool VelkReplyGarbled()
+{
+    return lastGarbled;
 }
 
 char VelkReplyLead()
 {
-    return ReplyText.isEmpty() ? '\0' : ReplyText.at(0);
+    return ReplyText.isEmpty() || lastGarbled ? '\0' : ReplyText.at(0);
 }
 
 bool VelkReplyIs(int16_t result, char lead)
@@ -36,6 +47,8 @@ bool VelkReplyIs(int16_t result, char lead)
 
 QByteArray VelkAnswer()
 {
+    if (lastGarbled)
+        return {};
     return VelkReplyAnswer(ReplyText, lastChecksum);
 }
 

@@ -20,6 +20,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 // The result a routine gives for a VELK reply that does not begin as it should ("?" refusal or a
 // garbled answer). A Modbus exception reply gives ResultCode::ModbusException (platform/pord.h).
@@ -29,15 +30,22 @@ constexpr int kFixedModbusTimeoutMs = 500;
 
 // ---- VELK ------------------------------------------------------------------------------------
 // Sends `command` (leading character, address, letters, parameters; no checksum, no CR) and
-// returns the library's result.
-int16_t VelkExchange(const QByteArray &command, uint8_t checksum);
+// returns the library's result. `replyForm` names the form of the answer in the reply-form table
+// (platform/riz00_commands.h); with result 0 an answer that does not fit it, or any answer that
+// holds a control character, is garbled: the helpers below then read it as an empty answer
+// (no lead character, no fields), so the routine takes the path of an unreadable reply. ReplyText
+// keeps what the module sent.
+int16_t VelkExchange(const QByteArray &command, uint8_t checksum, std::string_view replyForm = {});
 
-// The first character of the reply ('\0' for an empty reply).
+// True when the last exchange gave 0 and its answer was garbled.
+bool VelkReplyGarbled();
+// The first character of the reply ('\0' for an empty or garbled reply).
 char VelkReplyLead();
 // True when the exchange gave 0 and the reply begins with `lead` ('!' by default).
 bool VelkReplyIs(int16_t result, char lead = '!');
 // The answer of the last VelkExchange as the module sent it: ReplyText up to the library's
-// terminator, without the two checksum characters when that exchange had the checksum flag set.
+// terminator, without the two checksum characters when that exchange had the checksum flag set;
+// empty when it was garbled.
 QByteArray VelkAnswer();
 // `length` characters of the answer from `position` (counted from 1); shorter at its end.
 QByteArray VelkReplyField(int position, int length);

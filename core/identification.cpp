@@ -49,7 +49,7 @@ std::optional<uint32_t> versionField(const QString &text)
 void ReadModuleName(uint8_t protocol, QString &name, uint8_t checksum, const QString &address, int16_t &result)
 {
     if (protocol == 0) {
-        result = VelkExchange("$" + AddressField(address) + "M", checksum);
+        result = VelkExchange("$" + AddressField(address) + "M", checksum, "ModuleName");
         if (result != 0)
             return;
         if (VelkReplyLead() != '!') {
@@ -70,7 +70,7 @@ void GetModuleProtocol(uint8_t protocol, const QString &model, uint8_t checksum,
                        int16_t &asciiOnly, uint8_t &protocolCode, uint8_t &baudCode, int16_t &result)
 {
     if (protocol == 0) {
-        result = VelkExchange("$" + AddressField(address) + "P", checksum);
+        result = VelkExchange("$" + AddressField(address) + "P", checksum, "Protocol");
         SleepMs(kProtocolPauseMs);
         if (!VelkReplyIs(result)) {
             asciiOnly = -1;
@@ -100,7 +100,7 @@ void SetModuleProtocol(uint8_t protocol, const QString &model, uint8_t checksum,
                        const QString &newProtocol, const QString &baudCode, int16_t &result)
 {
     if (protocol == 0) {
-        result = VelkExchange("$" + AddressField(address) + "P" + newProtocol.trimmed().toLatin1(), checksum);
+        result = VelkExchange("$" + AddressField(address) + "P" + newProtocol.trimmed().toLatin1(), checksum, "Done");
         SleepMs(kProtocolPauseMs);
         if (!VelkReplyIs(result))
             result = kRefusedResult;
@@ -122,7 +122,7 @@ int16_t ReadFirmwareVersion(uint8_t protocol, const QString &model, const QStrin
                             QString &version)
 {
     if (protocol == 0) {
-        int16_t result = VelkExchange("$" + AddressField(address) + "F", checksum);
+        int16_t result = VelkExchange("$" + AddressField(address) + "F", checksum, "Firmware");
         if (result == 0 && VelkReplyLead() != '!')
             result = kRefusedResult;
         if (result != 0) {

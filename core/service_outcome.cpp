@@ -3,6 +3,7 @@
 #include "core/exchange.h"
 #include "core/globals.h"
 #include "core/reporting.h"
+#include "platform/riz00_commands.h"
 
 int16_t VelkOutcome(int16_t result, char lead)
 {
@@ -14,6 +15,12 @@ int16_t VelkOutcome(int16_t result, char lead)
 int16_t VelkCommand(const QByteArray &command, uint8_t checksum, char lead)
 {
     return VelkOutcome(VelkExchange(command, checksum), lead);
+}
+
+int16_t VelkCommand(const QByteArray &command, uint8_t checksum, std::string_view replyForm)
+{
+    const VelkReplyForm *form = FindVelkReplyForm(replyForm);
+    return VelkOutcome(VelkExchange(command, checksum, replyForm), form != nullptr ? form->lead : '!');
 }
 
 void ResetVelkBuffers()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 // The outcome of a VELK exchange: the library's result when it is not 0, -1 (kRefusedResult)
 // when the reply does not begin with `lead`, else 0.
@@ -13,6 +14,9 @@ int16_t VelkOutcome(int16_t result, char lead = '!');
 
 // Sends `command` and judges the reply as VelkOutcome does.
 int16_t VelkCommand(const QByteArray &command, uint8_t checksum, char lead = '!');
+// Sends `command` and judges the reply against the named reply form (platform/riz00_commands.h):
+// its lead character, length and characters. A garbled answer gives kRefusedResult, as a refusal.
+int16_t VelkCommand(const QByteArray &command, uint8_t checksum, std::string_view replyForm);
 
 // Resets CommandText and ReplyText to 80 blanks without sending (a model the routine has no
 // command for).

@@ -89,7 +89,8 @@ int16_t BuildVelkCommand(std::string_view form, const LibraryCall &call, const Q
 
 QByteArray VelkReplyAnswer(const QByteArray &buffer, uint8_t checksum)
 {
-    const qsizetype end = buffer.indexOf('\0');
+    // The library's terminator is the last NUL: a NUL the module sent stays inside the answer.
+    const qsizetype end = buffer.lastIndexOf('\0');
     QByteArray answer = end >= 0 ? buffer.left(end) : buffer.trimmed();
     if (checksum != 0)
         answer.chop(2);
@@ -102,11 +103,11 @@ int16_t RunVelkOperation(std::string_view operation, const LibraryCall &call, co
     const VelkCommandForm *entry = FindVelkCommandForm(operation);
     if (entry == nullptr)
         return ResultCode::FunctionError;
-    return RunVelkCommand(entry->form, call, data, sendText, receiveText, answer);
+    return RunVelkCommand(entry->form, call, data, sendText, receiveText, answer, &entry->reply);
 }
 
 int16_t RunVelkCommand(std::string_view form, const LibraryCall &call, const QByteArray &data, QByteArray &sendText,
-                       QByteArray &receiveText, QByteArray &answer)
+                       QByteArray &receiveText, QByteArray &answer, const VelkReplyForm *reply)
 {
     if (call.moduleId == 0)
         return ResultCode::ModuleIdError;
@@ -115,15 +116,18 @@ int16_t RunVelkCommand(std::string_view form, const LibraryCall &call, const QBy
         return built;
 
     sendText = command.leftJustified(kTextBufferLength, ' ');
-    if (receiveText.size() < kTextBufferLength)
-        receiveText = blankBuffer();
+    // Blank before each exchange: what an earlier answer left behind its terminator is never
+    // read as part of this one.
+    receiveText = blankBuffer();
     int32_t waitTime = 0;
     const int16_t result = Send_Receive_Cmd(call.port, command, receiveText, call.timeoutMs, call.checksum, waitTime);
     if (result != ResultCode::Ok)
         return result;
-    const QByteArray reply = VelkReplyAnswer(receiveText, call.checksum);
-    if (!reply.startsWith('!') && !reply.startsWith('>'))
+    const QByteArray text = VelkReplyAnswer(receiveText, call.checksum);
+    const bool fits = reply != nullptr ? VelkReplyFits(text, *reply)
+                                       : VelkAnswerIsClean(text) && (text.startsWith('!') || text.startsWith('>'));
+    if (!fits)
         return kLibraryReplyRefused;
-    answer = reply;
+    answer = text;
     return ResultCode::Ok;
 }

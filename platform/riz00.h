@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <string_view>
 
+struct VelkReplyForm;
+
 using WordBlock = std::array<int16_t, kParamBlockSize>;
 using DwordBlock = std::array<int32_t, kParamBlockSize>;
 using FloatBlock = std::array<float, kParamBlockSize>;
@@ -71,12 +73,14 @@ int16_t RunVelkOperation(std::string_view operation, const LibraryCall &call, co
                          QByteArray &sendText, QByteArray &receiveText, QByteArray &answer);
 // Runs one command form: refuses module ID 0 (17), builds the command, puts it in sendText, sends
 // it through Send_Receive_Cmd on the call's port with its time-out and checksum flag into
-// receiveText, and judges the reply: "!" or ">" give 0 with `answer` holding the reply without
-// terminator and checksum; any other reply gives kLibraryReplyRefused and leaves `answer`; a
-// library failure gives its code. Nothing is sent on an error found before the exchange.
+// receiveText, and judges the reply: an answer that fits `reply` (without one: any answer that
+// begins with "!" or ">") gives 0 with `answer` holding the reply without terminator and
+// checksum; any other reply (a "?" refusal, a garbled answer: wrong length, a character outside
+// the form, a control character) gives kLibraryReplyRefused and leaves `answer`; a library
+// failure gives its code. Nothing is sent on an error found before the exchange.
 int16_t RunVelkCommand(std::string_view form, const LibraryCall &call, const QByteArray &data, QByteArray &sendText,
-                       QByteArray &receiveText, QByteArray &answer);
+                       QByteArray &receiveText, QByteArray &answer, const VelkReplyForm *reply = nullptr);
 
-// The answer in a buffer filled by Send_Receive_Cmd: up to the terminator, without the two
+// The answer in a buffer filled by Send_Receive_Cmd: up to the terminator (the buffer's last NUL), without the two
 // checksum characters when the checksum flag was set.
 QByteArray VelkReplyAnswer(const QByteArray &buffer, uint8_t checksum);

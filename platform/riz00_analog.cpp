@@ -16,6 +16,7 @@ enum class Form { Plain, Pvk, Pk };
 enum class Reading { Engineering, Fsr, Hex };
 
 constexpr int kMaxChannels = 8;
+constexpr qsizetype kMaxReadingLength = 10;   // a sign, digits and a point ("+12345.678")
 constexpr int kHexReadingBase = 8;          // element 8 + i: hexadecimal reading of channel i
 constexpr uint16_t kOverRangeWord = 0x7FFF;
 constexpr uint16_t kUnderRangeWord = 0x8000;
@@ -41,13 +42,28 @@ constexpr std::array<InputChannels, 22> kInputChannels{{
     {Form::Pk, 0x61, 4},    {Form::Pk, 0x62, 4},
 }};
 
-bool channelBeyondModel(Form form, const LibraryCall &call)
+// The input channels of the call's model; nothing for a model the library does not list.
+std::optional<int> modelChannels(Form form, const LibraryCall &call)
 {
     for (const InputChannels &entry : kInputChannels) {
         if (entry.form == form && entry.moduleId == call.moduleId)
-            return call.channel >= entry.channels;
+            return entry.channels;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool channelBeyondModel(Form form, const LibraryCall &call)
+{
+    const auto channels = modelChannels(form, call);
+    return channels && call.channel >= *channels;
+}
+
+// An all-channel answer holds one reading per input channel of a listed model (1 to 8 for
+// another): a reading more or less is a garbled answer, not channels read as 0.
+bool readingCountFits(Form form, const LibraryCall &call, qsizetype count)
+{
+    const auto channels = modelChannels(form, call);
+    return channels ? count == *channels : count >= 1 && count <= kMaxChannels;
 }
 
 LibraryCall callOf(const WordBlock &block, Form)
@@ -88,7 +104,7 @@ std::optional<float> decimalValue(const QByteArray &text)
 }
 
 // Signed decimal numbers written one after the other ("+1.0-2.5"); nothing when the text holds
-// anything else.
+// anything else or a number longer than a module writes.
 std::optional<QList<QByteArray>> decimalTexts(const QByteArray &text)
 {
     static const QRegularExpression one(QStringLiteral("[+-]\\d+(?:\\.\\d*)?"));
@@ -100,6 +116,8 @@ std::optional<QList<QByteArray>> decimalTexts(const QByteArray &text)
         if (match.capturedStart() != consumed)
             return std::nullopt;
         consumed = match.capturedEnd();
+        if (match.capturedLength() > kMaxReadingLength)
+            return std::nullopt;
         values << match.captured().toLatin1();
     }
     if (consumed != s.size() || values.isEmpty())
@@ -232,7 +250,7 @@ int16_t analogInAll(Block &block, FloatBlock &floats, QByteArray &sendText, QByt
     int16_t range = ResultCode::Ok;
     if (data.startsWith('+') || data.startsWith('-')) {
         const auto texts = decimalTexts(data);
-        if (!texts || texts->size() > kMaxChannels)
+        if (!texts || !readingCountFits(form, callOf(block, form), texts->size()))
             return kLibraryReplyRefused;
         for (qsizetype i = 0; i < texts->size(); ++i) {
             floats[static_cast<std::size_t>(i)] = texts->at(i).toFloat();
@@ -241,7 +259,7 @@ int16_t analogInAll(Block &block, FloatBlock &floats, QByteArray &sendText, QByt
         return range;
     }
     const qsizetype count = data.size() / 4;
-    if (count == 0 || count > kMaxChannels || data.size() % 4 != 0)
+    if (!readingCountFits(form, callOf(block, form), count) || data.size() % 4 != 0)
         return kLibraryReplyRefused;
     std::array<uint16_t, kMaxChannels> words{};
     for (qsizetype i = 0; i < count; ++i) {

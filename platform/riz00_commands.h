@@ -14,17 +14,68 @@
 // Entries are added by the operations that use them, one line each, grouped by area. The plain,
 // _PVK and _PK forms of an operation are separate entries when their commands differ; a _PK entry
 // may share its plain entry's form, the slot being added by {AA}.
+//
+// Beside each command stands the form of its reply, and a second table names the reply forms of
+// the commands the service routines, the description readers and the panels send themselves, so
+// that one place says what every VELK answer looks like. An answer that does not fit its form is
+// garbled: it is read as no answer, whatever its lead character.
 #pragma once
 
+#include <QByteArray>
 #include <span>
 #include <string_view>
+
+// A reply (the answer without checksum characters and CR): the lead character, for most "!"
+// answers the two address digits of the module asked, then the data: from minData to maxData
+// characters, each one of `chars` (empty: any printable character, blank included). A control
+// character anywhere (LF, NUL, ESC, ...) makes any answer garbled.
+struct VelkReplyForm {
+    char lead = '!';
+    bool address = true;
+    std::string_view chars;
+    int minData = 0;
+    int maxData = 0;
+};
+
+inline constexpr std::string_view kReplyHex = "0123456789ABCDEFabcdef";
+inline constexpr std::string_view kReplyDigits = "0123456789";
+// Signed decimal numbers ("+04.000", "-9999.9"), one after another where the form holds several.
+inline constexpr std::string_view kReplyDecimal = "0123456789+-.";
+inline constexpr std::string_view kReplySignedHex = "0123456789ABCDEFabcdef+-";
+// Any printable text.
+inline constexpr std::string_view kReplyText = "";
+
+// "!" and the address, nothing more: the answer of a setting or a clear.
+inline constexpr VelkReplyForm kReplyDone{'!', true, kReplyHex, 0, 0};
+// ">" alone: an output command accepted.
+inline constexpr VelkReplyForm kReplyAccepted{'>', false, kReplyHex, 0, 0};
 
 struct VelkCommandForm {
     std::string_view operation;   // the library operation's name, e.g. "AnalogIn_PK"
     std::string_view form;        // the command form, e.g. "#{AA}{CH}"
+    VelkReplyForm reply;          // what its answer looks like
 };
 
 // Every operation's form.
 std::span<const VelkCommandForm> VelkCommandForms();
 // The form of an operation; nullptr when the table has none.
 const VelkCommandForm *FindVelkCommandForm(std::string_view operation);
+
+// True when the answer holds no control character.
+bool VelkAnswerIsClean(const QByteArray &answer);
+// True when the answer fits the form (and holds no control character).
+bool VelkReplyFits(const QByteArray &answer, const VelkReplyForm &form);
+
+// The reply form of a command the services, the description readers or the panels send
+// themselves, by its name in the table (e.g. "ModuleName"); nullptr when the table has none.
+const VelkReplyForm *FindVelkReplyForm(std::string_view name);
+struct NamedVelkReplyForm {
+    std::string_view name;
+    VelkReplyForm reply;
+};
+std::span<const NamedVelkReplyForm> VelkReplyForms();
+// True for a refusal: "?" alone or with the two address digits.
+bool VelkAnswerIsRefusal(const QByteArray &answer);
+// True when the answer fits the named form, or is a refusal (which its routine reads by its lead
+// character); with no name, when it holds no control character.
+bool VelkAnswerFitsNamedForm(const QByteArray &answer, std::string_view name);

@@ -137,7 +137,7 @@ int16_t velkExchange(const Call &c, std::string_view operation, int channel, con
     QByteArray sendText = blankBuffer();
     QByteArray receiveText = blankBuffer();
     QByteArray answer;
-    const int16_t result = RunVelkCommand(form->velk, call, data, sendText, receiveText, answer);
+    const int16_t result = RunVelkCommand(form->velk, call, data, sendText, receiveText, answer, &form->reply);
     if (result != ResultCode::Ok)
         return result;
     const char lead = form->velk.front() == '#' ? '>' : '!';

@@ -42,36 +42,42 @@ namespace {
 //                             0, 1 counting status of counter 0, 1; 2 input filter;
 //                             3, 4 outputs 0, 1; 5, 6 clear counter 0, 1 (pulse);
 //                             7 clear alarm latch (pulse)
+// VELK answers: the counter read ">" and ten hexadecimal digits; a 32-bit word eight; a setting one
+// digit (the signal width five, the trigger level two); the alarm state a digit and two
+// hexadecimal digits; every write "!AA" alone.
+constexpr VelkReplyForm kCounterReply{'>', false, kReplyHex, 10, 10};
+constexpr VelkReplyForm kWordReply{'!', true, kReplyHex, 8, 8};
+constexpr VelkReplyForm kDigitReply{'!', true, kReplyDigits, 1, 1};
 constexpr std::array<CommandForm, 29> kForms{{
-    {"GetCounter_Freq_CF", "#{AA}{CH}", kReadInput, 0, 3, 3},
-    {"Get_CF_Overflow", "#{AA}{CH}", kReadInput, 0, 3, 3},
-    {"GetOutputAlarmState_CF", "@{AA}DI", kReadInput, 6, 0, 2},
-    {"SetAlarmStatus_CF", "@{AA}EA{DATA}", kWriteRegister, 13, 0, 1},
-    {"SetAlarmHiLimit_CF", "@{AA}HI{CH}{DATA}", kWriteRegisters, 0, 2, 2},
-    {"GetAlarmHiLimit_CF", "@{AA}RH{CH}", kReadHolding, 0, 2, 2},
-    {"SetMaxCounter_CF", "@{AA}MS{CH}{DATA}", kWriteRegisters, 4, 2, 2},
-    {"GetMaxCounter_CF", "@{AA}MR{CH}", kReadHolding, 4, 2, 2},
-    {"SetPresetCounterValue_CF", "@{AA}PS{CH}{DATA}", kWriteRegisters, 8, 2, 2},
-    {"GetPresetCounterValue_CF", "@{AA}PR{CH}", kReadHolding, 8, 2, 2},
-    {"GetModuleMode_CF", "@{AA}AM", kReadHolding, 12, 0, 1},
-    {"SetModuleMode_CF", "@{AA}AM{DATA}", kWriteRegister, 12, 0, 1},
-    {"SetDOOutput_CF", "@{AA}DO{DATA}", kWriteCoils, 3, 0, 2},
-    {"ClearAlarmLatch_CF", "@{AA}CA", kWriteCoil, 7, 0, 1},
-    {"GetCounterStatus_CF", "${AA}5{CH}", kReadCoils, 0, 1, 1},
-    {"SetCounterStatus_CF", "${AA}5{CH}{DATA}", kWriteCoil, 0, 1, 1},
-    {"ClearCounter_CF", "${AA}6{CH}", kWriteCoil, 5, 1, 1},
-    {"GetGateMode_CF", "${AA}G", kReadHolding, 14, 0, 1},
-    {"SetGateMode_CF", "${AA}G{DATA}", kWriteRegister, 14, 0, 1},
-    {"GetFilterStatus_CF", "${AA}4", kReadCoils, 2, 0, 1},
-    {"SetFilterStatus_CF", "${AA}4{DATA}", kWriteCoil, 2, 0, 1},
-    {"GetMinSignalWidth_CF", "${AA}0{DATA}", kReadHolding, 17, 2, 2},
-    {"SetMinSignalWidth_CF", "${AA}0{DATA}", kWriteRegisters, 17, 2, 2},
-    {"GetTriggerLevelVolt_CF", "${AA}1{DATA}", kReadHolding, 21, 1, 1},
-    {"SetTriggerLevelVolt_CF", "${AA}1{DATA}", kWriteRegister, 21, 1, 1},
-    {"GetInputSignalMode_CF", "${AA}B", kReadHolding, 16, 0, 1},
-    {"SetInputSignalMode_CF", "${AA}B{DATA}", kWriteRegister, 16, 0, 1},
-    {"GetLEDMode_CF", "${AA}8", kReadHolding, 15, 0, 1},
-    {"SetLEDMode_CF", "${AA}8{DATA}", kWriteRegister, 15, 0, 1},
+    {"GetCounter_Freq_CF", "#{AA}{CH}", kReadInput, 0, 3, 3, kCounterReply},
+    {"Get_CF_Overflow", "#{AA}{CH}", kReadInput, 0, 3, 3, kCounterReply},
+    {"GetOutputAlarmState_CF", "@{AA}DI", kReadInput, 6, 0, 2, {'!', true, kReplyHex, 3, 3}},
+    {"SetAlarmStatus_CF", "@{AA}EA{DATA}", kWriteRegister, 13, 0, 1, kReplyDone},
+    {"SetAlarmHiLimit_CF", "@{AA}HI{CH}{DATA}", kWriteRegisters, 0, 2, 2, kReplyDone},
+    {"GetAlarmHiLimit_CF", "@{AA}RH{CH}", kReadHolding, 0, 2, 2, kWordReply},
+    {"SetMaxCounter_CF", "@{AA}MS{CH}{DATA}", kWriteRegisters, 4, 2, 2, kReplyDone},
+    {"GetMaxCounter_CF", "@{AA}MR{CH}", kReadHolding, 4, 2, 2, kWordReply},
+    {"SetPresetCounterValue_CF", "@{AA}PS{CH}{DATA}", kWriteRegisters, 8, 2, 2, kReplyDone},
+    {"GetPresetCounterValue_CF", "@{AA}PR{CH}", kReadHolding, 8, 2, 2, kWordReply},
+    {"GetModuleMode_CF", "@{AA}AM", kReadHolding, 12, 0, 1, kDigitReply},
+    {"SetModuleMode_CF", "@{AA}AM{DATA}", kWriteRegister, 12, 0, 1, kReplyDone},
+    {"SetDOOutput_CF", "@{AA}DO{DATA}", kWriteCoils, 3, 0, 2, kReplyDone},
+    {"ClearAlarmLatch_CF", "@{AA}CA", kWriteCoil, 7, 0, 1, kReplyDone},
+    {"GetCounterStatus_CF", "${AA}5{CH}", kReadCoils, 0, 1, 1, kDigitReply},
+    {"SetCounterStatus_CF", "${AA}5{CH}{DATA}", kWriteCoil, 0, 1, 1, kReplyDone},
+    {"ClearCounter_CF", "${AA}6{CH}", kWriteCoil, 5, 1, 1, kReplyDone},
+    {"GetGateMode_CF", "${AA}G", kReadHolding, 14, 0, 1, kDigitReply},
+    {"SetGateMode_CF", "${AA}G{DATA}", kWriteRegister, 14, 0, 1, kReplyDone},
+    {"GetFilterStatus_CF", "${AA}4", kReadCoils, 2, 0, 1, kDigitReply},
+    {"SetFilterStatus_CF", "${AA}4{DATA}", kWriteCoil, 2, 0, 1, kReplyDone},
+    {"GetMinSignalWidth_CF", "${AA}0{DATA}", kReadHolding, 17, 2, 2, {'!', true, kReplyDigits, 5, 5}},
+    {"SetMinSignalWidth_CF", "${AA}0{DATA}", kWriteRegisters, 17, 2, 2, kReplyDone},
+    {"GetTriggerLevelVolt_CF", "${AA}1{DATA}", kReadHolding, 21, 1, 1, {'!', true, kReplyDigits, 2, 2}},
+    {"SetTriggerLevelVolt_CF", "${AA}1{DATA}", kWriteRegister, 21, 1, 1, kReplyDone},
+    {"GetInputSignalMode_CF", "${AA}B", kReadHolding, 16, 0, 1, kDigitReply},
+    {"SetInputSignalMode_CF", "${AA}B{DATA}", kWriteRegister, 16, 0, 1, kReplyDone},
+    {"GetLEDMode_CF", "${AA}8", kReadHolding, 15, 0, 1, kDigitReply},
+    {"SetLEDMode_CF", "${AA}8{DATA}", kWriteRegister, 15, 0, 1, kReplyDone},
 }};
 } // namespace
 

@@ -4,6 +4,8 @@
 // (sim/sim_counter_module.h) answers the same forms.
 #pragma once
 
+#include "platform/riz00_commands.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -28,6 +30,7 @@ struct CommandForm {
     uint16_t start;               // first register or coil (of channel 0, of the low level)
     uint16_t stride;              // added per channel or per level (1 high)
     uint16_t count;               // registers or coils read or written
+    VelkReplyForm reply;          // what the VELK answer looks like
 };
 
 std::span<const CommandForm> CommandForms();

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <string_view>
 
 struct DescribeCall {
     int16_t address = 0;          // 0..255
@@ -28,7 +29,10 @@ QString ChecksumWord(uint8_t checksum);
 // buffer is cleared first) with the call's checksum flag and returns the library's result. With
 // errorBox set, a result above 0 shows the critical box "Error code:" and the result, titled with
 // the record's Model as stored.
-int16_t DescribeExchange(const DescribeCall &call, char lead, const QByteArray &letters, bool errorBox);
+// `replyForm` names the answer's form in the reply-form table (platform/riz00_commands.h); an
+// answer that does not fit it reads as empty (see VelkExchange).
+int16_t DescribeExchange(const DescribeCall &call, char lead, const QByteArray &letters, bool errorBox,
+                         std::string_view replyForm = {});
 
 // The plain checksum step: the description becomes the blanks that fill the baud text up to 19
 // characters and "Enable " or "Disable"; the Checksum column "Enable" or "Disable".

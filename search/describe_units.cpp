@@ -167,7 +167,7 @@ SlotList readSlotList(DescribeCall &c, const QString &familyName, int lastSlot)
 {
     SlotList list;
     if (FirmwareNumber > kTypeDigitFirmware) {
-        const int16_t result = DescribeExchange(c, '$', "T2", false);
+        const int16_t result = DescribeExchange(c, '$', "T2", false, "SlotTypes");
         const bool typed = VelkReplyIs(result, '>');
         const QByteArray answer = typed ? VelkAnswer() : QByteArray();
         for (int p = 0; p <= lastSlot; ++p)
@@ -175,7 +175,7 @@ SlotList readSlotList(DescribeCall &c, const QString &familyName, int lastSlot)
     }
     if (FirmwareNumber > kThreeCharacterFirmware) {
         GetDIReverseFlag(familyName, QString::fromLatin1(c.aa), c.checksum);
-        if (VelkReplyIs(DescribeExchange(c, '$', "T3", false))) {
+        if (VelkReplyIs(DescribeExchange(c, '$', "T3", false, "SlotCodes3"))) {
             const QByteArray answer = VelkAnswer();
             for (int p = 0; p <= lastSlot; ++p) {
                 const QByteArray three = answer.mid(3 + 3 * p, 3);
@@ -184,12 +184,12 @@ SlotList readSlotList(DescribeCall &c, const QString &familyName, int lastSlot)
             }
         }
     }
-    const int16_t result = DescribeExchange(c, '$', "T", true);
+    const int16_t result = DescribeExchange(c, '$', "T", true, "SlotCodes");
     AppendSearchDebugLog(QStringLiteral("4. $AAT -> Cmd = ") + QString::fromLatin1(CommandText) +
                          QStringLiteral("  RecBuf = ") + replyBufferText());
     if (VelkReplyIs(result))
         takeTwoCharacterCodes(list, 0, std::min(lastSlot + 1, 4));
-    if (lastSlot == kSlots - 1 && VelkReplyIs(DescribeExchange(c, '$', "T1", true)))
+    if (lastSlot == kSlots - 1 && VelkReplyIs(DescribeExchange(c, '$', "T1", true, "SlotCodes")))
         takeTwoCharacterCodes(list, 4, 4);
     return list;
 }
@@ -215,7 +215,7 @@ ModuleRecord &newSlotRecord(const DescribeCall &c, int slot, const QString &mode
 void readAnalogInputSlot(DescribeCall &c, int slot, ModuleRecord &entry)
 {
     const int16_t result =
-        DescribeExchange(c, '$', "S" + QByteArray::number(slot, 16).toUpper() + "B", false);
+        DescribeExchange(c, '$', "S" + QByteArray::number(slot, 16).toUpper() + "B", false, "SlotConfig");
     if (result != 0) {
         ShowModuleError(entry.Model, result);
         return;

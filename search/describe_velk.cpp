@@ -58,7 +58,7 @@ void alarmStep(DescribeCall &c)
         {"Momentary", "Momentary"},
         {"Latch    ", "Latch"},
     }};
-    const int16_t result = DescribeExchange(c, '@', "DI", true);
+    const int16_t result = DescribeExchange(c, '@', "DI", true, "AlarmState");
     if (VelkReplyIs(result)) {
         const QByteArray mode = VelkReplyField(4, 1);
         if (mode.size() == 1 && mode.at(0) >= '0' && mode.at(0) <= '2') {
@@ -84,7 +84,7 @@ struct Configuration {
 Configuration readConfiguration(DescribeCall &c)
 {
     Configuration config;
-    if (VelkReplyIs(DescribeExchange(c, '$', "2", true))) {
+    if (VelkReplyIs(DescribeExchange(c, '$', "2", true, "Config"))) {
         config.typePair = VelkReplyField(4, 2);
         config.typeCode = VelkReplyHex(4, 2);
         config.configByte = VelkReplyHex(8, 2);
@@ -141,7 +141,7 @@ void storeOutputConfiguration(DescribeCall &c, uint32_t configByte, bool withSle
 // exchange sets it to 0, another reply leaves it.
 void readDigitSetting(DescribeCall &c, const QByteArray &letters, int16_t &field, int length = 1)
 {
-    const int16_t result = DescribeExchange(c, '$', letters, false);
+    const int16_t result = DescribeExchange(c, '$', letters, false, length == 1 ? "HexDigit" : "HexByte");
     if (result != 0) {
         field = 0;
         return;
@@ -302,7 +302,7 @@ struct ChannelRead {
 ChannelRead readOutputChannel(DescribeCall &c, int channel, uint8_t &slewRate)
 {
     ChannelRead read;
-    if (!VelkReplyIs(DescribeExchange(c, '$', "9" + DecimalText(channel), true)))
+    if (!VelkReplyIs(DescribeExchange(c, '$', "9" + DecimalText(channel), true, "HexByte")))
         return read;
     if (const auto slew = VelkReplyHex(5, 1))
         slewRate = static_cast<uint8_t>(*slew);
@@ -514,9 +514,10 @@ QString ChecksumWord(uint8_t checksum)
     return checksum != 0 ? QStringLiteral("Enable") : QStringLiteral("Disable");
 }
 
-int16_t DescribeExchange(const DescribeCall &call, char lead, const QByteArray &letters, bool errorBox)
+int16_t DescribeExchange(const DescribeCall &call, char lead, const QByteArray &letters, bool errorBox,
+                         std::string_view replyForm)
 {
-    const int16_t result = VelkExchange(lead + call.aa + letters, call.checksum);
+    const int16_t result = VelkExchange(lead + call.aa + letters, call.checksum, replyForm);
     if (errorBox && result > 0)
         messageBoxes().show(call.record.Model, QStringLiteral("Error code:") + StrNumber(result), BoxIcon::Critical,
                             BoxButtons::Ok);

@@ -169,7 +169,7 @@ private slots:
         QTest::newRow("as the unit answers") << QByteArray() << "-P--";
         QTest::newRow("cut short") << QByteArray(">0") << "P---";
         QTest::newRow("digits other than 0 and 1") << QByteArray(">2F01") << "--P-";
-        QTest::newRow("blank or not hexadecimal") << QByteArray("> Z 0") << "---P";
+        QTest::newRow("blank or not hexadecimal") << QByteArray("> Z 0") << "PPPP";   // garbled: as refused
         QTest::newRow("refused") << QByteArray("?01") << "PPPP";
     }
 

@@ -365,8 +365,8 @@ private slots:
         QTest::addColumn<int>("dataFormat");
         QTest::addColumn<QString>("rangeText");
         QTest::newRow("type code FF") << QByteArray("!01FF0601") << 0xFF << 1 << "";
-        QTest::newRow("not hexadecimal") << QByteArray("!01Z20601") << 0x21 << 1 << "%R";
-        QTest::newRow("cut short") << QByteArray("!0122") << 0x22 << 3 << "%R";
+        QTest::newRow("not hexadecimal") << QByteArray("!01Z20601") << 0x21 << 3 << "%R";   // garbled: as no reply
+        QTest::newRow("cut short") << QByteArray("!0122") << 0x21 << 3 << "%R";
         QTest::newRow("lead only") << QByteArray("!") << 0x21 << 3 << "%R";
     }
 

@@ -103,7 +103,7 @@ void frmPW02::cmdSetting_Click(int n)
                                QByteArray::number(n) + "A3" + QByteArray::number(range) +
                                QByteArray::number(slew * 4, 16).toUpper().rightJustified(2, '0');
     PanelExchange ex;
-    ex.send(command, TimeoutMs, module_.checksum);
+    ex.send(command, TimeoutMs, module_.checksum, "Done");
     if (!ex.ok('!')) {
         showErrorCode(ex.result() > 0 ? ex.result() : -1);
         return;

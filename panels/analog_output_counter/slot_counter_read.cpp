@@ -169,7 +169,7 @@ void frmPW96::ReadCountingStatus(int n)
 void frmPW96::ReadFilterValue(int n)
 {
     PanelExchange ex;
-    ex.send(channelCommand(n, "0"), TimeoutMs, module_.checksum);
+    ex.send(channelCommand(n, "0"), TimeoutMs, module_.checksum, "FilterWidth");
     const QByteArray digits = ex.field(4, kFilterDigits);
     const bool wellFormed = digits.size() == kFilterDigits &&
                             std::all_of(digits.begin(), digits.end(), [](char d) { return d >= '0' && d <= '9'; }) &&

@@ -146,7 +146,7 @@ void frmPW96::StopCounting(int n) { setCounting(n, false); }
 void frmPW96::ResetCounter(int n)
 {
     PanelExchange ex;
-    ex.send(channelCommand(n, "6"), TimeoutMs, module_.checksum);
+    ex.send(channelCommand(n, "6"), TimeoutMs, module_.checksum, "Done");
     if (!ex.ok('!'))
         showErrorCode(ex.result() > 0 ? ex.result() : int16_t(-1));
 }
@@ -154,7 +154,8 @@ void frmPW96::ResetCounter(int n)
 void frmPW96::WriteFilterValue(int n, int32_t value)
 {
     PanelExchange ex;
-    ex.send(channelCommand(n, "0" + QByteArray::number(value).rightJustified(5, '0')), TimeoutMs, module_.checksum);
+    ex.send(channelCommand(n, "0" + QByteArray::number(value).rightJustified(5, '0')), TimeoutMs, module_.checksum,
+            "Done");
     if (!ex.ok('!'))
         showErrorCode(ex.result() > 0 ? ex.result() : int16_t(-1));
     ReadFilterValue(n);
@@ -197,7 +198,7 @@ void frmPW96::Slider1_MouseUp(int n)
 void frmPW96::cmdRecover_Click()
 {
     PanelExchange ex;
-    ex.send("$" + module_.addressHex.toLatin1() + "S" + QByteArray::number(module_.slot) + "R", TimeoutMs, module_.checksum);
+    ex.send("$" + module_.addressHex.toLatin1() + "S" + QByteArray::number(module_.slot) + "R", TimeoutMs, module_.checksum, "Done");
     if (!ex.ok('!'))
         showErrorCode(ex.result() > 0 ? ex.result() : int16_t(-1));
     for (int n = 0; n < kChannels; ++n) {

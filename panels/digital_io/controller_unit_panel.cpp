@@ -66,9 +66,9 @@ QByteArray frmPW00::aa() const { return TwoHexDigits(PanelAddress); }
 
 QByteArray frmPW00::recordAa() const { return TwoHexDigits(FoundModules[static_cast<size_t>(index_)].Address); }
 
-bool frmPW00::send(const QByteArray &command)
+bool frmPW00::send(const QByteArray &command, std::string_view replyForm)
 {
-    ex_.send(command, 2 * TimeoutMs, checksumFlag());
+    ex_.send(command, 2 * TimeoutMs, checksumFlag(), replyForm);
     return ex_.ok('!');
 }
 
@@ -108,11 +108,11 @@ void frmPW00::Load()
     portOpen_ = true;
     // 9, 10
     SleepMs(kOpenPauseMs);
-    if (send("~" + aa() + "K") && ex_.field(4, kKeyCount).size() == kKeyCount)
+    if (send("~" + aa() + "K", "UnitKeys") && ex_.field(4, kKeyCount).size() == kKeyCount)
         KeyStates = QString::fromLatin1(ex_.field(4, kKeyCount));
     showPictures();
     // 12 before 11: the option's firmware gate is this unit's own firmware reply.
-    if (send("$" + recordAa() + "F")) {
+    if (send("$" + recordAa() + "F", "Firmware")) {
         const QByteArray firmware = ex_.field(4, 5);
         txtFirmware->setText(QString::fromLatin1(firmware));
         UnitFirmware = firmwareNumberOf(firmware);
@@ -159,7 +159,7 @@ void frmPW00::PollUnit() { driver_.run(); }
 
 void frmPW00::ShowUnitName()
 {
-    if (send("$" + recordAa() + "M")) {
+    if (send("$" + recordAa() + "M", "ModuleName")) {
         nameFailing_ = false;
         setWindowTitle(kCaption + QString::fromLatin1(ex_.field(4, 4)));
         return;
@@ -176,7 +176,7 @@ void frmPW00::Timer1_Timer()
     // No tick is served while a box or the help window is up, nor once the window is gone.
     if (!loaded_ || unloaded_ || driver_.closed() || driver_.modalUp() || !Timer1->isActive())
         return;
-    if (!send("~" + aa() + "K") || ex_.field(4, kKeyCount).size() != kKeyCount)
+    if (!send("~" + aa() + "K", "UnitKeys") || ex_.field(4, kKeyCount).size() != kKeyCount)
         return;
     const QString states = QString::fromLatin1(ex_.field(4, kKeyCount));
     if (states == KeyStates)

@@ -14,6 +14,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 class QComboBox;
 class QFrame;
@@ -75,7 +76,8 @@ private:
     bool sendSetting(const QByteArray &command);
     // One own command at twice TimeoutMs with the panel's checksum flag; true on result 0 and a
     // reply beginning with "!".
-    bool send(const QByteArray &command);
+    // One command; true when its answer fits `replyForm` (the reply-form table's name).
+    bool send(const QByteArray &command, std::string_view replyForm = "Done");
     // The unit's address as two hexadecimal digits: from PanelAddress, or from the record.
     QByteArray aa() const;
     QByteArray recordAa() const;

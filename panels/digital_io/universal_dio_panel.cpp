@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "panels/digital_io/wiring_warning.h"
 #include "platform/pord.h"
+#include "platform/riz00_commands.h"
 #include "platform/seams.h"
 
 #include <QCloseEvent>
@@ -39,11 +40,12 @@ QByteArray frmUDIO::slotCommand(char lead, const QByteArray &body) const
     return QByteArray(1, lead) + module_.addressHex.toLatin1() + 'S' + QByteArray::number(module_.slot) + body;
 }
 
-bool frmUDIO::command(const QByteArray &text, char expected, const QString &failure)
+bool frmUDIO::command(const QByteArray &text, std::string_view replyForm, const QString &failure)
 {
     // `text`: the lead character and the body after the slot.
-    ex_.send(slotCommand(text.at(0), text.mid(1)), TimeoutMs, module_.checksum);
-    if (ex_.ok(expected))
+    ex_.send(slotCommand(text.at(0), text.mid(1)), TimeoutMs, module_.checksum, replyForm);
+    const VelkReplyForm *form = FindVelkReplyForm(replyForm);
+    if (ex_.ok(form != nullptr ? form->lead : '!'))
         return true;
     if (!failure.isEmpty())
         driver_.box(AppTitle(), failureText(failure, ex_.result()), BoxIcon::Exclamation, BoxButtons::Ok);
@@ -78,7 +80,7 @@ void frmUDIO::finishLoad()
     // 5 - 7
     layoutForSixteen();
     ReadDirections();
-    if (command("~4PS", '!', QStringLiteral("Read [Power On Value Status] failure."))) {
+    if (command("~4PS", "Digit", QStringLiteral("Read [Power On Value Status] failure."))) {
         const QByteArray digit = ex_.field(4, 1);
         if (!digit.isEmpty() && digit.at(0) >= '0' && digit.at(0) <= '9') {
             const QSignalBlocker quiet(selPowerOnValue);
@@ -142,7 +144,7 @@ void frmUDIO::pass()
 void frmUDIO::ShowStatus()
 {
     static const QString kFailure = QStringLiteral("Read I/O status failure. Please check wire connection.");
-    bool ok = command("$6", '!', QString());
+    bool ok = command("$6", "HexWord", QString());
     bool parsed = false;
     const uint32_t word = ok ? ex_.field(4, 4).toUInt(&parsed, 16) : 0;
     if (!ok || !parsed || ex_.field(4, 4).size() != 4) {
@@ -176,7 +178,7 @@ void frmUDIO::btnUIO_Click(int i)
     if (PollActive == 0 || driver_.closed())
         return;
     const QByteArray body = "#1" + QByteArray::number(i, 16).toUpper() + '0' + (OutputStates[i] ? '1' : '0');
-    if (command(body, '>', QString())) {
+    if (command(body, "Accepted", QString())) {
         SleepMs(kOutputPauseMs);
         return;
     }
@@ -212,8 +214,8 @@ void frmUDIO::readValuePressed(bool powerOn)
     driver_.stop();
     storedShown_ = true;
     setStatusLook(true, powerOn ? QStringLiteral("    Power On Value  !!!") : QStringLiteral("    Safe Value  !!!"));
-    const bool ok = powerOn ? command("~4P", '!', QStringLiteral("Read [Power On Value] failure."))
-                            : command("~4S", '!', QStringLiteral("Read [Safe Value] failure."));
+    const bool ok = powerOn ? command("~4P", "HexWord", QStringLiteral("Read [Power On Value] failure."))
+                            : command("~4S", "HexWord", QStringLiteral("Read [Safe Value] failure."));
     bool parsed = false;
     const uint32_t value = ok ? ex_.field(4, 4).toUInt(&parsed, 16) : 0;
     if (ok && parsed) {
@@ -247,13 +249,13 @@ void frmUDIO::cmdWritePowerOnValue_Click()
                     BoxButtons::Ok);
         return;
     }
-    if (command("~5P", '!', QStringLiteral("Set [Power On Value] failure.")))
+    if (command("~5P", "Done", QStringLiteral("Set [Power On Value] failure.")))
         driver_.box(AppTitle(), QStringLiteral("Set [Power On Value] ok."), BoxIcon::None, BoxButtons::Ok);
 }
 
 void frmUDIO::cmdWriteSafeValue_Click()
 {
-    if (command("~5S", '!', QStringLiteral("Set [Safe Value] failure.")))
+    if (command("~5S", "Done", QStringLiteral("Set [Safe Value] failure.")))
         driver_.box(AppTitle(), QStringLiteral("Set [Safe Value] ok."), BoxIcon::None, BoxButtons::Ok);
 }
 
@@ -265,7 +267,7 @@ void frmUDIO::selPowerOnValue_MouseUp(int position)
     }
     if (position != 0)
         return;
-    if (command("~5PC", '!', QStringLiteral("Disable [Power On Value] failure."))) {
+    if (command("~5PC", "Done", QStringLiteral("Disable [Power On Value] failure."))) {
         {
             const QSignalBlocker quiet(selPowerOnValue);
             selPowerOnValue->setPosition(0);

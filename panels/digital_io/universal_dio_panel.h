@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 class QFrame;
 class QGroupBox;
@@ -62,7 +63,8 @@ private:
     void Unload();
     // One own command; true on a reply with result 0 and the lead `expected`. A failure shows
     // "message", a line break and "Error Code:" with the result (when `message` is not empty).
-    bool command(const QByteArray &text, char expected, const QString &failure);
+    // `replyForm`: the answer's form in the reply-form table; a garbled answer fails the command.
+    bool command(const QByteArray &text, std::string_view replyForm, const QString &failure);
     QByteArray slotCommand(char lead, const QByteArray &body) const;
 
     PollDriver driver_{*this, "PollActive", [this] { pass(); }};

@@ -60,15 +60,21 @@ QString monitor::storedModel() const
 
 void monitor::reportFailure(int16_t code) const { ShowModuleError(storedModel(), code); }
 
-int16_t monitor::exchange(const QByteArray &command, int timeoutMs)
+int16_t monitor::exchange(const QByteArray &command, int timeoutMs, std::string_view replyForm)
 {
-    ex_.send(command, timeoutMs, static_cast<uint8_t>(LoadChecksum));
-    if (ex_.ok(command.startsWith('#') ? '>' : '!'))
+    const bool output = command.startsWith('#');
+    if (replyForm.empty())
+        replyForm = output ? "Accepted" : "Done";
+    ex_.send(command, timeoutMs, static_cast<uint8_t>(LoadChecksum), replyForm);
+    if (ex_.ok(output ? '>' : '!'))
         return 0;
     return ex_.result() != 0 ? ex_.result() : kRefusedResult;
 }
 
-int16_t monitor::exchange(const QByteArray &command) { return exchange(command, TimeoutMs); }
+int16_t monitor::exchange(const QByteArray &command, std::string_view replyForm)
+{
+    return exchange(command, TimeoutMs, replyForm);
+}
 
 std::optional<int> monitor::replyByte(int position) const
 {
@@ -133,7 +139,7 @@ void monitor::readPwmValues()
 {
     const char *commands[] = {"7B", "7C", "7D"};
     for (size_t n = 0; n < 3; ++n) {
-        const int16_t code = exchange("~" + aa() + commands[n]);
+        const int16_t code = exchange("~" + aa() + commands[n], "BoardByte");
         const auto value = code == 0 ? replyByte(2) : std::nullopt;
         if (!value) {
             reportFailure(code != 0 ? code : kRefusedResult);
@@ -149,7 +155,7 @@ void monitor::readPwmValues()
 
 void monitor::readWatchdogTimeout()
 {
-    const int16_t code = exchange("~" + aa() + "2");
+    const int16_t code = exchange("~" + aa() + "2", "BoardWatchdog");
     const auto high = code == 0 ? replyByte(5) : std::nullopt;
     const auto low = code == 0 ? replyByte(7) : std::nullopt;
     if (!high || !low) {
@@ -165,7 +171,7 @@ void monitor::pass()
     queueRequests();
     statusPanel().setText(QStringLiteral(" "));
     SleepMs(kPauseMs);
-    int16_t code = exchange("~" + aa() + "8");
+    int16_t code = exchange("~" + aa() + "8", "BoardSensors");
     std::array<int, 11> bytes{};
     for (size_t i = 0; i < bytes.size() && code == 0; ++i) {
         const auto b = replyByte(4 + 3 * static_cast<int>(i));
@@ -192,7 +198,7 @@ void monitor::pass()
 void monitor::readIo()
 {
     SleepMs(kPauseMs);
-    int16_t code = exchange("$" + aa() + "6");
+    int16_t code = exchange("$" + aa() + "6", "BoardStatus");
     const auto outputs = code == 0 ? replyByte(2) : std::nullopt;
     const auto inputs = code == 0 ? replyByte(4) : std::nullopt;
     if (!outputs || !inputs) {
@@ -257,7 +263,7 @@ void monitor::eepromRead()
         box(AppTitle(), QStringLiteral("Address must in the range 0 to 31 !!"), BoxIcon::None);
         return;
     }
-    const int16_t code = exchange("~" + aa() + "E0" + hexDigits(address, 2));
+    const int16_t code = exchange("~" + aa() + "E0" + hexDigits(address, 2), "BoardByte");
     const auto value = code == 0 ? replyByte(2) : std::nullopt;
     if (!value) {
         reportFailure(code != 0 ? code : kRefusedResult);
@@ -307,7 +313,7 @@ void monitor::previewrefresh()
     for (int row = 0; row < kEepromSize / 8; ++row) {
         Text14->setText(QString::fromLatin1(hexDigits(row * 8, 2)) + QStringLiteral("H "));
         for (int column = 0; column < 8; ++column) {
-            const int16_t code = exchange("~" + aa() + "E0" + hexDigits(row * 8 + column, 2));
+            const int16_t code = exchange("~" + aa() + "E0" + hexDigits(row * 8 + column, 2), "BoardByte");
             if (code != 0 || !replyByte(2)) {
                 reportFailure(code != 0 ? code : kRefusedResult);
                 return;

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <array>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,8 +72,10 @@ private:
     void showPicture(QWidget *picture, bool on);
     // One board command: 0 when the reply begins with "!" (">" for "#" commands), else the
     // library's code or the refusal code. The reply stays in ex_.
-    int16_t exchange(const QByteArray &command, int timeoutMs);
-    int16_t exchange(const QByteArray &command);
+    // One command; its answer must fit `replyForm` (the reply-form table's name; by default "Done",
+    // or "Accepted" for a "#" command).
+    int16_t exchange(const QByteArray &command, int timeoutMs, std::string_view replyForm = {});
+    int16_t exchange(const QByteArray &command, std::string_view replyForm = {});
     // Two hexadecimal reply characters from `position`; nothing when they are not hexadecimal.
     std::optional<int> replyByte(int position) const;
     QByteArray aa() const;

@@ -42,9 +42,12 @@
 // shared variables (ConfigFormat, FirmwareNumber, ...) into the panel's state right after the
 // call that filled it.
 //
-// Own commands. PanelExchange ex; ex.send(command, TimeoutMs, module.checksum); then
+// Own commands. PanelExchange ex; ex.send(command, TimeoutMs, module.checksum, "HexWord"); then
 // ex.result(), ex.ok('!'), ex.lead(), ex.field(position from 1, length). The reply buffer is the
 // exchange's own, cleared before each exchange; the serial library checks the reply's address.
+// The last argument names the answer's form in the reply-form table (platform/riz00_commands.cpp;
+// add a row there for a new reply): an answer that does not fit it, or that holds a control
+// character, reads as empty, so ok() is false and no field is taken from it.
 //
 // Failures of polling reads. One ReadOutage per read: failed(showBox, statusText) shows the box
 // once per outage and puts the further failures in the status line; the outage ends after 10 s

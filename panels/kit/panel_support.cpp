@@ -5,6 +5,7 @@
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/riz00.h"
+#include "platform/riz00_commands.h"
 #include "platform/seams.h"
 
 #include <QGuiApplication>
@@ -46,18 +47,19 @@ void PanelModule::publish() const
     AddressHex = addressHex;
 }
 
-int16_t PanelExchange::send(const QByteArray &command, int timeoutMs, uint8_t checksum)
+int16_t PanelExchange::send(const QByteArray &command, int timeoutMs, uint8_t checksum, std::string_view replyForm)
 {
     reply_ = QByteArray(kReplyBufferSize, ' ');
     checksum_ = checksum;
     wait_ = 0;
     result_ = Send_Receive_Cmd(ComPort, command, reply_, static_cast<int16_t>(timeoutMs), checksum, wait_);
+    garbled_ = result_ == 0 && !VelkAnswerFitsNamedForm(VelkReplyAnswer(reply_, checksum_), replyForm);
     return result_;
 }
 
 QByteArray PanelExchange::answer() const
 {
-    if (result_ != 0)
+    if (result_ != 0 || garbled_)
         return {};
     return VelkReplyAnswer(reply_, checksum_);
 }

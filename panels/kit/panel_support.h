@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class PollDriver;
@@ -42,10 +43,15 @@ struct PanelModule {
 // reply buffer is the exchange's own and is cleared before each exchange.
 class PanelExchange {
 public:
-    // Sends `command` (no checksum, no CR) and returns the library's result.
-    int16_t send(const QByteArray &command, int timeoutMs, uint8_t checksum);
+    // Sends `command` (no checksum, no CR) and returns the library's result. `replyForm` names the
+    // form of the answer in the reply-form table (platform/riz00_commands.h); an answer that does
+    // not fit it, or any answer holding a control character, is garbled and reads as empty.
+    int16_t send(const QByteArray &command, int timeoutMs, uint8_t checksum, std::string_view replyForm = {});
     int16_t result() const { return result_; }
-    // The answer as the module sent it (without checksum characters); empty after a failure.
+    // True when the exchange gave 0 and its answer was garbled.
+    bool garbled() const { return garbled_; }
+    // The answer as the module sent it (without checksum characters); empty after a failure or
+    // when it was garbled.
     QByteArray answer() const;
     // Its first character ('\0' when there is none).
     char lead() const;
@@ -58,6 +64,7 @@ public:
 private:
     QByteArray reply_;
     int16_t result_ = -1;
+    bool garbled_ = false;
     uint8_t checksum_ = 0;
     int32_t wait_ = 0;
 };

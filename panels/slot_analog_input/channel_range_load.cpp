@@ -79,7 +79,7 @@ void frmPW73H::Form_Load()
 
 void frmPW73H::readConfiguration()
 {
-    ex_.send(slotCommand("B"), TimeoutMs, module_.checksum);
+    ex_.send(slotCommand("B"), TimeoutMs, module_.checksum, "SlotConfig");
     if (ex_.result() != 0) {
         ShowModuleError(recordModel(), ex_.result());
         return;
@@ -99,7 +99,7 @@ void frmPW73H::readConfiguration()
 void frmPW73H::ReadChannelRanges()
 {
     for (int j = 0; j < kChannels; ++j) {
-        ex_.send(slotCommand("C" + QByteArray::number(j) + "B"), TimeoutMs, module_.checksum);
+        ex_.send(slotCommand("C" + QByteArray::number(j) + "B"), TimeoutMs, module_.checksum, "HexByte");
         const auto type = HexByte(ex_.field(4, 2));
         const bool known = type && *type >= kFirstTypeCode && *type < kFirstTypeCode + kRanges;
         if (!ex_.ok('!') || !known) {
@@ -117,7 +117,7 @@ void frmPW73H::ReadChannelRanges()
 
 void frmPW73H::ReadEnableMask()
 {
-    ex_.send(slotCommand("6"), TimeoutMs, module_.checksum);
+    ex_.send(slotCommand("6"), TimeoutMs, module_.checksum, "HexByte");
     const auto mask = HexByte(ex_.field(4, 2));
     if (!ex_.ok('!') || !mask) {
         // Mask, boxes and record stay: a failed read is no mask of 0.
@@ -141,7 +141,7 @@ void frmPW73H::ShowEnableMask(int mask)
 
 void frmPW73H::readEnableAgain()
 {
-    ex_.send(slotCommand("6"), TimeoutMs, module_.checksum);
+    ex_.send(slotCommand("6"), TimeoutMs, module_.checksum, "HexByte");
     if (ex_.result() != 0) {
         driver_.box(QStringLiteral("Send_receive_Cmd()"), QStringLiteral("Error code:") + ResultNumberText(ex_.result()),
                     BoxIcon::Critical, BoxButtons::Ok);

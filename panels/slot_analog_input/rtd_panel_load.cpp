@@ -72,7 +72,7 @@ void frmPW61::Form_Load()
 void frmPW61::readConfiguration()
 {
     PanelExchange ex;
-    ex.send(slotCommand("B"), TimeoutMs, module_.checksum);
+    ex.send(slotCommand("B"), TimeoutMs, module_.checksum, "SlotConfig");
     if (ex.result() != 0) {
         ShowModuleError(modelStored_, ex.result());
         return;
@@ -115,7 +115,7 @@ void frmPW61::fillLists()
 void frmPW61::ReadEnableMask()
 {
     PanelExchange ex;
-    ex.send(slotCommand("6"), TimeoutMs, module_.checksum);
+    ex.send(slotCommand("6"), TimeoutMs, module_.checksum, "HexByte");
     const auto mask = HexByte(ex.field(4, 2));
     if (!ex.ok('!') || !mask) {
         // The mask stays as last read: the boxes, the channels scanned and the record with it.

@@ -81,7 +81,7 @@ void frmPW73::Form_Load()
 void frmPW73::readConfiguration()
 {
     PanelExchange ex;
-    ex.send(command("B"), TimeoutMs, module_.checksum);
+    ex.send(command("B"), TimeoutMs, module_.checksum, "SlotConfig");
     if (ex.result() != 0) {
         ShowModuleError(record().Model, ex.result());
         return;
@@ -129,7 +129,7 @@ void frmPW73::readFastMode()
         cboFastMode->addItem(QString::fromLatin1(text));
     cboFastMode->setCurrentIndex(-1);
     PanelExchange ex;
-    ex.send(command("B"), TimeoutMs, module_.checksum);
+    ex.send(command("B"), TimeoutMs, module_.checksum, "SlotConfig");
     const auto config = HexByte(ex.field(6, 2));
     if (!ex.ok('!') || !config || !HexByte(ex.field(4, 2)))
         return;   // the mode is not known: no entry is chosen
@@ -139,7 +139,7 @@ void frmPW73::readFastMode()
 void frmPW73::readMaskAtLoad()
 {
     PanelExchange ex;
-    ex.send(command("6"), TimeoutMs, module_.checksum);
+    ex.send(command("6"), TimeoutMs, module_.checksum, "HexByte");
     if (ex.result() != 0) {
         showSendReceiveError(ex.result());
         return;
@@ -158,7 +158,7 @@ void frmPW73::readMaskAtLoad()
 void frmPW73::ReadEnableMask()
 {
     PanelExchange ex;
-    ex.send(command("6"), TimeoutMs, module_.checksum);
+    ex.send(command("6"), TimeoutMs, module_.checksum, "HexByte");
     const auto mask = HexByte(ex.field(4, 2));
     if (ex.ok('!') && mask)
         ShowEnableMask(*mask);
@@ -195,7 +195,7 @@ void frmPW73::showColdJunctionFrame()
 std::optional<float> frmPW73::readTemperature(QString *shown)
 {
     PanelExchange ex;
-    ex.send(command("3"), TimeoutMs, module_.checksum);
+    ex.send(command("3"), TimeoutMs, module_.checksum, "CjcTemperature");
     const QByteArray characters = ex.ok('>') ? ex.field(2, 7) : QByteArray();
     if (shown)
         *shown = QString::fromLatin1(characters);
@@ -210,14 +210,14 @@ void frmPW73::InferCJCOffset()
     const auto before = readTemperature();
     if (before) {
         PanelExchange zero;
-        zero.send(command("9+0000"), TimeoutMs, module_.checksum);
+        zero.send(command("9+0000"), TimeoutMs, module_.checksum, "Done");
         const auto after = readTemperature();
         if (after) {
             CJCOffset = *before - *after;
             txtOffset->setText(InferredOffsetText(CJCOffset));
             if (const auto wire = OffsetWireText(CJCOffset)) {
                 PanelExchange set;
-                set.send(command("9" + *wire), TimeoutMs, module_.checksum);
+                set.send(command("9" + *wire), TimeoutMs, module_.checksum, "Done");
             } else {
                 driver_.box(settingTitle(), QStringLiteral("Offset value is out of range!!"), BoxIcon::Critical,
                             BoxButtons::Ok);
