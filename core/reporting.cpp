@@ -1,5 +1,6 @@
 #include "core/reporting.h"
 
+#include "platform/pord.h"
 #include "platform/seams.h"
 
 #include <QStringList>
@@ -92,8 +93,18 @@ void ShowRangeWarning(const QString &modelName, int16_t, int16_t code)
     statusPanel().setText(statusLine(QStringLiteral("Warning in Module: "), modelName.trimmed(), code, rangeText));
 }
 
+bool PollingBoxHeld(int code) { return IsDeviceFailure(code) && ExchangeTally::current() != nullptr; }
+
+QString PortFailurePrompt(int16_t port, int16_t code)
+{
+    return ComPortFailureText(port) + kCrLf + QStringLiteral("Code:") + QString::number(code);
+}
+
 void ShowErrorCode(const QString &modelName, int16_t code, const QString &failureText)
 {
+    // Inside a polling pass a vanished port gets the loop's one box instead.
+    if (PollingBoxHeld(code))
+        return;
     beepAndShow(failureText + QStringLiteral(" ") + modelName, QStringLiteral("Error Code:") + ResultNumberText(code),
                 BoxIcon::Critical);
 }

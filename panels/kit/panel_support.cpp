@@ -92,7 +92,9 @@ void FailureStreak::failed(const std::function<void()> &showBox, const QString &
 {
     if (!inStreak_) {
         inStreak_ = true;
-        if (showBox)
+        // A port gone in this pass: the loop's own box tells it.
+        const ExchangeTally *tally = ExchangeTally::current();
+        if (showBox && !(tally && tally->deviceFailure() != 0))
             showBox();
         return;
     }
