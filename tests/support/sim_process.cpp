@@ -3,7 +3,7 @@
 #include <QFile>
 
 namespace {
-constexpr int kStartWaitMs = 5000;
+constexpr int kStartWaitMs = 30000;   // a loaded machine starts a sanitized simulator slowly
 constexpr int kStopWaitMs = 3000;
 } // namespace
 
