@@ -78,8 +78,8 @@ void PollDriver::run()
                     pass_();
                 lostPort = tally.failedPort();
                 lostResult = tally.deviceFailure();
-                // A pass in which nothing answered does not come round again before a time-out.
-                if (tally.succeeded() == 0 && TickCountMs() - lastPassMs_ < TimeoutMs)
+                // A pass whose exchanges all failed does not come round again before a time-out.
+                if (tally.exchanges() > 0 && tally.succeeded() == 0 && TickCountMs() - lastPassMs_ < TimeoutMs)
                     paceUntilMs_ = lastPassMs_ + TimeoutMs;
             }
             if (!self || !mayContinue())

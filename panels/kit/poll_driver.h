@@ -25,8 +25,8 @@ public:
     const char *flagName() const { return flagName_; }
 
     // While the flag is 1: one pass, one event pass (DoEvents), the work deferred by handlers,
-    // then a check of window closed, program ending and flag. A pass shorter than TimeoutMs in
-    // which no exchange succeeded is followed by a wait up to TimeoutMs after its start (events
+    // then a check of window closed, program ending and flag. A pass shorter than TimeoutMs whose
+    // exchanges all failed is followed by a wait up to TimeoutMs after its start (events
     // running). A pass in which the port's device failed or went away (results 10, 11) ends the
     // loop with one box naming the COM port, its device and the reason; the read routines' own
     // boxes for those results stay down meanwhile. Returns at once when the loop is
