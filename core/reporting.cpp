@@ -114,8 +114,18 @@ void ShowRangeWarning(const QString &modelName, int16_t, int16_t code)
     statusPanel().setText(statusLine(QStringLiteral("Warning in Module: "), modelName.trimmed(), code, rangeText));
 }
 
+bool PollingBoxHeld(int code) { return IsDeviceFailure(code) && ExchangeTally::current() != nullptr; }
+
+QString PortFailurePrompt(int16_t port, int16_t code)
+{
+    return ComPortFailureText(port) + kCrLf + QStringLiteral("Code:") + QString::number(code);
+}
+
 void ShowErrorCode(const QString &modelName, int16_t code, const QString &failureText)
 {
+    // Inside a polling pass a vanished port gets the loop's one box instead.
+    if (PollingBoxHeld(code))
+        return;
     // The service routines' boxes give a refusal by Modbus exception the code 0; the text after it
     // names the exception.
     const int shown = ResultCode::IsModbusException(code) ? 0 : code;

@@ -25,6 +25,13 @@ void ShowModuleErrorEx(const QString &modelName, int16_t code, const QString &op
 // Range warning of codes 19 and 20; the model name is trimmed and the channel is not shown.
 void ShowRangeWarning(const QString &modelName, int16_t channel, int16_t code);
 
+// The prompt of the box that reports a COM port whose device failed or went away: the port, its
+// device and the system's reason, then "Code:" and the result.
+QString PortFailurePrompt(int16_t port, int16_t code);
+// True while a polling pass runs and `code` says its port's device failed or went away (10, 11):
+// the loop then reports the port once, and the pass's own failure boxes stay down.
+bool PollingBoxHeld(int code);
+
 // Message boxes: each beeps, then shows a modal box with one OK button.
 // Critical box titled with the failure text and the model name; prompt "Error Code:" and the code.
 // A Modbus exception result is shown as code 0, as the service routines give it for an exception

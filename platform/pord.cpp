@@ -1,7 +1,9 @@
 // The serial library over the serial line seam. Each open COM port has one line in the port
 // table; every exchange drops stale input, sends one frame and reads until the reply is
 // complete by its content (a VELK answer at its CR, a Modbus reply at its length), or until the
-// time-out measured on the clock seam has passed.
+// time-out measured on the clock seam has passed. After a time-out the port remembers the
+// exchange for one more time-out: the next exchange of the same kind first lets the late reply
+// arrive and throws it away.
 #include "platform/pord.h"
 
 #include "platform/seams.h"
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <array>
 #include <map>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -22,13 +25,41 @@ constexpr int kMaxPort = 256;
 constexpr char kCr = '\r';
 constexpr int kMaxModbusFrame = 256;         // address to CRC
 constexpr int kModbusExceptionFrame = 5;     // address, function | 0x80, code, CRC
+constexpr int kMaxVelkAnswer = 255;          // characters before the CR; more is no answer
 
 constexpr std::array<int32_t, 13> kBaudRates{300,   600,    1200,   2400,   4800,   9600,  19200,
                                              38400, 57600, 115200, 230400, 460800, 921600};
 
+// An exchange that timed out: who was asked, how, at which rate. The module may still answer
+// until `untilMs`; the next exchange with the same address, protocol, checksum flag and rate
+// waits for that moment, throwing away what comes, before it sends.
+struct TimedOut {
+    bool modbus = false;
+    uint8_t checksum = 0;
+    QByteArray address;
+    int32_t baud = 0;
+    int64_t untilMs = 0;
+    int replyLength = 0;   // Modbus: the reply length expected, without CRC
+
+    bool sameKind(const TimedOut &other) const
+    {
+        return modbus == other.modbus && checksum == other.checksum && address == other.address
+            && baud == other.baud;
+    }
+};
+
 struct OpenPort {
     std::unique_ptr<SerialLine> line;
+    int32_t baud = 0;
+    std::vector<TimedOut> timedOut;   // only those still inside their extra time-out
 };
+
+// The innermost tally open, if any.
+ExchangeTally *&currentTally()
+{
+    static ExchangeTally *tally = nullptr;
+    return tally;
+}
 
 // The VELK commands whose reply does not carry the address asked in its characters 2-3. A rule
 // matches a command with its lead character whose text after the two address characters is
@@ -92,12 +123,72 @@ std::map<int, OpenPort> &portTable()
     return table;
 }
 
-SerialLine *openLine(int16_t port)
+// How many bytes the Modbus reply collected so far must have in all (CRC included).
+int modbusFrameLength(const QByteArray &received, int expectedLength)
+{
+    if (received.size() >= 2 && (static_cast<unsigned char>(received.at(1)) & 0x80))
+        return kModbusExceptionFrame;
+    return expectedLength + 2;
+}
+
+OpenPort *openPort(int16_t port)
 {
     auto it = portTable().find(port);
     if (it == portTable().end() || !it->second.line || !it->second.line->isOpen())
         return nullptr;
-    return it->second.line.get();
+    return &it->second;
+}
+
+// Before an exchange of the kind `next`: when an exchange of that kind timed out less than one
+// time-out ago, read and throw away what arrives until that time-out has passed (or the late
+// reply is complete). The exchange then drops whatever else the line holds before it sends.
+void settleLateReply(OpenPort &open, const TimedOut &next)
+{
+    const int64_t now = TickCountMs();
+    std::erase_if(open.timedOut, [now](const TimedOut &t) { return t.untilMs <= now; });
+    const auto it = std::find_if(open.timedOut.begin(), open.timedOut.end(),
+                                 [&next](const TimedOut &t) { return t.sameKind(next); });
+    if (it == open.timedOut.end())
+        return;
+    const TimedOut earlier = *it;
+    open.timedOut.erase(it);
+
+    const int64_t wanted = earlier.untilMs - now;
+    QElapsedTimer realTime;   // the same backstop as the exchange's own wait
+    realTime.start();
+    QByteArray late;
+    for (;;) {
+        const bool complete = earlier.modbus
+            ? late.size() >= 2 && late.size() >= modbusFrameLength(late, earlier.replyLength)
+            : late.contains(kCr);
+        if (complete)
+            return;
+        const int64_t remaining = earlier.untilMs - TickCountMs();
+        if (remaining <= 0)
+            return;
+        if (!open.line->read(late, static_cast<int>(remaining)))
+            return;   // the exchange itself meets the failure and reports it
+        if (realTime.elapsed() >= wanted)
+            return;
+        if (late.size() > kMaxModbusFrame + kMaxVelkAnswer)
+            late.clear();   // no CR yet, so none of it matters; the buffer stays small
+    }
+}
+
+// Remembers an exchange that timed out, for one more time-out.
+void noteTimedOut(OpenPort &open, TimedOut kind, int timeoutMs)
+{
+    kind.untilMs = TickCountMs() + std::max(timeoutMs, 0);
+    std::erase_if(open.timedOut, [&kind](const TimedOut &t) { return t.sameKind(kind); });
+    open.timedOut.push_back(std::move(kind));
+}
+
+// Counts one finished exchange in the tally open, if any.
+int16_t tallied(int16_t port, int16_t result)
+{
+    if (ExchangeTally *tally = currentTally())
+        tally->count(port, result);
+    return result;
 }
 
 bool validBaud(int32_t baud) { return std::find(kBaudRates.begin(), kBaudRates.end(), baud) != kBaudRates.end(); }
@@ -128,14 +219,6 @@ uint16_t crc16Modbus(const char *data, int length)
             crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
     }
     return crc;
-}
-
-// How many bytes the Modbus reply collected so far must have in all (CRC included).
-int modbusFrameLength(const QByteArray &received, int expectedLength)
-{
-    if (received.size() >= 2 && (static_cast<unsigned char>(received.at(1)) & 0x80))
-        return kModbusExceptionFrame;
-    return expectedLength + 2;
 }
 
 // Sends `frame` on a fresh input and reads until `complete` says how long the reply is, or the
@@ -211,7 +294,9 @@ int16_t Open_Com(int16_t port, int32_t baud, int16_t dataBits, int16_t parity, i
         line->close();
         return ResultCode::BaudRateError;
     }
-    portTable()[port].line = std::move(line);
+    OpenPort &open = portTable()[port];
+    open.line = std::move(line);
+    open.baud = baud;
     return ResultCode::Ok;
 }
 
@@ -228,15 +313,16 @@ int16_t Close_Com(int16_t port)
 
 int16_t Change_Baudrate(int16_t port, int32_t baud)
 {
-    SerialLine *line = openLine(port);
-    if (!line)
+    OpenPort *open = openPort(port);
+    if (!open)
         return ResultCode::PortNotOpen;
     if (!validBaud(baud))
         return ResultCode::BaudRateError;
-    if (!line->setBaudRate(baud)) {
-        noteFailure(port, *line);
+    if (!open->line->setBaudRate(baud)) {
+        noteFailure(port, *open->line);
         return ResultCode::BaudRateError;
     }
+    open->baud = baud;
     return ResultCode::Ok;
 }
 
@@ -244,38 +330,53 @@ int16_t Send_Receive_Cmd(int16_t port, const QByteArray &command, QByteArray &re
                          uint8_t checksum, int32_t &waitTime)
 {
     waitTime = 0;
-    SerialLine *line = openLine(port);
-    if (!line)
-        return ResultCode::PortNotOpen;
+    OpenPort *open = openPort(port);
+    if (!open)
+        return tallied(port, ResultCode::PortNotOpen);
+    SerialLine *line = open->line.get();
     // The command is 8-bit text: it ends at a NUL like any C string.
     const QByteArray text = command.left(command.indexOf('\0') < 0 ? command.size() : command.indexOf('\0'));
     if (text.isEmpty())
-        return ResultCode::CmdError;
+        return tallied(port, ResultCode::CmdError);
 
     QByteArray frame = text;
     if (checksum)
         frame += velkChecksumOf(text);
     frame += kCr;
 
-    QByteArray received;
-    const int16_t result = exchange(port, *line, frame, timeoutMs, received, &waitTime,
-                                    [](const QByteArray &in) { return in.contains(kCr); });
-    if (result != ResultCode::Ok)
-        return result;
+    TimedOut kind;
+    kind.checksum = checksum ? 1 : 0;
+    kind.address = text.mid(1, 2).toUpper();
+    kind.baud = open->baud;
+    settleLateReply(*open, kind);
 
-    const QByteArray answer = received.left(received.indexOf(kCr));
-    if (checksum) {
+    // The answer ends at its CR; so many characters without one are no answer.
+    QByteArray received;
+    int16_t result = exchange(port, *line, frame, timeoutMs, received, &waitTime, [](const QByteArray &in) {
+        return in.contains(kCr) || in.size() >= kMaxVelkAnswer;
+    });
+    const qsizetype cr = received.indexOf(kCr);
+    if (result == ResultCode::Ok && (cr < 0 || cr >= kMaxVelkAnswer)) {
+        line->discardInput();
+        result = ResultCode::TimeOut;
+    }
+    QByteArray answer = received.left(cr);
+    if (result == ResultCode::Ok && checksum) {
         if (answer.size() < 2)
-            return ResultCode::ChecksumError;
+            return tallied(port, ResultCode::ChecksumError);
         const QByteArray body = answer.left(answer.size() - 2);
         if (answer.right(2).toUpper() != velkChecksumOf(body))
-            return ResultCode::ChecksumError;
+            return tallied(port, ResultCode::ChecksumError);
     }
     // A late answer of another module is no answer; what else it left on the line goes too.
-    if (!VelkReplyFromAskedModule(text, checksum ? answer.left(answer.size() - 2) : answer)) {
+    if (result == ResultCode::Ok && !VelkReplyFromAskedModule(text, checksum ? answer.left(answer.size() - 2) : answer)) {
         line->discardInput();
-        return ResultCode::TimeOut;
+        result = ResultCode::TimeOut;
     }
+    if (result == ResultCode::TimeOut)
+        noteTimedOut(*open, kind, timeoutMs);
+    if (result != ResultCode::Ok)
+        return tallied(port, result);
 
     // The answer, then its NUL, inside the caller's buffer; what does not fit is cut.
     const int capacity = static_cast<int>(reply.size());
@@ -284,51 +385,61 @@ int16_t Send_Receive_Cmd(int16_t port, const QByteArray &command, QByteArray &re
         std::copy(answer.constBegin(), answer.constBegin() + copied, reply.begin());
         reply[copied] = '\0';
     }
-    return ResultCode::Ok;
+    return tallied(port, ResultCode::Ok);
 }
 
 int16_t Send_Receive_Binary(int16_t port, const QByteArray &request, int16_t requestLength, QByteArray &reply,
                             int16_t expectedLength, int16_t timeoutMs)
 {
-    SerialLine *line = openLine(port);
-    if (!line)
-        return ResultCode::PortNotOpen;
+    OpenPort *open = openPort(port);
+    if (!open)
+        return tallied(port, ResultCode::PortNotOpen);
+    SerialLine *line = open->line.get();
     if (requestLength < 2 || requestLength > request.size() || requestLength > kMaxModbusFrame - 2
         || expectedLength < 3 || expectedLength > kMaxModbusFrame - 2)
-        return ResultCode::CmdError;
+        return tallied(port, ResultCode::CmdError);
 
     QByteArray frame = request.left(requestLength);
     const uint16_t crc = crc16Modbus(frame.constData(), static_cast<int>(frame.size()));
     frame += static_cast<char>(crc & 0xFF);
     frame += static_cast<char>(crc >> 8);
 
+    TimedOut kind;
+    kind.modbus = true;
+    kind.address = frame.left(1);
+    kind.baud = open->baud;
+    kind.replyLength = expectedLength;
+    settleLateReply(*open, kind);
+
     // A reply from another address (a late one) is no answer: the exchange stops at its first byte
     // and the line is cleared, as other Modbus masters do with a reply from the wrong slave.
     const char asked = frame.at(0);
     const auto fromAnother = [asked](const QByteArray &in) { return asked != 0 && !in.isEmpty() && in.at(0) != asked; };
     QByteArray received;
-    const int16_t result = exchange(port, *line, frame, timeoutMs, received, nullptr,
-                                    [expectedLength, &fromAnother](const QByteArray &in) {
-                                        return fromAnother(in)
-                                            || (in.size() >= 2 && in.size() >= modbusFrameLength(in, expectedLength));
-                                    });
-    if (result != ResultCode::Ok)
-        return result;
-    if (fromAnother(received)) {
+    int16_t result = exchange(port, *line, frame, timeoutMs, received, nullptr,
+                              [expectedLength, &fromAnother](const QByteArray &in) {
+                                  return fromAnother(in)
+                                      || (in.size() >= 2 && in.size() >= modbusFrameLength(in, expectedLength));
+                              });
+    if (result == ResultCode::Ok && fromAnother(received)) {
         line->discardInput();
-        return ResultCode::TimeOut;
+        result = ResultCode::TimeOut;
     }
+    if (result == ResultCode::TimeOut)
+        noteTimedOut(*open, kind, timeoutMs);
+    if (result != ResultCode::Ok)
+        return tallied(port, result);
 
     const int length = modbusFrameLength(received, expectedLength);
     const uint16_t got = static_cast<uint16_t>(static_cast<unsigned char>(received.at(length - 2))
                                                | (static_cast<unsigned char>(received.at(length - 1)) << 8));
     if (crc16Modbus(received.constData(), length - 2) != got)
-        return ResultCode::ChecksumError;
+        return tallied(port, ResultCode::ChecksumError);
 
     if (reply.size() < expectedLength)
         reply.resize(expectedLength, '\0');
     std::copy(received.constBegin(), received.constBegin() + (length - 2), reply.begin());
-    return ResultCode::Ok;
+    return tallied(port, ResultCode::Ok);
 }
 
 uint16_t Get_Pord_Version() { return kPordVersion; }
@@ -366,3 +477,26 @@ QString ComPortFailureText(int16_t port)
         text += QStringLiteral(": ") + it->second;
     return text;
 }
+
+ExchangeTally::ExchangeTally() : outer_(currentTally()) { currentTally() = this; }
+
+ExchangeTally::~ExchangeTally()
+{
+    if (currentTally() == this)
+        currentTally() = outer_;
+}
+
+const ExchangeTally *ExchangeTally::current() { return currentTally(); }
+
+void ExchangeTally::count(int16_t port, int16_t result)
+{
+    ++exchanges_;
+    if (result == ResultCode::Ok)
+        ++succeeded_;
+    if (IsDeviceFailure(result) && deviceFailure_ == 0) {
+        deviceFailure_ = result;
+        failedPort_ = port;
+    }
+}
+
+bool IsDeviceFailure(int result) { return result == ResultCode::SendError || result == ResultCode::ReadError; }

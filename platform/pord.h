@@ -41,7 +41,8 @@ int16_t Close_Com(int16_t port);
 int16_t Change_Baudrate(int16_t port, int32_t baud);
 
 // Sends a bare VELK command (checksum characters added when `checksum` is 1, then CR) and
-// waits at most timeoutMs for the answer. On 0 the reply buffer holds the answer from its first
+// waits at most timeoutMs for the answer. An answer needs its CR within its first 255
+// characters: more without one is no answer (TimeOut), and the line is cleared. On 0 the reply buffer holds the answer from its first
 // character (checksum characters included), one NUL, then what the buffer held before. The
 // buffer's size is its capacity: an overlong answer is cut, never written past the buffer.
 int16_t Send_Receive_Cmd(int16_t port, const QByteArray &command, QByteArray &reply, int16_t timeoutMs,
@@ -83,3 +84,43 @@ bool VelkReplyFromAskedModule(const QByteArray &command, const QByteArray &answe
 // "COM2 = /dev/ttyS1: Permission denied" (the device COM n names and the system's reason).
 // Just "COM2 = /dev/ttyS1" when no reason is known.
 QString ComPortFailureText(int16_t port);
+
+// ---- A late reply is never an answer ------------------------------------------------------------
+// A module that answers after its time-out may still be sending when the program asks it again.
+// So after an exchange times out, the next exchange with the same address, protocol, checksum
+// flag and baud rate first reads and throws away what arrives until one more time-out has passed
+// since (or until the late reply is complete), then clears the line and sends. Such an exchange
+// can block up to twice its time-out. The search's attempts at one address differ in protocol,
+// checksum flag or rate, so none of them waits.
+
+// True for the results of a device that failed or went away while in use (10 and 11).
+bool IsDeviceFailure(int result);
+
+// ---- What the exchanges of one stretch of work came to ------------------------------------------
+// While an ExchangeTally is open (one polling pass), every exchange of the two functions above
+// counts in the innermost one open; tallies nest and are closed in reverse order.
+class ExchangeTally {
+public:
+    ExchangeTally();
+    ~ExchangeTally();
+    ExchangeTally(const ExchangeTally &) = delete;
+    ExchangeTally &operator=(const ExchangeTally &) = delete;
+
+    // The innermost tally open; nullptr when none.
+    static const ExchangeTally *current();
+
+    int exchanges() const { return exchanges_; }
+    int succeeded() const { return succeeded_; }
+    // The first device failure (10 or 11) counted and its port; 0 when none.
+    int16_t deviceFailure() const { return deviceFailure_; }
+    int16_t failedPort() const { return failedPort_; }
+
+    void count(int16_t port, int16_t result);
+
+private:
+    ExchangeTally *outer_;
+    int exchanges_ = 0;
+    int succeeded_ = 0;
+    int16_t deviceFailure_ = 0;
+    int16_t failedPort_ = 0;
+};

@@ -8,7 +8,12 @@ namespace {
 // COM n as a QSerialPort, 8 data bits, no parity, one stop bit, no flow control.
 class RealSerialLine : public SerialLine {
 public:
-    explicit RealSerialLine(int port) : device_(comDeviceName(port)) { port_.setPortName(device_); }
+    explicit RealSerialLine(int port) : device_(comDeviceName(port))
+    {
+        port_.setPortName(device_);
+        // Input nobody waits for (a peer that never stops sending) stays in the device beyond this.
+        port_.setReadBufferSize(kSerialInputBound);
+    }
 
     bool open() override
     {
@@ -49,6 +54,8 @@ public:
     }
 
     QString errorString() const override { return reason_; }
+
+    qint64 heldInput() const override { return port_.isOpen() ? port_.bytesAvailable() : 0; }
 
     void discardInput() override
     {

@@ -21,10 +21,16 @@ public:
     // Waits at most timeoutMs (as the clock seam measures time) for input and appends what
     // arrived to `into`. Returns false when the device failed or disappeared.
     virtual bool read(QByteArray &into, int timeoutMs) = 0;
+    // Input the line holds that no read has taken yet (bytes). A line kept open between
+    // exchanges holds at most kSerialInputBound of it: the rest waits in the device or is lost.
+    virtual qint64 heldInput() const { return 0; }
     // The system's reason for the line's last failure ("No such file or directory",
     // "Permission denied", ...); empty when none is known.
     virtual QString errorString() const { return {}; }
 };
+
+// The most input a serial line holds while no exchange reads it: more than any reply.
+constexpr qint64 kSerialInputBound = 4096;
 
 using SerialLineFactory = std::function<std::unique_ptr<SerialLine>(int port)>;
 

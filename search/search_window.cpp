@@ -4,6 +4,7 @@
 #include "core/di_reverse_table.h"
 #include "core/globals.h"
 #include "core/identification.h"
+#include "core/reporting.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
@@ -727,8 +728,7 @@ frmStartSearch::RateEnd frmStartSearch::endOnDeviceFailure(int16_t result)
     Close_Com(ComPort);
     SearchIdle = 1;
     const QPointer<frmStartSearch> self(this);
-    messageBoxes().show(AppTitle(), failure + QStringLiteral("\r\nCode:") + QString::number(result),
-                        BoxIcon::Exclamation, BoxButtons::Ok);
+    messageBoxes().show(AppTitle(), PortFailurePrompt(ComPort, result), BoxIcon::Exclamation, BoxButtons::Ok);
     if (self) {
         setWindowTitle(QStringLiteral("Search Stoped !"));
         setValueLabelsColour(Qt::black);

@@ -18,6 +18,7 @@ void registerAllAreas()
         registerThermistorCurveArea();
         registerSlotAnalogInputArea();
         registerRtdSlotArea();
+        registerSlowModuleWord();
         return true;
     }();
     (void)registered;

@@ -34,6 +34,8 @@ void registerCounterArea();
 void registerThermistorCurveArea();
 void registerSlotAnalogInputArea();
 void registerRtdSlotArea();
+// The bench word "slow=MS": a module whose every reply is held back MS ms (Module::replyHoldMs).
+void registerSlowModuleWord();
 
 // The slot RTD input models (PW61, PW62).
 bool isRtdSlotModel(const QString &model);

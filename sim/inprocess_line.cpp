@@ -77,7 +77,7 @@ public:
         if (!reply.early.isEmpty())
             arrive(TickCountMs(), std::move(reply.early));
         if (!reply.bytes.isEmpty())
-            arrive(TickCountMs() + (reply.delayed ? kDelayedReplyMs : 0), std::move(reply.bytes));
+            arrive(TickCountMs() + (reply.delayed ? kDelayedReplyMs : 0) + reply.holdMs, std::move(reply.bytes));
         return true;
     }
 
@@ -91,6 +91,8 @@ public:
             pending_.insert(it, Arrival{at, std::move(bytes)});
         }
     }
+
+    QString errorString() const override { return present() ? QString() : QStringLiteral("No such device"); }
 
     bool read(QByteArray &into, int timeoutMs) override
     {

@@ -141,6 +141,7 @@ WireReply velkWire(Module &module, const QByteArray &answer, bool *late)
         break;
     case Fault::Late: wire.bytes = framedVelk(module, answer, false); break;
     }
+    wire.holdMs = module.replyHoldMs;
     return wire;
 }
 
@@ -169,6 +170,7 @@ WireReply modbusWire(Module &module, const QByteArray &request, const QByteArray
         break;
     case Fault::Late: wire.bytes = withCrc(answer); break;
     }
+    wire.holdMs = module.replyHoldMs;
     return wire;
 }
 

@@ -59,6 +59,8 @@ struct Module {
     int faultCount = -1;                      // how many replies the fault hits; -1 for all
     bool wave = false;                        // analog readings move and counters count
                                               // (sim/sim_wave.h)
+    int replyHoldMs = 0;                      // a slow module: every reply reaches the line this
+                                              // many ms later, whatever follows on the line
 
     // Per-area state, created on first use: m.state<AnalogState>().
     template <typename T>
@@ -108,6 +110,7 @@ std::optional<QByteArray> answerModbus(Module &module, const QByteArray &request
 struct WireReply {
     QByteArray bytes;       // framed reply (checksum/CR or CRC included), possibly faulty
     bool delayed = false;   // held back past any time-out
+    int holdMs = 0;         // held back this long besides (a slow module)
     QByteArray early;       // a late reply to an earlier frame, delivered at once, before `bytes`
 };
 

@@ -161,6 +161,7 @@ private:
             due += sim::wireTimeUs(static_cast<int>(frame.size() + reply.bytes.size()), baud);
         if (reply.delayed)
             due += static_cast<int64_t>(sim::kDelayedReplyMs) * 1000;
+        due += static_cast<int64_t>(reply.holdMs) * 1000;
         queue(due, std::move(reply.bytes));
     }
 

@@ -101,7 +101,9 @@ void ReadOutage::failed(const std::function<void()> &showBox, const QString &sta
         return;
     }
     boxShown_ = true;
-    if (showBox)
+    // A port gone in this pass: the loop's own box tells it.
+    const ExchangeTally *tally = ExchangeTally::current();
+    if (showBox && !(tally && tally->deviceFailure() != 0))
         showBox();
     lastFailureMs_ = TickCountMs();   // the quiet time counts from the box's closing
 }

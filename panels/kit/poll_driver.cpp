@@ -1,6 +1,9 @@
 #include "panels/kit/poll_driver.h"
 
+#include "core/globals.h"
+#include "core/reporting.h"
 #include "platform/desktop.h"
+#include "platform/pord.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -47,6 +50,15 @@ void PollDriver::run()
                 due = false;
             }
         }
+        if (due && paceUntilMs_ > 0) {
+            const int64_t wait = paceUntilMs_ - TickCountMs();
+            if (wait > 0) {
+                SleepMs(static_cast<int>(std::min<int64_t>(wait, kPaceSliceMs)));
+                due = false;
+            } else {
+                paceUntilMs_ = 0;
+            }
+        }
         if (due && passDelay_ && passedOnce_) {
             const int64_t wait = passDelay_();
             if (wait > 0) {
@@ -58,10 +70,24 @@ void PollDriver::run()
             lastPassMs_ = TickCountMs();
             passedOnce_ = true;
             ++passes_;
-            if (pass_)
-                pass_();
+            int16_t lostPort = 0;
+            int16_t lostResult = 0;
+            {
+                ExchangeTally tally;
+                if (pass_)
+                    pass_();
+                lostPort = tally.failedPort();
+                lostResult = tally.deviceFailure();
+                // A pass whose exchanges all failed does not come round again before a time-out.
+                if (tally.exchanges() > 0 && tally.succeeded() == 0 && TickCountMs() - lastPassMs_ < TimeoutMs)
+                    paceUntilMs_ = lastPassMs_ + TimeoutMs;
+            }
             if (!self || !mayContinue())
                 break;
+            if (lostResult != 0) {
+                endOnLostPort(lostPort, lostResult);
+                break;
+            }
         }
         paintGate_.eventPass();
         if (!self || !mayContinue())
@@ -85,6 +111,13 @@ void PollDriver::run()
         release_ = nullptr;
         release();   // may delete the driver with its window
     }
+}
+
+void PollDriver::endOnLostPort(int16_t port, int16_t result)
+{
+    flag_ = 0;
+    paceUntilMs_ = 0;
+    box(AppTitle(), PortFailurePrompt(port, result), BoxIcon::Exclamation, BoxButtons::Ok);
 }
 
 void PollDriver::resume()

@@ -26,7 +26,11 @@ public:
     const char *flagName() const { return flagName_; }
 
     // While the flag is 1: one pass, one event pass (DoEvents), the work deferred by handlers,
-    // then a check of window closed, program ending and flag. Returns at once when the loop is
+    // then a check of window closed, program ending and flag. A pass shorter than TimeoutMs whose
+    // exchanges all failed is followed by a wait up to TimeoutMs after its start (events
+    // running). A pass in which the port's device failed or went away (results 10, 11) ends the
+    // loop with one box naming the COM port, its device and the reason; the read routines' own
+    // boxes for those results stay down meanwhile. Returns at once when the loop is
     // already on the stack (the running loop goes on as long as the flag stays 1), when the
     // window has closed or the program is ending, and while a box or modal window of the panel
     // is up (the loop then starts when that closes, if the flag is still 1).
@@ -83,6 +87,7 @@ protected:
 private:
     void activate();
     bool mayContinue() const;
+    void endOnLostPort(int16_t port, int16_t result);
 
     QPointer<QWidget> window_;
     PaintGate paintGate_;
@@ -103,5 +108,6 @@ private:
     int passes_ = 0;
     int intervalMs_ = 0;
     int64_t lastPassMs_ = 0;
+    int64_t paceUntilMs_ = 0;   // a pass without an answer: the next one waits for this moment
     bool passedOnce_ = false;
 };

@@ -3,14 +3,14 @@
 #include <QFile>
 
 namespace {
-constexpr int kStartWaitMs = 5000;
+constexpr int kStartWaitMs = 30000;   // a loaded machine starts a sanitized simulator slowly
 constexpr int kStopWaitMs = 3000;
 } // namespace
 
-QString SimProcess::start(const QString &benchFile)
+QString SimProcess::start(const QString &benchFile, const QStringList &options)
 {
     process_.setProgram(qEnvironmentVariable("VELK_SIM_BIN"));
-    process_.setArguments({benchFile});
+    process_.setArguments(options + QStringList{benchFile});
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
     if (!process_.waitForStarted(kStartWaitMs))
@@ -22,13 +22,13 @@ QString SimProcess::start(const QString &benchFile)
     return QString::fromLocal8Bit(process_.readLine()).trimmed();
 }
 
-QString SimProcess::startBench(const QByteArray &benchText)
+QString SimProcess::startBench(const QByteArray &benchText, const QStringList &options)
 {
     QFile bench(dir_.filePath(QStringLiteral("bench.txt")));
     if (!dir_.isValid() || !bench.open(QIODevice::WriteOnly) || bench.write(benchText) != benchText.size())
         return QString();
     bench.close();
-    return start(bench.fileName());
+    return start(bench.fileName(), options);
 }
 
 void SimProcess::stop()

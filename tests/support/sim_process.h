@@ -8,16 +8,18 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class SimProcess {
 public:
     ~SimProcess() { stop(); }
 
-    // Starts the velk-sim named by VELK_SIM_BIN on `benchFile`; returns the device path it serves.
-    QString start(const QString &benchFile);
+    // Starts the velk-sim named by VELK_SIM_BIN on `benchFile` with `options` (e.g.
+    // "--wire-time"); returns the device path it serves.
+    QString start(const QString &benchFile, const QStringList &options = {});
     // Writes `benchText` (bench file lines) to a file of its own and starts velk-sim on it.
-    QString startBench(const QByteArray &benchText);
+    QString startBench(const QByteArray &benchText, const QStringList &options = {});
     void stop();
 
 private:
