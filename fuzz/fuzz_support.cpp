@@ -17,7 +17,10 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "velk-fuzz";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Kept for the process's life: torn down among the exit handlers, the application would
+    // delete the input devices its windows made after the parts of it they still need.
+    static QApplication *app = new QApplication(argc, argv);
+    (void)app;
 }
 
 QByteArray InputReader::chunk()

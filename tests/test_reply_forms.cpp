@@ -121,6 +121,7 @@ Outcome wordOperation(WordOperation op, int moduleId, std::initializer_list<int>
     WordBlock b = wordBlock(moduleId);
     b[5] = static_cast<int16_t>(channel);
     b[7] = static_cast<int16_t>(element7);
+    b[8] = 0;   // no channel switching: the reading comes with one command
     FloatBlock f = floatBlock();
     QByteArray s = blankBuffer();
     QByteArray r = blankBuffer();
@@ -474,7 +475,9 @@ private slots:
 
         answer = reply;
         const Outcome garbled = c.run();
-        QCOMPARE(garbled.result, c.garbledResult);
+        // An answer of 255 characters or more without its CR is no answer at all (15).
+        const int16_t expected = reply.size() >= 255 ? ResultCode::TimeOut : c.garbledResult;
+        QCOMPARE(garbled.result, expected);
         QCOMPARE(garbled.outputs, refused.outputs);
     }
 

@@ -262,7 +262,7 @@ void TestSim::unitPassesSlotlessCommandsToTheSelectedSlot()
     QCOMPARE(ask("#01"), QByteArray("?01"));
     QCOMPARE(ask("$01Z2"), QByteArray("!01"));
     sim::digitalState(*sim::slotModule(unit, 2)).outputs = 0x1234;
-    QVERIFY(ask("@01").startsWith("!01") && ask("@01").endsWith("1234"));   // the PV097's outputs
+    QCOMPARE(ask("@01"), QByteArray("!010000123400000000"));   // the PV097's outputs, then its inputs
 }
 
 #include "test_sim.moc"

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "sim/catalogue.h"
 #include "sim/sim.h"
+#include "sim/sim_config.h"
 #include "sim/sim_counter_module.h"
 #include "sim/sim_units.h"
 #include "support/fakes.h"
@@ -97,6 +98,9 @@ private slots:
         QFETCH(double, high);
         TestEnvironment env;
         sim::Module m = waving(0x01, model);
+        // A QL23 from B1.03 on answers both channels to the all-channel read.
+        sim::configState(m).firmwareMajor = 0xB1;
+        sim::configState(m).firmwareMinor = 0x03;
         QSet<double> seen;
         for (int second = 0; second < 40; ++second) {
             const QList<double> values = readings(sim::answerVelk(m, command).value_or(""));
