@@ -17,6 +17,7 @@
 //                                                 VELK_SIM_BIN; --hidden searches with the window
 //                                                 out of sight, --shown with it on the screen)
 #include "core/globals.h"
+#include "platform/paint_gate.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
 #include "platform/serial_line.h"
@@ -238,6 +239,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareWindowSystem();   // as the program does
     QApplication app(argc, argv);
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     int searches = 3;

@@ -147,8 +147,13 @@ void benchUnanswered(int16_t timeoutMs, int exchanges)
 {
     Open_Com(kPort, 9600, 8, 0, 0);
     std::vector<double> over;
-    for (int i = 0; i < exchanges; ++i)
-        over.push_back(timedExchange("$7EM", timeoutMs) - timeoutMs);
+    // Each to another silent address: right after a time-out, an exchange with the same module
+    // first waits out its late reply (up to one more time-out, by design), which is not the
+    // cost measured here.
+    for (int i = 0; i < exchanges; ++i) {
+        const QByteArray command = "$7" + QByteArray(1, "0123456789ABCDEF"[i % 16]) + "M";
+        over.push_back(timedExchange(command, timeoutMs) - timeoutMs);
+    }
     const Stats s = statsOf(over);
     std::printf("unanswered exchange, time-out %4d ms: cost over the time-out: median %.3f ms, mean %.3f ms, "
                 "max %.3f ms  (goal <= 5 ms)\n",

@@ -1,12 +1,14 @@
 // velk-utility: finds, configures, tests and monitors data-acquisition I/O modules.
 #include "core/startup.h"
 #include "panels/install.h"
+#include "platform/paint_gate.h"
 #include "search/main_window.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    PrepareWindowSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELK Utility"));
     // The entry point puts the layers together: the windows of the start-up come from search/.

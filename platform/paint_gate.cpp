@@ -1,5 +1,6 @@
 #include "platform/paint_gate.h"
 
+#include "platform/frame_paint_cache.h"
 #include "platform/seams.h"
 
 #include <QCoreApplication>
@@ -46,8 +47,12 @@ void PaintGate::follow()
     if (window_)
         window_->removeEventFilter(this);
     window_ = top;
-    if (window_)
+    if (window_) {
         window_->installEventFilter(this);
+        // A text that changes at every pass repaints itself, not the frames and window beneath.
+        CacheGroupBoxPaints(*window_);
+        PaintTextLabelsOpaque(*window_);
+    }
 }
 
 void PaintGate::eventPass()
@@ -82,4 +87,10 @@ void ReleaseHeldPaints()
 {
     for (PaintGate *gate : liveGates())
         gate->release();
+}
+
+void PrepareWindowSystem()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
 }

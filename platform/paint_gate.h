@@ -60,3 +60,9 @@ private:
 
 // Lets every gate's held paint through: called before a box or a modal window opens.
 void ReleaseHeldPaints();
+
+// Called before the application object is made. On X11 the windows' images go to the server over
+// the connection instead of through shared memory: with shared memory, a window that paints the
+// same small region at screen rate (a blinking run label, a reading) waits for a round trip to the
+// server before each paint. A setting of QT_XCB_NO_MITSHM made by the user stands.
+void PrepareWindowSystem();

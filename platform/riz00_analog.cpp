@@ -1,6 +1,7 @@
 #include "platform/riz00_analog.h"
 
 #include "platform/pord.h"
+#include "platform/riz00_commands.h"
 #include "platform/seams.h"
 
 #include <QList>
@@ -92,15 +93,6 @@ int32_t get(const Block &block, int element)
 QByteArray payload(const QByteArray &answer)
 {
     return answer.startsWith('>') ? answer.mid(1) : answer.mid(3);
-}
-
-// One signed decimal number ("+01.2500").
-std::optional<float> decimalValue(const QByteArray &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[+-]\\d+(\\.\\d*)?$"));
-    if (!pattern.match(QString::fromLatin1(text)).hasMatch())
-        return std::nullopt;
-    return text.toFloat();
 }
 
 // Signed decimal numbers written one after the other ("+1.0-2.5"); nothing when the text holds
@@ -233,7 +225,7 @@ int16_t analogIn(Block &block, FloatBlock &floats, QByteArray &sendText, QByteAr
         put(block, 7, static_cast<int16_t>(*word));
         return rangeOfWord(*word);
     }
-    const auto value = decimalValue(data);
+    const auto value = SignedDecimalValue(data);
     if (!value)
         return kLibraryReplyRefused;
     floats[0] = *value;
@@ -315,7 +307,7 @@ int16_t readAlarmLimit(Block &block, FloatBlock &floats, QByteArray &sendText, Q
     const int16_t result = exchange("ReadAlarmLimitValue", block, form, *side, sendText, receiveText, data);
     if (result != ResultCode::Ok)
         return result;
-    const auto value = decimalValue(data);
+    const auto value = SignedDecimalValue(data);
     if (!value)
         return kLibraryReplyRefused;
     floats[0] = *value;
@@ -439,7 +431,7 @@ int16_t analogOutReadBack(Block &block, FloatBlock &floats, QByteArray &sendText
     const int16_t result = exchange("AnalogOutReadBack", block, form, {}, sendText, receiveText, data);
     if (result != ResultCode::Ok)
         return result;
-    const auto value = decimalValue(data);
+    const auto value = SignedDecimalValue(data);
     if (!value)
         return kLibraryReplyRefused;
     floats[0] = *value;

@@ -200,3 +200,26 @@ bool VelkAnswerFitsNamedForm(const QByteArray &answer, std::string_view name)
     Q_ASSERT_X(form != nullptr, "VelkAnswerFitsNamedForm", "a reply form missing from the table");
     return form != nullptr ? VelkReplyFits(answer, *form) : VelkAnswerIsClean(answer);
 }
+
+std::optional<float> SignedDecimalValue(const QByteArray &text)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (n < 2 || (text[0] != '+' && text[0] != '-'))
+        return std::nullopt;
+    ++i;
+    const qsizetype firstDigit = i;
+    while (i < n && digit(text[i]))
+        ++i;
+    if (i == firstDigit)
+        return std::nullopt;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && digit(text[i]))
+            ++i;
+    }
+    if (i != n)
+        return std::nullopt;
+    return text.toFloat();
+}

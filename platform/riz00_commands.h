@@ -22,6 +22,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -79,3 +80,7 @@ bool VelkAnswerIsRefusal(const QByteArray &answer);
 // True when the answer fits the named form, or is a refusal (which its routine reads by its lead
 // character); with no name, when it holds no control character.
 bool VelkAnswerFitsNamedForm(const QByteArray &answer, std::string_view name);
+
+// One signed decimal number as modules write it ("+01.2500", "-5", "+3."): a sign, at least one
+// digit, then at most one point and more digits; nothing when the text holds anything else.
+std::optional<float> SignedDecimalValue(const QByteArray &text);

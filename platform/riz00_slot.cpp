@@ -1,8 +1,7 @@
 #include "platform/riz00_slot.h"
 
 #include "platform/pord.h"
-
-#include <QRegularExpression>
+#include "platform/riz00_commands.h"
 
 #include <cmath>
 #include <optional>
@@ -29,14 +28,6 @@ std::optional<QByteArray> valueText(float value)
     if (!std::isfinite(value))
         return std::nullopt;
     return QString::asprintf("%+.4f", static_cast<double>(value)).toLatin1();
-}
-
-std::optional<float> decimalValue(const QByteArray &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[+-]\\d+(\\.\\d*)?$"));
-    if (!pattern.match(QString::fromLatin1(text)).hasMatch())
-        return std::nullopt;
-    return text.toFloat();
 }
 
 SlotCallObserver &slotCallObserver()
@@ -90,7 +81,7 @@ int16_t readValue(std::string_view operation, const DwordBlock &block, const QBy
     const int16_t result = exchange(operation, block, parameter, '!', sendText, receiveText, data);
     if (result != ResultCode::Ok)
         return result;
-    const auto value = decimalValue(data);
+    const auto value = SignedDecimalValue(data);
     if (!value)
         return kLibraryReplyRefused;
     floats[0] = *value;

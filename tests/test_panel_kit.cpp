@@ -6,6 +6,7 @@
 #include "platform/pord.h"
 #include "support/panel_harness.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
@@ -259,6 +260,36 @@ private slots:
         QVERIFY2(passes >= 2, qPrintable(QString::number(passes)));
         QVERIFY2(passes <= elapsed / 400 + 1, qPrintable(QStringLiteral("%1 passes in %2 ms").arg(passes).arg(elapsed)));
         QCOMPARE(k.h.env.endProgramCalls, 0);
+    }
+
+    // Controls by name: of the class asked for, the one in the window now, and nothing for a
+    // name that has gone.
+    void controlIndex()
+    {
+        QDialog window;
+        auto *frame = new QWidget(&window);
+        auto *box = new QLineEdit(frame);
+        box->setObjectName(QStringLiteral("txtValue_0"));
+        auto *sameName = new QLabel(&window);
+        sameName->setObjectName(QStringLiteral("txtValue_0"));
+        ControlIndex controls(window);
+        QCOMPARE(controls.find<QLineEdit>(QStringLiteral("txtValue"), 0), box);
+        QCOMPARE(controls.find<QLabel>(QStringLiteral("txtValue_0")), sameName);
+        QCOMPARE(controls.find<QWidget>(QStringLiteral("txtValue_0")), sameName);   // the direct child first
+        QCOMPARE(controls.find<QLineEdit>(QStringLiteral("txtValue_0")), box);      // asked again: the same
+
+        delete box;   // made again under the same name
+        auto *again = new QLineEdit(frame);
+        again->setObjectName(QStringLiteral("txtValue_0"));
+        QCOMPARE(controls.find<QLineEdit>(QStringLiteral("txtValue_0")), again);
+
+        again->setObjectName(QStringLiteral("txtOther"));
+        QCOMPARE(controls.find<QLineEdit>(QStringLiteral("txtValue_0")), nullptr);
+        QCOMPARE(controls.find<QLineEdit>(QStringLiteral("txtOther")), again);
+
+        QDialog elsewhere;
+        again->setParent(&elsewhere);   // left the window
+        QCOMPARE(controls.find<QLineEdit>(QStringLiteral("txtOther")), nullptr);
     }
 
     // Controller mode: the idle timer stops and restarts from 0; outside it nothing is touched.

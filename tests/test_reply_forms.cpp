@@ -595,6 +595,37 @@ private slots:
         QVERIFY2(faulty != healthy && !faulty.isEmpty(), qPrintable(faulty.join(QLatin1Char('|'))));
     }
 
+    // A signed decimal as modules write it, and what is not one.
+    void signedDecimal_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<float>("value");
+        QTest::newRow("plus, point, decimals") << QByteArray("+01.2500") << true << 1.25f;
+        QTest::newRow("minus, no point") << QByteArray("-5") << true << -5.0f;
+        QTest::newRow("point, no decimals") << QByteArray("+3.") << true << 3.0f;
+        QTest::newRow("no sign") << QByteArray("01.25") << false << 0.0f;
+        QTest::newRow("sign alone") << QByteArray("+") << false << 0.0f;
+        QTest::newRow("no digit before the point") << QByteArray("+.5") << false << 0.0f;
+        QTest::newRow("two points") << QByteArray("+1.2.3") << false << 0.0f;
+        QTest::newRow("two numbers") << QByteArray("+1.0-2.0") << false << 0.0f;
+        QTest::newRow("exponent") << QByteArray("+1e5") << false << 0.0f;
+        QTest::newRow("hex digit") << QByteArray("+0A.00") << false << 0.0f;
+        QTest::newRow("space") << QByteArray("+1.0 ") << false << 0.0f;
+        QTest::newRow("control character") << QByteArray("+1.0\n") << false << 0.0f;
+        QTest::newRow("empty") << QByteArray() << false << 0.0f;
+    }
+    void signedDecimal()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, number);
+        QFETCH(float, value);
+        const std::optional<float> read = SignedDecimalValue(text);
+        QCOMPARE(read.has_value(), number);
+        if (number)
+            QCOMPARE(*read, value);
+    }
+
     void everyTableFormIsNamedOnce()
     {
         QStringList names;

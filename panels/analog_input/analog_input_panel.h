@@ -258,9 +258,10 @@ private:
     bool sliderUserAction_ = false;
 
     template <class T>
-    T *c(const QString &name) const { return findChild<T *>(name); }
+    T *c(const QString &name) const { return controls_.find<T>(name); }
     template <class T>
-    T *c(const QString &name, int index) const { return findChild<T *>(ControlName(name, index)); }
+    T *c(const QString &name, int index) const { return controls_.find<T>(name, index); }
+    ControlIndex controls_{*this};
 
     PanelModule module_ = PanelModule::selected();
     AIPanelState st_;

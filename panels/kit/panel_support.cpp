@@ -150,3 +150,44 @@ void KeepRunLabelBlinking(PollDriver &driver, std::function<int()> phase, std::f
         *painted = now;
     });
 }
+
+namespace {
+// The first object named `name` of class `type` under `parent`, searched as findChild does: the
+// direct children first, then each child's tree in turn.
+QObject *firstNamed(const QObject &parent, const QMetaObject &type, const QString &name)
+{
+    const QObjectList &children = parent.children();
+    for (QObject *child : children)
+        if (child->metaObject()->inherits(&type) && child->objectName() == name)
+            return child;
+    for (QObject *child : children)
+        if (QObject *found = firstNamed(*child, type, name))
+            return found;
+    return nullptr;
+}
+
+bool inside(const QObject *object, const QObject &ancestor)
+{
+    for (const QObject *p = object ? object->parent() : nullptr; p; p = p->parent())
+        if (p == &ancestor)
+            return true;
+    return false;
+}
+} // namespace
+
+QObject *ControlIndex::lookup(const QMetaObject &type, const QString &name) const
+{
+    const QPair<const QMetaObject *, QString> key(&type, name);
+    const auto it = found_.constFind(key);
+    if (it != found_.constEnd()) {
+        QObject *known = it.value();
+        if (known && known->objectName() == name && inside(known, window_))
+            return known;
+    }
+    QObject *found = firstNamed(window_, type, name);
+    if (found)
+        found_.insert(key, found);
+    else
+        found_.remove(key);
+    return found;
+}

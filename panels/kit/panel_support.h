@@ -4,6 +4,9 @@
 #include "core/globals.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QPair>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -105,6 +108,30 @@ T *FindControl(const QWidget &window, const QString &name, int index)
 {
     return window.findChild<T *>(ControlName(name, index));
 }
+
+// A window's controls by name, each searched for once: a polling pass that finds its boxes and
+// lamps by name at every pass does not walk the window's whole tree each time. A control that
+// went away, was renamed or left the window is searched for again.
+class ControlIndex {
+public:
+    explicit ControlIndex(const QWidget &window) : window_(window) {}
+    template <class T>
+    T *find(const QString &name) const
+    {
+        return qobject_cast<T *>(lookup(T::staticMetaObject, name));
+    }
+    template <class T>
+    T *find(const QString &name, int index) const
+    {
+        return find<T>(ControlName(name, index));
+    }
+
+private:
+    QObject *lookup(const QMetaObject &type, const QString &name) const;
+
+    const QWidget &window_;
+    mutable QHash<QPair<const QMetaObject *, QString>, QPointer<QObject>> found_;
+};
 
 // ---- State a window keeps between openings ---------------------------------------------------
 // One object of type T per window class, alive for the program's life; tests reset them all.
