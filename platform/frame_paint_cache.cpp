@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QStyle>
 
 namespace {
@@ -52,6 +53,17 @@ Look lookOf(const QGroupBox &box)
     return look;
 }
 
+// What is painted beneath `widget`: the background of the nearest ancestor that fills its own.
+QBrush brushBeneath(const QWidget &widget)
+{
+    for (const QWidget *w = widget.parentWidget(); w; w = w->parentWidget())
+        if (w->autoFillBackground() || w->isWindow())
+            return w->palette().brush(w->backgroundRole());
+    return {};
+}
+
+bool plainBrush(const QBrush &brush) { return brush.style() == Qt::SolidPattern && brush.isOpaque(); }
+
 class GroupBoxCache : public QObject {
 public:
     static GroupBoxCache &instance()
@@ -67,6 +79,26 @@ public:
         drawn_.insert(&box, Drawn{});
         box.installEventFilter(this);
         connect(&box, &QObject::destroyed, this, [this, key = static_cast<QObject *>(&box)] { drawn_.remove(key); });
+    }
+
+    // Paints, under `child` (a widget inside a watched box), the background beneath the box and
+    // the box's drawing, drawn again first when the box has changed. False when the box cannot be
+    // drawn now (it is painting itself).
+    bool paintBeneath(const QWidget &child, QPainter &painter)
+    {
+        auto *box = qobject_cast<QGroupBox *>(child.parentWidget());
+        auto it = box ? drawn_.find(box) : drawn_.end();
+        if (it == drawn_.end())
+            return false;
+        if (it->pixmap.isNull() || !(it->look == lookOf(*box))) {
+            if (drawing_ || box->testAttribute(Qt::WA_WState_InPaintEvent) || !draw(*box, it.value()))
+                return false;
+        }
+        const QRect place = child.geometry();
+        painter.fillRect(child.rect(), brushBeneath(*box));
+        painter.drawPixmap(QPoint(0, 0), it->pixmap,
+                           QRectF(QPointF(place.topLeft()) * it->look.ratio, QSizeF(place.size()) * it->look.ratio));
+        return true;
     }
 
 protected:
@@ -109,21 +141,29 @@ private:
         auto it = drawn_.find(box.data());
         if (it == drawn_.end())
             return;
-        Drawn &drawn = it.value();
-        drawn.redrawPosted = false;
-        if (box->isCheckable() || box->size().isEmpty() || !box->isVisible())
-            return;
-        const Look look = lookOf(*box);
-        QPixmap pixmap(box->size() * look.ratio);
+        it->redrawPosted = false;
+        if (box->isVisible())
+            draw(*box, it.value());
+    }
+
+    // The box alone (no background, no children) into its pixmap.
+    bool draw(QGroupBox &box, Drawn &drawn)
+    {
+        if (box.isCheckable() || box.size().isEmpty())
+            return false;
+        const Look look = lookOf(box);
+        QPixmap pixmap(box.size() * look.ratio);
         pixmap.setDevicePixelRatio(look.ratio);
         pixmap.fill(Qt::transparent);
         drawing_ = true;
-        box->render(&pixmap, QPoint(), QRegion(), QWidget::RenderFlags());   // the box alone
+        box.render(&pixmap, QPoint(), QRegion(), QWidget::RenderFlags());
         drawing_ = false;
         ++renders;
         drawn.pixmap = pixmap;
         drawn.look = look;
+        return true;
     }
+
     QHash<QObject *, Drawn> drawn_;
     bool drawing_ = false;
 };
@@ -139,15 +179,6 @@ void CacheGroupBoxPaints(QWidget &window)
 int GroupBoxCacheRenders() { return renders; }
 
 namespace {
-
-// The colour painted beneath `widget`: that of the nearest ancestor that fills its background.
-QColor colourBeneath(const QWidget &widget)
-{
-    for (const QWidget *w = widget.parentWidget(); w; w = w->parentWidget())
-        if (w->autoFillBackground() || w->isWindow())
-            return w->palette().color(w->backgroundRole());
-    return {};
-}
 
 // Whether the parent paints nothing of its own where `widget` lies: a group box tints its inside
 // and a framed frame draws its edge, so only plain containers and windows count, and `widget` must
@@ -177,6 +208,48 @@ bool overlapsSibling(const QWidget &widget)
     return false;
 }
 
+
+// A label in a group box paints what lies beneath it itself: the group box's drawing from the
+// cache (drawn again first when the box has changed) over the background beneath the box. Qt then
+// paints neither the box nor the window under the label.
+class LabelBackdrop : public QObject {
+public:
+    static LabelBackdrop &instance()
+    {
+        static LabelBackdrop backdrop;
+        return backdrop;
+    }
+
+    void take(QLabel &label)
+    {
+        if (taken_.contains(&label))
+            return;
+        taken_.insert(&label);
+        label.setAttribute(Qt::WA_OpaquePaintEvent);
+        label.installEventFilter(this);
+        connect(&label, &QObject::destroyed, this, [this, key = static_cast<QObject *>(&label)] { taken_.remove(key); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !taken_.contains(watched))
+            return false;
+        auto *label = static_cast<QLabel *>(watched);
+        QWidget *box = label->parentWidget();
+        if (!box)
+            return false;
+        QPainter painter(label);
+        painter.setClipRegion(static_cast<QPaintEvent *>(event)->region());
+        if (!GroupBoxCache::instance().paintBeneath(*label, painter))
+            painter.fillRect(label->rect(), brushBeneath(*box));
+        return false;   // the label paints its text over it
+    }
+
+private:
+    QSet<QObject *> taken_;
+};
+
 } // namespace
 
 void PaintTextLabelsOpaque(QWidget &window)
@@ -188,10 +261,17 @@ void PaintTextLabelsOpaque(QWidget &window)
             continue;
         if (!label->styleSheet().isEmpty() || label->testAttribute(Qt::WA_TranslucentBackground))
             continue;
-        const QColor own = label->palette().color(label->backgroundRole());
-        if (own.alpha() != 255 || own != colourBeneath(*label))
+        if (overlapsSibling(*label))
             continue;
-        if (!onPlainParent(*label) || overlapsSibling(*label))
+        auto *box = qobject_cast<QGroupBox *>(label->parentWidget());
+        if (box && !box->isCheckable() && box->rect().contains(label->geometry()) && plainBrush(brushBeneath(*box))) {
+            GroupBoxCache::instance().watch(*box);
+            LabelBackdrop::instance().take(*label);
+            continue;
+        }
+        const QColor own = label->palette().color(label->backgroundRole());
+        const QBrush beneath = brushBeneath(*label);
+        if (!plainBrush(beneath) || own != beneath.color() || !onPlainParent(*label))
             continue;
         label->setAutoFillBackground(true);
     }

@@ -16,10 +16,12 @@
 // Caches the paints of every group box now inside `window`; boxes already cached are skipped.
 void CacheGroupBoxPaints(QWidget &window);
 
-// A text label fills its own background when that looks the same as what lies beneath it: it sits
-// on a window or a plain container (not in a group box, whose inside is tinted, nor on a frame's
-// edge), over its own background colour, overlapping no sibling. Its repaints then paint the label
-// alone, not the window beneath it. Labels with a picture or a fill of their own are left alone.
+// A text label paints what lies beneath it itself when that can be known, so its repaints paint
+// the label alone, not the window and frames beneath it: on a window or a plain container, over its
+// own background colour, it fills that background; in a group box it paints the group box's
+// cached drawing over the background beneath the box. Labels that overlap a sibling, have a
+// picture or a fill of their own, or sit in a checkable group box or on a frame's edge are left
+// as they are.
 void PaintTextLabelsOpaque(QWidget &window);
 // For tests and benchmarks: how many times the cache has drawn a group box into its pixmap.
 int GroupBoxCacheRenders();

@@ -1,7 +1,8 @@
 // Repaints that paint only what changed: group boxes answered from a drawing of themselves, text
-// labels that fill their own background. A window looks the same with them as without, through
-// text, title and enabled changes, and a label whose own fill would show (over a sibling, on a
-// frame line or title, in another colour, with a picture) is left transparent.
+// labels that paint what lies beneath them. A window looks the same with them as without, through
+// text, colour, title and enabled changes, and a label whose own background would show (over a
+// sibling, on a frame's edge, in another colour, with a picture, in a checkable group box) is
+// left transparent.
 #include "platform/frame_paint_cache.h"
 
 #include <QApplication>
@@ -94,13 +95,18 @@ private slots:
         CacheGroupBoxPaints(cached);
         PaintTextLabelsOpaque(cached);
         QVERIFY(cached.status->autoFillBackground());
+        QVERIFY(cached.run->testAttribute(Qt::WA_OpaquePaintEvent));       // painted over the box's drawing
+        QVERIFY(cached.reading->testAttribute(Qt::WA_OpaquePaintEvent));
         const int rendersBefore = GroupBoxCacheRenders();
         for (int step = 1; step <= 5; ++step) {
             plain.showStep(step);
             cached.showStep(step);
+            QString where;
+            // At once (a changed group box not drawn again yet), then after the event passes.
+            QVERIFY2(alike(plain.grab().toImage(), cached.grab().toImage(), where),
+                     qPrintable(QStringLiteral("step %1 at once: %2").arg(step).arg(where)));
             QApplication::processEvents();   // the window's paints, then the cache's drawing
             QApplication::processEvents();
-            QString where;
             QVERIFY2(alike(plain.grab().toImage(), cached.grab().toImage(), where),
                      qPrintable(QStringLiteral("step %1: %2").arg(step).arg(where)));
         }
@@ -111,7 +117,7 @@ private slots:
     {
         QTest::addColumn<QString>("label");
         QTest::newRow("over a sibling") << "overlapping";
-        QTest::newRow("in a group box (tinted inside)") << "inGroupBox";
+        QTest::newRow("in a checkable group box") << "inCheckable";
         QTest::newRow("in a framed frame") << "inFramed";
         QTest::newRow("another colour beneath") << "onColour";
         QTest::newRow("a picture") << "picture";
@@ -120,7 +126,7 @@ private slots:
     {
         QFETCH(QString, label);
         QDialog window;
-        window.resize(320, 300);
+        window.resize(320, 310);
         auto named = [](QLabel *l, const char *name) {
             l->setObjectName(QLatin1String(name));
             return l;
@@ -132,7 +138,13 @@ private slots:
         named(new QLabel(QStringLiteral("Low"), &window), "overlapping")->setGeometry(180, 15, 60, 20);
         auto *frame = new QGroupBox(QStringLiteral("Alarm Setting"), &window);
         frame->setGeometry(10, 40, 300, 80);
-        named(new QLabel(QStringLiteral("High"), frame), "inGroupBox")->setGeometry(20, 30, 60, 20);
+        auto *inBox = new QLabel(QStringLiteral("High"), frame);
+        inBox->setGeometry(20, 30, 60, 20);
+        frame->setCheckable(false);
+        auto *checkable = new QGroupBox(QStringLiteral("Enable"), &window);
+        checkable->setCheckable(true);
+        checkable->setGeometry(10, 250, 200, 45);
+        named(new QLabel(QStringLiteral("On"), checkable), "inCheckable")->setGeometry(20, 20, 40, 18);
         auto *framed = new QFrame(&window);
         framed->setFrameShape(QFrame::Box);
         framed->setGeometry(10, 130, 300, 50);
@@ -158,7 +170,10 @@ private slots:
 
         PaintTextLabelsOpaque(window);
         QVERIFY(plain->autoFillBackground());
-        QVERIFY(!window.findChild<QLabel *>(label)->autoFillBackground());
+        QVERIFY(inBox->testAttribute(Qt::WA_OpaquePaintEvent));
+        auto *left = window.findChild<QLabel *>(label);
+        QVERIFY(!left->autoFillBackground());
+        QVERIFY(!left->testAttribute(Qt::WA_OpaquePaintEvent));
     }
 };
 
