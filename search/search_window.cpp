@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/identification.h"
 #include "core/reporting.h"
+#include "platform/controls/instrument_controls.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
@@ -247,12 +248,10 @@ frmStartSearch::frmStartSearch(QWidget *parent) : QWidget(parent)
     decaddressLabel = valueLabel(status, "decaddressLabel");
     hexaddressLabel = valueLabel(status, "hexaddressLabel");
     baudrateLabel = valueLabel(status, "baudrateLabel");
-    ProgressBar1 = new QProgressBar(status);
+    ProgressBar1 = new FlatProgressBar(status);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, kLastAddress);
     ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setAutoFillBackground(true);   // repainted alone as it moves
     auto *grid = new QGridLayout(status);
     grid->addWidget(new QLabel(QStringLiteral("COM Port:"), status), 0, 0);
     grid->addWidget(comLabel, 0, 1);

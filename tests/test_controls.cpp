@@ -1,7 +1,9 @@
 // The instrument controls: setters never emit the user signals; the user's clicks act and
-// signal; an LED row toggles the clicked lamp's bit, then signals, with bit 0 at either end.
+// signal; an LED row toggles the clicked lamp's bit, then signals, with bit 0 at either end; the
+// flat progress bar fills its share.
 #include "platform/controls/instrument_controls.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -113,6 +115,33 @@ private slots:
         narrow.setLampCount(4);
         narrow.setValue(0xFF);
         QCOMPARE(narrow.value(), 0x0Fu);
+    }
+
+    // The flat progress bar fills from the left in proportion to its value within its range.
+    void flatProgressBarFillsItsShare_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("filledPercent");
+        QTest::newRow("empty") << 0 << 0;
+        QTest::newRow("a quarter") << 64 << 25;
+        QTest::newRow("half") << 128 << 50;
+        QTest::newRow("full") << 256 << 100;
+    }
+    void flatProgressBarFillsItsShare()
+    {
+        QFETCH(int, value);
+        QFETCH(int, filledPercent);
+        FlatProgressBar bar;
+        bar.resize(204, 20);   // 200 pixels inside its frame
+        bar.setRange(0, 256);
+        bar.setValue(value);
+        const QImage image = bar.grab().toImage();
+        const QColor fill = bar.palette().color(QPalette::Active, QPalette::Highlight);
+        for (int percent : {5, 20, 30, 45, 55, 70, 80, 95}) {
+            const bool filled = image.pixelColor(2 + percent * 2, 10) == fill;
+            QVERIFY2(filled == (percent < filledPercent), qPrintable(QString::number(percent)));
+        }
+        QVERIFY(!bar.isTextVisible());
     }
 };
 

@@ -388,3 +388,25 @@ void Odometer::paintEvent(QPaintEvent *)
         p.drawText(r, Qt::AlignCenter, t.mid(i, 1));
     }
 }
+
+FlatProgressBar::FlatProgressBar(QWidget *parent) : QProgressBar(parent)
+{
+    setTextVisible(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);   // every pixel is painted below
+}
+
+void FlatProgressBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect area = rect();
+    painter.fillRect(area, palette().brush(QPalette::Base));
+    const qint64 span = qint64(maximum()) - minimum();
+    if (span > 0 && value() > minimum()) {
+        const QRect inner = area.adjusted(2, 2, -2, -2);
+        const qint64 done = std::min<qint64>(qint64(value()) - minimum(), span);
+        painter.fillRect(QRect(inner.left(), inner.top(), int(inner.width() * done / span), inner.height()),
+                         palette().brush(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Highlight));
+    }
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+}

@@ -1,10 +1,11 @@
 // The program's own instrument controls: toggle switch, selector switch, knob, LED row, numeric
-// LED display and odometer. Each paints itself with QPainter. Setters never emit the user
+// LED display, odometer and a flat progress bar. Each paints itself with QPainter. Setters never emit the user
 // signals (clicked, positionChanged, mouseClicked, valueChanged, lampClicked): only the user's
 // mouse acts, as the panels' handlers expect.
 #pragma once
 
 #include <QColor>
+#include <QProgressBar>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
@@ -163,4 +164,14 @@ protected:
 private:
     int wheels_ = 6;
     double value_ = 0.0;
+};
+
+// A progress bar drawn as a plain bar in a thin frame, without the style's shading and stripes: it
+// moves at every step of a search, and each of its paints stays cheap. The text is not drawn.
+class FlatProgressBar : public QProgressBar {
+    Q_OBJECT
+public:
+    explicit FlatProgressBar(QWidget *parent = nullptr);
+protected:
+    void paintEvent(QPaintEvent *) override;
 };
