@@ -208,7 +208,6 @@ bool overlapsSibling(const QWidget &widget)
     return false;
 }
 
-
 // A label in a group box paints what lies beneath it itself: the group box's drawing from the
 // cache (drawn again first when the box has changed) over the background beneath the box. Qt then
 // paints neither the box nor the window under the label.
@@ -236,7 +235,7 @@ protected:
         if (event->type() != QEvent::Paint || !taken_.contains(watched))
             return false;
         auto *label = static_cast<QLabel *>(watched);
-        QWidget *box = label->parentWidget();
+        const QWidget *box = label->parentWidget();   // a group box when taken
         if (!box)
             return false;
         QPainter painter(label);
@@ -257,7 +256,7 @@ void PaintTextLabelsOpaque(QWidget &window)
     for (QLabel *label : window.findChildren<QLabel *>()) {
         if (label->autoFillBackground() || label->isWindow() || !label->parentWidget())
             continue;
-        if (!label->pixmap().isNull() || label->movie() || label->picture().isNull() == false)
+        if (!label->pixmap().isNull() || label->movie() || !label->picture().isNull())
             continue;
         if (!label->styleSheet().isEmpty() || label->testAttribute(Qt::WA_TranslucentBackground))
             continue;

@@ -204,16 +204,14 @@ bool VelkAnswerFitsNamedForm(const QByteArray &answer, std::string_view name)
 std::optional<float> SignedDecimalValue(const QByteArray &text)
 {
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    qsizetype i = 0;
     const qsizetype n = text.size();
     if (n < 2 || (text[0] != '+' && text[0] != '-'))
         return std::nullopt;
-    ++i;
-    const qsizetype firstDigit = i;
+    qsizetype i = 1;   // past the sign
     while (i < n && digit(text[i]))
         ++i;
-    if (i == firstDigit)
-        return std::nullopt;
+    if (i == 1)
+        return std::nullopt;   // no digit before the point
     if (i < n && text[i] == '.') {
         ++i;
         while (i < n && digit(text[i]))

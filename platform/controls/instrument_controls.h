@@ -1,7 +1,7 @@
 // The program's own instrument controls: toggle switch, selector switch, knob, LED row, numeric
-// LED display, odometer and a flat progress bar. Each paints itself with QPainter. Setters never emit the user
-// signals (clicked, positionChanged, mouseClicked, valueChanged, lampClicked): only the user's
-// mouse acts, as the panels' handlers expect.
+// LED display, odometer and a flat progress bar. Each paints itself with QPainter. Setters never
+// emit the user signals (clicked, positionChanged, mouseClicked, valueChanged, lampClicked): only
+// the user's mouse acts, as the panels' handlers expect. (The progress bar has no user signals.)
 #pragma once
 
 #include <QColor>
