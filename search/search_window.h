@@ -2,6 +2,7 @@
 // found-module table (FoundModules, ModuleCount, MapLines) and the list.
 #pragma once
 
+#include "platform/controls/instrument_controls.h"
 #include "platform/paint_gate.h"
 
 #include "core/list_refresh.h"
@@ -13,7 +14,6 @@
 
 class QAction;
 class QLabel;
-class QProgressBar;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
@@ -67,7 +67,7 @@ public:
     QLabel *decaddressLabel = nullptr;
     QLabel *hexaddressLabel = nullptr;
     QLabel *baudrateLabel = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;  // 0 to 255
+    FlatProgressBar *ProgressBar1 = nullptr;  // 0 to 255
     QTimer *Timer1 = nullptr;              // 1000 ms, stopped at load
 
     // True while the program itself closes the window (its close is not asked about).

@@ -1,9 +1,11 @@
 // The instrument controls: setters never emit the user signals; the user's clicks act and
 // signal; an LED row toggles the clicked lamp's bit, then signals, with bit 0 at either end; the
-// flat progress bar fills its share.
+// flat progress bar fills its share, and a step repaints only the strip that moved, at the next
+// event pass.
 #include "platform/controls/instrument_controls.h"
 
 #include <QImage>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -141,7 +143,53 @@ private slots:
             const bool filled = image.pixelColor(2 + percent * 2, 10) == fill;
             QVERIFY2(filled == (percent < filledPercent), qPrintable(QString::number(percent)));
         }
-        QVERIFY(!bar.isTextVisible());
+    }
+
+    void flatProgressBarStepRepaintsTheStripThatMoved()
+    {
+        struct PaintLog : QObject {
+            QList<QRect> rects;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    rects << static_cast<QPaintEvent *>(event)->rect();
+                return false;
+            }
+        } log;
+        FlatProgressBar bar;
+        bar.resize(260, 20);   // 256 pixels inside its frame: one value a pixel
+        bar.setRange(0, 256);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCoreApplication::processEvents();
+        bar.installEventFilter(&log);
+
+        bar.setValue(100);
+        QVERIFY(log.rects.isEmpty());   // nothing painted at once: the window's next paint takes it
+        QTRY_COMPARE(log.rects.size(), 1);
+        QCOMPARE(log.rects.first(), QRect(2, 2, 100, 16));
+
+        log.rects.clear();
+        bar.setValue(97);   // back: the strip given up
+        QTRY_COMPARE(log.rects.size(), 1);
+        QCOMPARE(log.rects.first(), QRect(99, 2, 3, 16));
+
+        log.rects.clear();
+        for (int ignored : {-1, 257}) {
+            bar.setValue(ignored);
+            QCOMPARE(bar.value(), 97);
+        }
+        bar.setValue(97);
+        QCoreApplication::processEvents();
+        QVERIFY(log.rects.isEmpty());
+
+        // Painted strip by strip, the bar on the screen is the bar painted whole.
+        for (int value : {180, 181, 120, 256, 0, 3})
+            bar.setValue(value);
+        QTRY_VERIFY(!log.rects.isEmpty());
+        QCoreApplication::processEvents();
+        const QImage shown = bar.screen()->grabWindow(bar.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, bar.grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 };
 

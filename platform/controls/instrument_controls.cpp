@@ -3,6 +3,7 @@
 #include "platform/vb_text.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -389,24 +390,70 @@ void Odometer::paintEvent(QPaintEvent *)
     }
 }
 
-FlatProgressBar::FlatProgressBar(QWidget *parent) : QProgressBar(parent)
+FlatProgressBar::FlatProgressBar(QWidget *parent) : QWidget(parent)
 {
-    setTextVisible(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent);   // every pixel is painted below
 }
 
-void FlatProgressBar::paintEvent(QPaintEvent *)
+void FlatProgressBar::setRange(int minimum, int maximum)
 {
+    minimum_ = minimum;
+    maximum_ = std::max(minimum, maximum);
+    value_ = std::clamp(value_, minimum_, maximum_);
+    update();
+}
+
+void FlatProgressBar::setValue(int value)
+{
+    if (value == value_ || value < minimum_ || value > maximum_)
+        return;
+    const int before = filledWidth();
+    value_ = value;
+    const int after = filledWidth();
+    if (after != before) {
+        const QRect area = inner();
+        update(QRect(area.left() + std::min(before, after), area.top(), std::abs(after - before), area.height()));
+    }
+}
+
+int FlatProgressBar::filledWidth() const
+{
+    const qint64 span = qint64(maximum_) - minimum_;
+    if (span <= 0)
+        return 0;
+    return int(std::max(inner().width(), 0) * (qint64(value_) - minimum_) / span);
+}
+
+QSize FlatProgressBar::sizeHint() const { return QSize(120, fontMetrics().height() + 8); }
+
+bool FlatProgressBar::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A style may take the opaque paint back when it polishes the bar; the bar paints every
+    // pixel still, so nothing behind it needs painting when its value moves.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
+void FlatProgressBar::paintEvent(QPaintEvent *event)
+{
+    // A step asks for the strip that moved alone: only what lies in it is drawn.
+    const QRect dirty = event->rect();
     QPainter painter(this);
     const QRect area = rect();
-    painter.fillRect(area, palette().brush(QPalette::Base));
-    const qint64 span = qint64(maximum()) - minimum();
-    if (span > 0 && value() > minimum()) {
-        const QRect inner = area.adjusted(2, 2, -2, -2);
-        const qint64 done = std::min<qint64>(qint64(value()) - minimum(), span);
-        painter.fillRect(QRect(inner.left(), inner.top(), int(inner.width() * done / span), inner.height()),
-                         palette().brush(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Highlight));
+    const QRect bar = inner();
+    const QRect filled(bar.left(), bar.top(), filledWidth(), bar.height());
+    const QRect empty(filled.right() + 1, bar.top(), bar.right() - filled.right(), bar.height());
+    if (!bar.contains(dirty)) {
+        painter.fillRect(area.adjusted(1, 1, -1, -1), palette().brush(QPalette::Base));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(area.adjusted(0, 0, -1, -1));
+    } else if (empty.intersects(dirty)) {
+        painter.fillRect(empty & dirty, palette().brush(QPalette::Base));
     }
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    if (filled.intersects(dirty))
+        painter.fillRect(filled & dirty,
+                         palette().brush(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Highlight));
 }

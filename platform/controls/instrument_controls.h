@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QColor>
-#include <QProgressBar>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
@@ -166,12 +165,27 @@ private:
     double value_ = 0.0;
 };
 
-// A progress bar drawn as a plain bar in a thin frame, without the style's shading and stripes: it
-// moves at every step of a search, and each of its paints stays cheap. The text is not drawn.
-class FlatProgressBar : public QProgressBar {
+// A progress bar drawn as a plain bar in a thin frame, without a style's shading, stripes or text.
+// It moves at every step of a search: a step repaints only the strip of the bar that changed, and
+// that paint waits for the window's next paint like any other change (nothing is painted at once).
+// Values outside the range are ignored, as a progress bar does.
+class FlatProgressBar : public QWidget {
     Q_OBJECT
 public:
     explicit FlatProgressBar(QWidget *parent = nullptr);
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
+    int value() const { return value_; }
+    void setRange(int minimum, int maximum);
+    void setValue(int value);
+    QSize sizeHint() const override;
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *) override;
+private:
+    QRect inner() const { return rect().adjusted(2, 2, -2, -2); }
+    int filledWidth() const;
+    int minimum_ = 0;
+    int maximum_ = 100;
+    int value_ = 0;
 };
