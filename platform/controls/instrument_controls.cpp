@@ -427,16 +427,6 @@ int FlatProgressBar::filledWidth() const
 
 QSize FlatProgressBar::sizeHint() const { return QSize(120, fontMetrics().height() + 8); }
 
-bool FlatProgressBar::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    // A style may take the opaque paint back when it polishes the bar; the bar paints every
-    // pixel still, so nothing behind it needs painting when its value moves.
-    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    return handled;
-}
-
 void FlatProgressBar::paintEvent(QPaintEvent *event)
 {
     // A step asks for the strip that moved alone: only what lies in it is drawn.

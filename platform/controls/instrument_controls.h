@@ -180,7 +180,6 @@ public:
     void setValue(int value);
     QSize sizeHint() const override;
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *) override;
 private:
     QRect inner() const { return rect().adjusted(2, 2, -2, -2); }
