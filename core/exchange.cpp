@@ -103,7 +103,7 @@ uint8_t AddressValue(const QString &addressHex)
 
 QString ModelFamily(const QString &model)
 {
-    return model.trimmed().left(2).toUpper();
+    return QStringView(model).trimmed().left(2).toString().toUpper();
 }
 
 bool IsSlotFamily(const QString &model)

@@ -5,7 +5,6 @@
 #include "platform/seams.h"
 
 #include <QList>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <optional>
@@ -99,28 +98,35 @@ QByteArray payload(const QByteArray &answer)
 // anything else or a number longer than a module writes.
 std::optional<QList<QByteArray>> decimalTexts(const QByteArray &text)
 {
-    static const QRegularExpression one(QStringLiteral("[+-]\\d+(?:\\.\\d*)?"));
-    const QString s = QString::fromLatin1(text);
+    // Each number: a sign, one or more digits, then a point and any digits.
+    const auto digitsFrom = [&text](qsizetype i) {
+        while (i < text.size() && text.at(i) >= '0' && text.at(i) <= '9')
+            ++i;
+        return i;
+    };
     QList<QByteArray> values;
-    qsizetype consumed = 0;
-    for (auto it = one.globalMatch(s); it.hasNext();) {
-        const auto match = it.next();
-        if (match.capturedStart() != consumed)
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype start = i;
+        if (text.at(i) != '+' && text.at(i) != '-')
             return std::nullopt;
-        consumed = match.capturedEnd();
-        if (match.capturedLength() > kMaxReadingLength)
+        i = digitsFrom(i + 1);
+        if (i == start + 1)
             return std::nullopt;
-        values << match.captured().toLatin1();
+        if (i < text.size() && text.at(i) == '.')
+            i = digitsFrom(i + 1);
+        if (i - start > kMaxReadingLength)
+            return std::nullopt;
+        values << text.mid(start, i - start);
     }
-    if (consumed != s.size() || values.isEmpty())
+    if (values.isEmpty())
         return std::nullopt;
     return values;
 }
 
 std::optional<uint16_t> hexWord(const QByteArray &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{4}$"));
-    if (!pattern.match(QString::fromLatin1(text)).hasMatch())
+    if (text.size() != 4 || !VelkTextIsOf(text, kReplyHex))
         return std::nullopt;
     return static_cast<uint16_t>(text.toUInt(nullptr, 16));
 }
@@ -284,16 +290,15 @@ int16_t pairOut(Block &block, QByteArray &sendText, QByteArray &receiveText, For
 template <typename Block>
 int16_t readAlarmState(Block &block, QByteArray &sendText, QByteArray &receiveText, Form form)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9])([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})$"));
     QByteArray data;
     const int16_t result = exchange("ReadOutputAlarmState", block, form, {}, sendText, receiveText, data);
     if (result != ResultCode::Ok)
         return result;
-    const auto match = pattern.match(QString::fromLatin1(data));
-    if (!match.hasMatch())
+    // The alarm mode (one digit), the output word (two hexadecimal digits), two more.
+    if (data.size() != 5 || !VelkTextIsOf(data.first(1), kReplyDigits) || !VelkTextIsOf(data.sliced(1), kReplyHex))
         return kLibraryReplyRefused;
-    put(block, 7, match.captured(1).toInt());
-    put(block, 8, match.captured(2).toInt(nullptr, 16));
+    put(block, 7, data.at(0) - '0');
+    put(block, 8, data.mid(1, 2).toInt(nullptr, 16));
     return ResultCode::Ok;
 }
 
@@ -364,12 +369,11 @@ int16_t alarmOfChannel(std::string_view operation, Block &block, QByteArray &sen
 template <typename Block>
 int16_t readEventCounter(Block &block, QByteArray &sendText, QByteArray &receiveText, Form form)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\d{1,5}$"));
     QByteArray data;
     const int16_t result = exchange("ReadEventCounter", block, form, {}, sendText, receiveText, data);
     if (result != ResultCode::Ok)
         return result;
-    if (!pattern.match(QString::fromLatin1(data)).hasMatch() || data.toUInt() > 0xFFFF)
+    if (data.isEmpty() || data.size() > 5 || !VelkTextIsOf(data, kReplyDigits) || data.toUInt() > 0xFFFF)
         return kLibraryReplyRefused;
     put(block, 7, static_cast<int32_t>(data.toUInt()));   // WordParams keeps the 16-bit pattern
     return ResultCode::Ok;

@@ -148,6 +148,11 @@ bool VelkAnswerIsClean(const QByteArray &answer)
     });
 }
 
+bool VelkTextIsOf(QByteArrayView text, std::string_view chars)
+{
+    return std::all_of(text.begin(), text.end(), [chars](char c) { return chars.find(c) != std::string_view::npos; });
+}
+
 bool VelkReplyFits(const QByteArray &answer, const VelkReplyForm &form)
 {
     if (!VelkAnswerIsClean(answer) || answer.isEmpty() || answer.at(0) != form.lead)
@@ -155,9 +160,7 @@ bool VelkReplyFits(const QByteArray &answer, const VelkReplyForm &form)
     qsizetype start = 1;
     if (form.address) {
         const QByteArray address = answer.mid(1, 2);
-        if (address.size() != 2 || !std::all_of(address.begin(), address.end(), [](char c) {
-                return kReplyHex.find(c) != std::string_view::npos;
-            }))
+        if (address.size() != 2 || !VelkTextIsOf(address, kReplyHex))
             return false;
         start = 3;
     }
@@ -166,8 +169,7 @@ bool VelkReplyFits(const QByteArray &answer, const VelkReplyForm &form)
         return false;
     if (form.chars.empty())
         return std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x7F; });
-    return std::all_of(data.begin(), data.end(),
-                       [&form](char c) { return form.chars.find(c) != std::string_view::npos; });
+    return VelkTextIsOf(data, form.chars);
 }
 
 std::span<const NamedVelkReplyForm> VelkReplyForms()

@@ -62,6 +62,8 @@ std::span<const VelkCommandForm> VelkCommandForms();
 // The form of an operation; nullptr when the table has none.
 const VelkCommandForm *FindVelkCommandForm(std::string_view operation);
 
+// True when every character of `text` is one of `chars` (an empty text included).
+bool VelkTextIsOf(QByteArrayView text, std::string_view chars);
 // True when the answer holds no control character.
 bool VelkAnswerIsClean(const QByteArray &answer);
 // True when the answer fits the form (and holds no control character).

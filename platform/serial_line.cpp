@@ -47,6 +47,10 @@ public:
     {
         if (!port_.isOpen())
             return false;
+        // The port keeps the rate it was last set to; setting it again (the monitor sets each
+        // module's rate at every pass) would only repeat the terminal's settings calls.
+        if (port_.baudRate() == baud)
+            return true;
         if (port_.setBaudRate(baud))
             return true;
         noteFailure();
@@ -75,6 +79,9 @@ public:
             if (!port_.waitForBytesWritten(kWriteStallMs))
                 return failed();
         }
+        // With nothing left to write, one more flush stops the port watching for room to write,
+        // so the next event pass has no wake-up of its own to serve for this frame.
+        port_.flush();
         return healthy() || failed();
     }
 

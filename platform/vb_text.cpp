@@ -1,8 +1,11 @@
 #include "platform/vb_text.h"
 
 #include <QByteArray>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -22,16 +25,19 @@ Digits decimalDigits(double value, int significant)
         return d;
     }
     d.negative = value < 0;
+    // "d.ddde+XX", correctly rounded as printf's %e writes it.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, std::fabs(value));
-    const QByteArray text(buffer);
-    const int e = text.indexOf('e');
-    QByteArray mantissa = text.left(e);
-    mantissa.remove(1, 1);   // the point
-    while (mantissa.size() > 1 && mantissa.endsWith('0'))
-        mantissa.chop(1);
-    d.digits = mantissa;
-    d.exponent = text.mid(e + 1).toInt();
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
+                                       std::max(significant - 1, 0));
+    const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
+    const size_t e = text.find('e');
+    std::string mantissa(text.substr(0, e));
+    if (mantissa.size() > 1)
+        mantissa.erase(1, 1);   // the point
+    while (mantissa.size() > 1 && mantissa.back() == '0')
+        mantissa.pop_back();
+    d.digits = QByteArray(mantissa.data(), static_cast<qsizetype>(mantissa.size()));
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), d.exponent);
     return d;
 }
 

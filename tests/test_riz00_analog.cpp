@@ -84,7 +84,12 @@ private slots:
         QTest::newRow("every channel, hexadecimal cut short") << "AnalogInAll" << ">1234567";
         QTest::newRow("every channel, nine readings") << "AnalogInAll" << ">+1+2+3+4+5+6+7+8+9";
         QTest::newRow("every channel, empty") << "AnalogInAll" << ">";
+        QTest::newRow("every channel, a sign alone") << "AnalogInAll" << ">+1.0-";
+        QTest::newRow("every channel, two points") << "AnalogInAll" << ">+1.2.3";
+        QTest::newRow("every channel, no digit before the point") << "AnalogInAll" << ">+1.0-.5";
+        QTest::newRow("every channel, a reading too long") << "AnalogInAll" << ">+1234567.890";
         QTest::newRow("alarm state cut short") << "ReadOutputAlarmState" << "!012";
+        QTest::newRow("alarm mode not a digit") << "ReadOutputAlarmState" << "!01A0304";
         QTest::newRow("alarm limit") << "ReadAlarmLimitValue" << "!01abc";
         QTest::newRow("event count beyond 16 bits") << "ReadEventCounter" << "!0170000";
         QTest::newRow("one mapping value") << "ReadSourceValueOfLM" << "!01+1.0";

@@ -105,11 +105,11 @@ void frmAI::ReadAIPass()
         ShowCJCTemperature();
     statusPanel().setText(QStringLiteral(" "));
 
-    QPalette pal = runStatus_->palette();
     if (st_.ChannelEnableMask != 0) {
         runStatus_->setText(QStringLiteral("Running !"));
         blinkRunStatus();
     } else {
+        QPalette pal = runStatus_->palette();
         pal.setColor(QPalette::WindowText, Qt::red);
         runStatus_->setText(QStringLiteral("Stop !"));
         runStatus_->setPalette(pal);
