@@ -321,6 +321,32 @@ private slots:
         QCOMPARE(LinkIdleSeconds, 0);
     }
 
+    // "Running !" blinks between red and the window's button face pass by pass, and takes the
+    // new button face once the window's palette has changed.
+    void runLabelBlinksRedAndButtonFace()
+    {
+        Opened o(QStringLiteral("QL73"));
+        QList<QColor> colours;
+        QColor buttonFace;
+        for (int pass = 1; pass <= 4; ++pass)
+            o.h.atPass(pass, [&, pass] {
+                auto *run = o.h.control<QLabel>("lbRunStatus");
+                QCOMPARE(run->text(), QStringLiteral("Running !"));
+                colours << run->palette().color(QPalette::WindowText);
+                if (pass == 1)
+                    buttonFace = run->window()->palette().color(QPalette::Button);
+                if (pass == 2) {
+                    QPalette cyan = run->window()->palette();
+                    cyan.setColor(QPalette::Button, Qt::cyan);
+                    run->window()->setPalette(cyan);
+                }
+            });
+        o.h.closeAfterPasses(4);
+        o.h.open(0);
+        const QList<QColor> expected{Qt::red, buttonFace, Qt::red, Qt::cyan};
+        QCOMPARE(colours, expected);
+    }
+
     // All channels disabled: every box blank, "Stop !" in red.
     void maskZero()
     {

@@ -145,6 +145,39 @@ private slots:
         }
     }
 
+    // Values set one after another before a paint are painted once, showing the last of them, and
+    // a value set after that paint is painted again.
+    void odometerPaintsEveryValueSetSinceItsLastPaint()
+    {
+        struct PaintCount : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } count;
+        Odometer o;
+        o.resize(120, 24);
+        o.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&o));
+        QCoreApplication::processEvents();
+        o.installEventFilter(&count);
+        for (int value : {1, 2, 3})
+            o.setValue(value);
+        QTRY_COMPARE(count.paints, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(count.paints, 1);
+        o.setValue(4);
+        QTRY_COMPARE(count.paints, 2);
+        o.removeEventFilter(&count);
+
+        Odometer four;
+        four.resize(o.size());
+        four.setValue(4);
+        QCOMPARE(o.grab().toImage(), four.grab().toImage());
+    }
+
     void flatProgressBarStepRepaintsTheStripThatMoved()
     {
         struct PaintLog : QObject {

@@ -93,9 +93,29 @@ void frmAI::ShowChannel(int channel, const QString &text, int16_t result)
 void frmAI::blinkRunStatus()
 {
     st_.BlinkState = static_cast<int16_t>(~st_.BlinkState);
-    QPalette pal = runStatus_->palette();
-    pal.setColor(QPalette::WindowText, st_.BlinkState == -1 ? QColor(Qt::red) : palette().color(QPalette::Button));
-    runStatus_->setPalette(pal);
+    if (!runColours_) {
+        QPalette red = runStatus_->palette();
+        QPalette button = red;
+        red.setColor(QPalette::WindowText, Qt::red);
+        button.setColor(QPalette::WindowText, palette().color(QPalette::Button));
+        runColours_ = {red, button};
+    }
+    runStatus_->setPalette((*runColours_)[st_.BlinkState == -1 ? 0 : 1]);
+}
+
+void frmAI::changeEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::ActivationChange:
+    case QEvent::EnabledChange:
+    case QEvent::StyleChange:
+        runColours_.reset();
+        break;
+    default:
+        break;
+    }
+    PanelWindow::changeEvent(event);
 }
 
 void frmAI::ReadAIPass()

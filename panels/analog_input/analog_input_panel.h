@@ -16,9 +16,11 @@
 #include "panels/kit/panel_kit.h"
 
 #include <QDialog>
+#include <QPalette>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -145,6 +147,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;   // Unload
+    void changeEvent(QEvent *event) override;
 
 private:
     // Load and its steps.
@@ -269,6 +272,9 @@ private:
     uint8_t &PollActive = driver_.flag();
     QWidget *holder_ = nullptr;   // SSTab1: the frames and buttons the layout has not placed
     QLabel *runStatus_ = nullptr;
+    // The run label's palette in red and in the window's button colour: the label flips between
+    // them at every pass. Built at the first flip, again after the window's look has changed.
+    std::optional<std::array<QPalette, 2>> runColours_;
     QRadioButton *twoChannelOption_ = nullptr;    // optSample(1)
     std::array<QLineEdit *, 8> channelBoxes_{};   // the value box of each channel, by ChannelCount
 };

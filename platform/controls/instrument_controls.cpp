@@ -360,7 +360,12 @@ void Odometer::setWheelCount(int count)
 void Odometer::setValue(double value)
 {
     value_ = std::isfinite(value) ? value : 0.0;
-    update();
+    // The monitor counts every module it reads: values set again before the next paint only
+    // wait for that paint, which shows the last of them.
+    if (!repaintAsked_) {
+        repaintAsked_ = true;
+        update();
+    }
 }
 
 QString Odometer::text() const
@@ -375,6 +380,7 @@ QString Odometer::text() const
 
 void Odometer::paintEvent(QPaintEvent *)
 {
+    repaintAsked_ = false;
     QPainter p(this);
     const QString t = text();
     const int w = width() / wheels_;

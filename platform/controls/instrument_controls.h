@@ -163,6 +163,7 @@ protected:
 private:
     int wheels_ = 6;
     double value_ = 0.0;
+    bool repaintAsked_ = false;   // an update is on its way
 };
 
 // A progress bar drawn as a plain bar in a thin frame, without a style's shading, stripes or text.
