@@ -5,6 +5,7 @@
 #include "platform/controls/instrument_controls.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
@@ -172,10 +173,24 @@ private slots:
         QTRY_COMPARE(count.paints, 2);
         o.removeEventFilter(&count);
 
-        Odometer four;
-        four.resize(o.size());
-        four.setValue(4);
-        QCOMPARE(o.grab().toImage(), four.grab().toImage());
+        // Six wheels of white digits on black, the last one black on white: "000004".
+        QImage shown = o.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage drawn(shown.size(), QImage::Format_RGB32);
+        drawn.fill(shown.pixel(shown.width() - 1, shown.height() - 1));   // what lies beside the wheels
+        {
+            QPainter p(&drawn);
+            QFont f(QStringLiteral("Monospace"));
+            f.setStyleHint(QFont::TypeWriter);
+            f.setPixelSize(24 - 6);
+            p.setFont(f);
+            for (int i = 0; i < 6; ++i) {
+                const QRect r(i * 20, 0, 19, 23);
+                p.fillRect(r, i == 5 ? QColor(Qt::white) : QColor(Qt::black));
+                p.setPen(i == 5 ? Qt::black : Qt::white);
+                p.drawText(r, Qt::AlignCenter, i == 5 ? QStringLiteral("4") : QStringLiteral("0"));
+            }
+        }
+        QCOMPARE(shown, drawn);
     }
 
     void flatProgressBarStepRepaintsTheStripThatMoved()

@@ -381,18 +381,36 @@ QString Odometer::text() const
 void Odometer::paintEvent(QPaintEvent *)
 {
     repaintAsked_ = false;
-    QPainter p(this);
     const QString t = text();
     const int w = width() / wheels_;
-    QFont f(QStringLiteral("Monospace"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setPixelSize(std::max(8, height() - 6));
-    p.setFont(f);
+    const QSize wheel(w - 1, height() - 1);
+    if (wheel.isEmpty())
+        return;
+    // The count changes at every module the monitor reads: each wheel is one of ten faces,
+    // drawn once for the wheel's size instead of laying out its digit at every paint.
+    const qreal ratio = devicePixelRatioF();
+    if (wheel != faceSize_ || ratio != faceRatio_) {
+        QFont f(QStringLiteral("Monospace"));
+        f.setStyleHint(QFont::TypeWriter);
+        f.setPixelSize(std::max(8, height() - 6));
+        for (int last = 0; last < 2; ++last)
+            for (int digit = 0; digit < 10; ++digit) {
+                QPixmap face(wheel * ratio);
+                face.setDevicePixelRatio(ratio);
+                face.fill(last ? Qt::white : Qt::black);
+                QPainter fp(&face);
+                fp.setFont(f);
+                fp.setPen(last ? Qt::black : Qt::white);
+                fp.drawText(QRect(QPoint(0, 0), wheel), Qt::AlignCenter, QString(QChar(u'0' + digit)));
+                wheelFaces_[static_cast<size_t>(last)][static_cast<size_t>(digit)] = face;
+            }
+        faceSize_ = wheel;
+        faceRatio_ = ratio;
+    }
+    QPainter p(this);
     for (int i = 0; i < wheels_; ++i) {
-        const QRect r(i * w, 0, w - 1, height() - 1);
-        p.fillRect(r, i == wheels_ - 1 ? QColor(Qt::white) : QColor(Qt::black));
-        p.setPen(i == wheels_ - 1 ? Qt::black : Qt::white);
-        p.drawText(r, Qt::AlignCenter, t.mid(i, 1));
+        const int digit = std::clamp(t.at(i).digitValue(), 0, 9);
+        p.drawPixmap(i * w, 0, wheelFaces_[i == wheels_ - 1 ? 1 : 0][static_cast<size_t>(digit)]);
     }
 }
 

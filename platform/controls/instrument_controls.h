@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 
 // An on/off switch that a click flips; `clicked` follows the flip.
@@ -164,6 +166,10 @@ private:
     int wheels_ = 6;
     double value_ = 0.0;
     bool repaintAsked_ = false;   // an update is on its way
+    // The wheels' faces, digit by digit: [0] white on black, [1] the last wheel, black on white.
+    std::array<std::array<QPixmap, 10>, 2> wheelFaces_;
+    QSize faceSize_;
+    qreal faceRatio_ = 0;
 };
 
 // A progress bar drawn as a plain bar in a thin frame, without a style's shading, stripes or text.
