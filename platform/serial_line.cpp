@@ -1,7 +1,14 @@
 #include "platform/serial_line.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPort>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -71,7 +78,15 @@ public:
 
     bool write(const QByteArray &bytes) override
     {
-        if (!healthy() || port_.write(bytes) != bytes.size())
+        if (!healthy())
+            return failed();
+#ifdef Q_OS_UNIX
+        // Straight to the device: through the port's own buffer, every frame would start and stop
+        // the event loop's watch for room to write, a wake-up of the loop each time, between the
+        // last reply and the next request.
+        return writeToDevice(bytes);
+#else
+        if (port_.write(bytes) != bytes.size())
             return failed();
         // A frame goes out at once; the wait only serves a line whose output buffer is full.
         port_.flush();
@@ -79,10 +94,8 @@ public:
             if (!port_.waitForBytesWritten(kWriteStallMs))
                 return failed();
         }
-        // With nothing left to write, one more flush stops the port watching for room to write,
-        // so the next event pass has no wake-up of its own to serve for this frame.
-        port_.flush();
         return healthy() || failed();
+#endif
     }
 
     bool read(QByteArray &into, int timeoutMs) override
@@ -106,6 +119,41 @@ public:
 
 private:
     static constexpr int kWriteStallMs = 1000;
+
+#ifdef Q_OS_UNIX
+    // Writes the whole frame to the port's descriptor (non-blocking); a full output buffer is
+    // waited on for room, at most kWriteStallMs without progress.
+    bool writeToDevice(const QByteArray &bytes)
+    {
+        const int fd = static_cast<int>(port_.handle());
+        qsizetype done = 0;
+        QElapsedTimer stalled;
+        stalled.start();
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (n > 0) {
+                done += n;
+                stalled.restart();
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                reason_ = qt_error_string(errno);
+                return false;
+            }
+            const qint64 left = kWriteStallMs - stalled.elapsed();
+            pollfd room{fd, POLLOUT, 0};
+            int ready = 0;
+            do
+                ready = left > 0 ? ::poll(&room, 1, static_cast<int>(left)) : 0;
+            while (ready < 0 && errno == EINTR);
+            if (ready <= 0)
+                return failed();
+        }
+        return true;
+    }
+#endif
 
     // Keeps the system's reason for the failure and reports it (always false).
     bool failed()

@@ -11,10 +11,13 @@
 #include "support/sim_bench.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
 #include <cstdlib>
+#include <memory>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +86,7 @@ private slots:
     void failedOpenSaysWhichDeviceAndWhy_data();
     void failedOpenSaysWhichDeviceAndWhy();
     void vanishedPseudoTerminalIsAReadOrSendError();
+    void frameLongerThanTheDeviceBufferGoesOutWholeOrFails();
 };
 
 // The rule of every VELK exchange, with the declared commands whose reply names no address in
@@ -419,6 +423,45 @@ void TestTransaction::vanishedPseudoTerminalIsAReadOrSendError()
     QVERIFY2(result == ResultCode::ReadError || result == ResultCode::SendError, QByteArray::number(result));
     QVERIFY(ComPortFailureText(8).startsWith("COM8 = " + QString::fromLocal8Bit(slave) + ": "));
     Close_Com(8);
+    qunsetenv("VELK_COM8");
+}
+
+// A frame the device cannot take at once goes out in pieces as the other end reads; when the other
+// end stops reading, the write gives up after a second without progress instead of hanging.
+void TestTransaction::frameLongerThanTheDeviceBufferGoesOutWholeOrFails()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        QSKIP("no pseudo-terminals here");
+    qputenv("VELK_COM8", ptsname(master));
+    std::unique_ptr<SerialLine> line = createDeviceSerialLine(8);
+    QVERIFY(line->open());
+    QVERIFY(line->setBaudRate(115200));
+    QByteArray frame(256 * 1024, '\0');
+    for (qsizetype i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<char>('A' + i % 26);
+
+    QByteArray received;
+    std::thread reader([&] {
+        char buffer[4096];
+        while (received.size() < frame.size()) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            received.append(buffer, n);
+        }
+    });
+    const bool whole = line->write(frame);
+    reader.join();
+    QVERIFY(whole);
+    QCOMPARE(received, frame);
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!line->write(frame));   // nobody reads now
+    QVERIFY(clock.elapsed() < 5000);
+    line->close();
+    ::close(master);
     qunsetenv("VELK_COM8");
 }
 
