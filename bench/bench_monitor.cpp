@@ -3,10 +3,11 @@
 // digital, analog input) at 9600 and at 115200 baud. For each rate the monitor is opened over
 // that rate's modules and left polling for a few seconds; the figure printed is the passes per
 // second divided by the wire-limited maximum, i.e. the wire time of every byte sent and received
-// during the polling (10 bits a byte) divided by the wall time (goal: at least 0.95). Beside each
-// run it replays that run's last pass's frames on the same pseudo-terminal with plain system calls
-// (bench/raw_line.h) for as long and prints that floor's figure and monitor / floor. Each rate
-// runs three rounds of monitor then floor; the median and spread close the rate.
+// during the polling (10 bits a byte) divided by the wall time (goal: at least 0.95). Beside the
+// monitor it replays the monitor's last pass's frames on the same pseudo-terminal with plain system
+// calls (bench/raw_line.h) and prints that floor's figure and monitor / floor. Monitor and floor
+// take turns in half-second slices within each round; each rate runs three rounds, and the median
+// and spread close the rate.
 //
 //   bench_monitor [seconds per case]   (velk-sim from the build, or the path in VELK_SIM_BIN)
 #include "core/globals.h"
@@ -114,25 +115,25 @@ int main(int argc, char **argv)
         std::vector<double> ratios, againstFloor;
         for (int round = 1; round <= 3; ++round) {
             status.messages = 0;
+            // The floor's line first: the monitor's port then shares the terminal.
+            RawLine floorLine;
+            if (!floorLine.open(device, baud)) {
+                std::printf("%s: the floor's line did not open\n", device.constData());
+                return 1;
+            }
+            PairedMeter meter(floorLine, baud, seconds);
             auto monitor = std::make_unique<frmLogicMonitor>();   // reads each module's configuration
-            int passesAtStart = -1, passesAtEnd = 0;
-            int64_t bytesAtStart = 0, bytesAtEnd = 0;
-            QElapsedTimer wall;
-            double elapsedMs = 0, eventsMs = 0;
+            bool started = false, stopped = false;
+            double eventsMs = 0;
             pump.onPass = [&] {
                 lastPass = std::move(passFrames);
                 passFrames.clear();
-                if (passesAtStart < 0) {
-                    passesAtStart = monitor->driver().passes();
-                    bytesAtStart = bytes;
+                if (!started) {
+                    started = true;
                     pump.eventsMs = 0;
-                    wall.start();
-                    return;
                 }
-                if (wall.elapsed() >= seconds * 1000 && passesAtEnd == 0) {
-                    elapsedMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
-                    passesAtEnd = monitor->driver().passes();
-                    bytesAtEnd = bytes;
+                if (meter.onPass(monitor->driver().passes(), bytes, lastPass) && !stopped) {
+                    stopped = true;
                     eventsMs = pump.eventsMs;
                     monitor->Command2_Click();   // Stop
                 }
@@ -141,17 +142,15 @@ int main(int argc, char **argv)
             monitor->Form_Activate();
             pump.onPass = nullptr;
             monitor.reset();
-            const int passes = passesAtEnd - passesAtStart;
-            const double wireMs = static_cast<double>(bytesAtEnd - bytesAtStart) * 10.0 * 1000.0 / baud;
-            const double perSecond = passes * 1000.0 / std::max(1.0, elapsedMs);
-            const double maximum = passes > 0 ? 1000.0 / (wireMs / passes) : 0;
-            const double ratio = maximum > 0 ? perSecond / maximum : 0;
+            const double ratio = meter.windowRatio();
+            const double floor = meter.floorRatio();
             std::printf("six families %6d baud: %5d passes in %7.1f ms, %7.2f passes/s, wire-limited %7.2f/s, ratio %.3f"
                         " (event passes %.1f ms, %d status messages)\n",
-                        baud, passes, elapsedMs, perSecond, maximum, ratio, eventsMs, status.messages);
-            const double floor = floorRatio(device, baud, lastPass, seconds);
-            std::printf("six families %6d baud: floor (%zu frames a pass, plain system calls) ratio %.3f; monitor / floor %.3f\n",
-                        baud, lastPass.size(), floor, floor > 0 ? ratio / floor : 0);
+                        baud, meter.passes(), meter.windowMs(), meter.passes() * 1000.0 / std::max(1.0, meter.windowMs()),
+                        meter.wireLimitedPerSecond(), ratio, eventsMs, status.messages);
+            std::printf("six families %6d baud: floor (%zu frames a pass, plain system calls, in the slices between)"
+                        " ratio %.3f; monitor / floor %.3f\n",
+                        baud, meter.framesAPass(), floor, floor > 0 ? ratio / floor : 0);
             ratios.push_back(ratio);
             againstFloor.push_back(floor > 0 ? ratio / floor : 0);
         }

@@ -4,10 +4,11 @@
 // opened through the dispatch and left polling for a few seconds; the figure printed is the passes
 // per second divided by the wire-limited maximum, i.e. the wire time of every byte sent and
 // received during the polling (10 bits a byte) divided by the wall time (goal: at least 0.95).
-// Beside each run it replays that run's last pass's frames on the same pseudo-terminal with plain
-// system calls (bench/raw_line.h) for as long and prints that floor's figure (what this machine
-// and the simulator allow at all) and panel / floor. Each case runs three rounds of panel then
-// floor, so both see the same machine; the median and spread of panel / floor close the case.
+// Beside the panel it replays the panel's last pass's frames on the same pseudo-terminal with plain
+// system calls (bench/raw_line.h) and prints that floor's figure (what this machine and the
+// simulator allow at all) and panel / floor. Panel and floor take turns in half-second slices
+// within each round, so both see the same machine; each case runs three rounds, and the median
+// and spread of panel / floor close the case.
 //
 //   bench_panel_poll [seconds per case]   (velk-sim from the build, or the path in VELK_SIM_BIN)
 #include "core/globals.h"
@@ -115,27 +116,25 @@ int main(int argc, char **argv)
             window.ListView1->clear();
             new QTreeWidgetItem(window.ListView1, {QString::fromLatin1(c.model)});
 
-            int passesAtStart = -1, passesAtEnd = 0;
-            int64_t bytesAtStart = 0, bytesAtEnd = 0;
-            QElapsedTimer wall;
-            double elapsedMs = 0;
+            // The floor's line first: the panel's port then shares the terminal.
+            RawLine floorLine;
+            if (!floorLine.open(device, c.baud)) {
+                std::printf("%s: the floor's line did not open\n", device.constData());
+                return 1;
+            }
+            PairedMeter meter(floorLine, c.baud, seconds);
+            bool started = false;
             double eventsMs = 0;
             setModalRunner([&](QDialog &dialog) {
                 auto &panel = dynamic_cast<frmAI &>(dialog);
                 pump.onPass = [&] {
                     lastPass = std::move(passFrames);
                     passFrames.clear();
-                    if (passesAtStart < 0) {
-                        passesAtStart = panel.driver().passes();
-                        bytesAtStart = bytes;
+                    if (!started) {
+                        started = true;
                         pump.eventsMs = 0;
-                        wall.start();
-                        return;
                     }
-                    if (wall.elapsed() >= seconds * 1000 && dialog.isVisible()) {
-                        elapsedMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
-                        passesAtEnd = panel.driver().passes();
-                        bytesAtEnd = bytes;
+                    if (meter.onPass(panel.driver().passes(), bytes, lastPass) && dialog.isVisible()) {
                         eventsMs = pump.eventsMs;
                         dialog.close();
                     }
@@ -148,17 +147,16 @@ int main(int argc, char **argv)
             });
             ListView1_ItemClick(window, 1);
             setModalRunner(nullptr);
-            const int passes = passesAtEnd - passesAtStart;
-            const double wireMs = static_cast<double>(bytesAtEnd - bytesAtStart) * 10.0 * 1000.0 / c.baud;
-            const double perSecond = passes * 1000.0 / std::max(1.0, elapsedMs);
-            const double maximum = passes > 0 ? 1000.0 / (wireMs / passes) : 0;
-            const double ratio = maximum > 0 ? perSecond / maximum : 0;
+            const double ratio = meter.windowRatio();
+            const double floor = meter.floorRatio();
             std::printf("%-20s %6d baud: %5d passes in %7.1f ms, %7.2f passes/s, wire-limited %7.2f/s, ratio %.3f"
                         " (event passes %.1f ms)\n",
-                        c.name, c.baud, passes, elapsedMs, perSecond, maximum, ratio, eventsMs);
-            const double floor = floorRatio(device, c.baud, lastPass, seconds);
-            std::printf("%-20s %6d baud: floor (%zu frames a pass, plain system calls) ratio %.3f; panel / floor %.3f\n",
-                        c.name, c.baud, lastPass.size(), floor, floor > 0 ? ratio / floor : 0);
+                        c.name, c.baud, meter.passes(), meter.windowMs(),
+                        meter.passes() * 1000.0 / std::max(1.0, meter.windowMs()), meter.wireLimitedPerSecond(), ratio,
+                        eventsMs);
+            std::printf("%-20s %6d baud: floor (%zu frames a pass, plain system calls, in the slices between) ratio"
+                        " %.3f; panel / floor %.3f\n",
+                        c.name, c.baud, meter.framesAPass(), floor, floor > 0 ? ratio / floor : 0);
             ratios.push_back(ratio);
             againstFloor.push_back(floor > 0 ? ratio / floor : 0);
         }

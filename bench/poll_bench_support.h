@@ -1,5 +1,6 @@
 // Pieces the polling benchmarks share: a serial line that counts the bytes crossing it and keeps
-// the frames of the pass in progress, the plain-replay floor of one pass, a quiet message box
+// the frames of the pass in progress, the plain-replay floor of one pass measured in slices
+// alternating with the window's, a quiet message box
 // seam, an event pump that measures the event passes, and the start of the simulator they run
 // against with the counting line over it.
 #pragma once
@@ -59,13 +60,12 @@ private:
     std::vector<Exchange> &pass_;
 };
 
-// The frames of one pass exchanged for `seconds` with plain system calls: wire time / wall time.
-double floorRatio(const QByteArray &device, int32_t baud, const std::vector<Exchange> &pass, double seconds)
+// The frames of one pass exchanged on `raw` for `seconds` with plain system calls; adds the bytes
+// that crossed the line and the time taken.
+void replayPass(RawLine &raw, const std::vector<Exchange> &pass, double seconds, int64_t &bytes, int64_t &nanoseconds)
 {
-    RawLine raw;
-    if (pass.empty() || !raw.open(device, baud))
-        return 0;
-    int64_t bytes = 0;
+    if (pass.empty())
+        return;
     QElapsedTimer wall;
     wall.start();
     while (wall.elapsed() < seconds * 1000) {
@@ -76,9 +76,82 @@ double floorRatio(const QByteArray &device, int32_t baud, const std::vector<Exch
             bytes += e.frame.size() + got.size();
         }
     }
-    const double wireMs = static_cast<double>(bytes) * 10.0 * 1000.0 / baud;
-    return wireMs / (static_cast<double>(wall.nsecsElapsed()) / 1e6);
+    nanoseconds += wall.nsecsElapsed();
 }
+
+// A polling window measured against the floor in alternating slices: the window polls for a
+// slice, then, between two of its passes (the window waiting), its last pass is replayed on the
+// same terminal with plain system calls for as long; and so on until the window has polled for
+// the whole time. Program and floor thus see the same machine, slice by slice, however much the
+// machine's speed drifts over a round. The floor's line is opened before the window opens its
+// port (which then shares the terminal).
+class PairedMeter {
+public:
+    PairedMeter(RawLine &floorLine, int32_t baud, double seconds, double sliceSeconds = 0.5)
+        : floor_(floorLine), baud_(baud), seconds_(seconds), slice_(sliceSeconds)
+    {
+    }
+
+    // Called after each event pass of the window with its pass count, the bytes it has moved and
+    // the frames of its last pass; true once the window has polled for the whole time.
+    bool onPass(int passes, int64_t bytes, const std::vector<Exchange> &lastPass)
+    {
+        if (done_)
+            return true;
+        if (!inSlice_) {
+            startSlice(passes, bytes);
+            return false;
+        }
+        if (sliceTimer_.elapsed() < slice_ * 1000)
+            return false;
+        windowPasses_ += passes - passesAtSlice_;
+        windowBytes_ += bytes - bytesAtSlice_;
+        windowNs_ += sliceTimer_.nsecsElapsed();
+        replayPass(floor_, lastPass, slice_, floorBytes_, floorNs_);
+        framesAPass_ = lastPass.size();
+        done_ = static_cast<double>(windowNs_) >= seconds_ * 1e9;
+        if (!done_)
+            startSlice(passes, bytes);
+        return done_;
+    }
+
+    int passes() const { return windowPasses_; }
+    double windowMs() const { return static_cast<double>(windowNs_) / 1e6; }
+    size_t framesAPass() const { return framesAPass_; }
+    // Wire time over wall time, the window's and the floor's.
+    double windowRatio() const { return ratio(windowBytes_, windowNs_); }
+    double floorRatio() const { return ratio(floorBytes_, floorNs_); }
+    // What the window polled at the wire's pace: the highest pass rate the wire allows.
+    double wireLimitedPerSecond() const
+    {
+        return windowPasses_ > 0 ? 1000.0 / (wireMs(windowBytes_) / windowPasses_) : 0;
+    }
+
+private:
+    void startSlice(int passes, int64_t bytes)
+    {
+        inSlice_ = true;
+        passesAtSlice_ = passes;
+        bytesAtSlice_ = bytes;
+        sliceTimer_.start();
+    }
+    double wireMs(int64_t bytes) const { return static_cast<double>(bytes) * 10.0 * 1000.0 / baud_; }
+    double ratio(int64_t bytes, int64_t ns) const { return ns > 0 ? wireMs(bytes) / (static_cast<double>(ns) / 1e6) : 0; }
+
+    RawLine &floor_;
+    const int32_t baud_;
+    const double seconds_;
+    const double slice_;
+    QElapsedTimer sliceTimer_;
+    bool inSlice_ = false;
+    bool done_ = false;
+    int passesAtSlice_ = 0;
+    int64_t bytesAtSlice_ = 0;
+    int windowPasses_ = 0;
+    int64_t windowBytes_ = 0, windowNs_ = 0;
+    int64_t floorBytes_ = 0, floorNs_ = 0;
+    size_t framesAPass_ = 0;
+};
 
 class QuietBoxes : public MessageBoxes {
 public:
