@@ -5,6 +5,7 @@
 #include <QSerialPort>
 
 #ifdef Q_OS_UNIX
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
@@ -102,10 +103,15 @@ public:
     {
         if (!healthy())
             return failed();
+        // What the port took in during an event pass comes first.
         if (port_.bytesAvailable() > 0) {
             into.append(port_.readAll());
             return true;
         }
+#ifdef Q_OS_UNIX
+        // A reply is read as it arrives, without passing through the port's buffer first.
+        return readFromDevice(into, timeoutMs);
+#else
         if (port_.waitForReadyRead(timeoutMs)) {
             into.append(port_.readAll());
             return true;
@@ -115,6 +121,7 @@ public:
             return true;
         }
         return failed();
+#endif
     }
 
 private:
@@ -152,6 +159,42 @@ private:
                 return failed();
         }
         return true;
+    }
+
+    // Waits at most timeoutMs for input on the port's descriptor and appends what is there.
+    bool readFromDevice(QByteArray &into, int timeoutMs)
+    {
+        const int fd = static_cast<int>(port_.handle());
+        pollfd input{fd, POLLIN, 0};
+        QElapsedTimer waited;
+        waited.start();
+        int ready = 0;
+        for (;;) {
+            const qint64 left = std::max<qint64>(0, timeoutMs - waited.elapsed());
+            ready = ::poll(&input, 1, static_cast<int>(left));
+            if (ready >= 0 || errno != EINTR)
+                break;
+        }
+        if (ready == 0)
+            return true;   // nothing within the time-out
+        if (ready < 0) {
+            reason_ = qt_error_string(errno);
+            return false;
+        }
+        char buffer[kSerialInputBound];
+        ssize_t n = 0;
+        do
+            n = ::read(fd, buffer, sizeof buffer);
+        while (n < 0 && errno == EINTR);
+        if (n > 0) {
+            into.append(buffer, n);
+            return true;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        // The end of input on a terminal: its other side is gone.
+        reason_ = n < 0 ? qt_error_string(errno) : qt_error_string(EIO);
+        return false;
     }
 #endif
 

@@ -87,6 +87,7 @@ private slots:
     void failedOpenSaysWhichDeviceAndWhy();
     void vanishedPseudoTerminalIsAReadOrSendError();
     void frameLongerThanTheDeviceBufferGoesOutWholeOrFails();
+    void inputIsReadInTheOrderItArrived();
 };
 
 // The rule of every VELK exchange, with the declared commands whose reply names no address in
@@ -462,6 +463,39 @@ void TestTransaction::frameLongerThanTheDeviceBufferGoesOutWholeOrFails()
     QVERIFY(clock.elapsed() < 5000);
     line->close();
     ::close(master);
+    qunsetenv("VELK_COM8");
+}
+
+// Input the port took in while events ran comes before what waits in the device; a read with
+// nothing to take ends at its time-out; a device whose other side is gone fails with the reason.
+void TestTransaction::inputIsReadInTheOrderItArrived()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        QSKIP("no pseudo-terminals here");
+    qputenv("VELK_COM8", ptsname(master));
+    std::unique_ptr<SerialLine> line = createDeviceSerialLine(8);
+    QVERIFY(line->open());
+    QVERIFY(line->setBaudRate(9600));
+
+    QCOMPARE(::write(master, "!01", 3), ssize_t(3));
+    QTRY_COMPARE(line->heldInput(), qint64(3));   // taken in by the port during event passes
+    QCOMPARE(::write(master, "AB\r", 3), ssize_t(3));
+    QByteArray received;
+    while (received.size() < 6 && line->read(received, 1000)) {
+    }
+    QCOMPARE(received, QByteArray("!01AB\r"));
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(line->read(received, 50));
+    QVERIFY(clock.elapsed() >= 40);
+    QCOMPARE(received, QByteArray("!01AB\r"));
+
+    ::close(master);
+    QVERIFY(!line->read(received, 1000));
+    QCOMPARE(line->errorString(), QStringLiteral("Input/output error"));
+    line->close();
     qunsetenv("VELK_COM8");
 }
 
