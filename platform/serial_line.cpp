@@ -74,7 +74,8 @@ public:
         if (!port_.isOpen())
             return;
         port_.clear(QSerialPort::Input);
-        port_.readAll();
+        if (port_.bytesAvailable() > 0)   // anything the clear left behind
+            port_.readAll();
     }
 
     bool write(const QByteArray &bytes) override
