@@ -407,37 +407,64 @@ void TestTransaction::failedOpenSaysWhichDeviceAndWhy()
     qunsetenv("VELK_COM7");
 }
 
+namespace {
+// A pseudo-terminal standing for COM 8's device; the test holds its other side (`master`).
+struct Com8PseudoTerminal {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    bool ok = master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0;
+    QByteArray slave = ok ? QByteArray(ptsname(master)) : QByteArray();
+
+    Com8PseudoTerminal()
+    {
+        if (ok)
+            qputenv("VELK_COM8", slave);
+    }
+    ~Com8PseudoTerminal()
+    {
+        closeMaster();
+        qunsetenv("VELK_COM8");
+    }
+    void closeMaster()
+    {
+        if (master >= 0)
+            ::close(master);
+        master = -1;
+    }
+    // COM 8's line, open at `baud`; null when it did not open.
+    std::unique_ptr<SerialLine> openLine(int32_t baud) const
+    {
+        std::unique_ptr<SerialLine> line = createDeviceSerialLine(8);
+        return line->open() && line->setBaudRate(baud) ? std::move(line) : nullptr;
+    }
+};
+} // namespace
+
 // A pseudo-terminal whose other side goes away, as an unplugged adapter: the exchange ends with
 // the read or send error, not after its time-out.
 void TestTransaction::vanishedPseudoTerminalIsAReadOrSendError()
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+    Com8PseudoTerminal pty;
+    if (!pty.ok)
         QSKIP("no pseudo-terminals here");
-    const QByteArray slave = ptsname(master);
-    qputenv("VELK_COM8", slave);
     QCOMPARE(Open_Com(8, 9600, 8, 0, 0), ResultCode::Ok);
-    ::close(master);
+    pty.closeMaster();
     QByteArray reply(80, ' ');
     int32_t waited = 0;
     const int16_t result = Send_Receive_Cmd(8, "$01M", reply, 30000, 0, waited);
     QVERIFY2(result == ResultCode::ReadError || result == ResultCode::SendError, QByteArray::number(result));
-    QVERIFY(ComPortFailureText(8).startsWith("COM8 = " + QString::fromLocal8Bit(slave) + ": "));
+    QVERIFY(ComPortFailureText(8).startsWith("COM8 = " + QString::fromLocal8Bit(pty.slave) + ": "));
     Close_Com(8);
-    qunsetenv("VELK_COM8");
 }
 
 // A frame the device cannot take at once goes out in pieces as the other end reads; when the other
 // end stops reading, the write gives up after a second without progress instead of hanging.
 void TestTransaction::frameLongerThanTheDeviceBufferGoesOutWholeOrFails()
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+    Com8PseudoTerminal pty;
+    if (!pty.ok)
         QSKIP("no pseudo-terminals here");
-    qputenv("VELK_COM8", ptsname(master));
-    std::unique_ptr<SerialLine> line = createDeviceSerialLine(8);
-    QVERIFY(line->open());
-    QVERIFY(line->setBaudRate(115200));
+    std::unique_ptr<SerialLine> line = pty.openLine(115200);
+    QVERIFY(line);
     QByteArray frame(256 * 1024, '\0');
     for (qsizetype i = 0; i < frame.size(); ++i)
         frame[i] = static_cast<char>('A' + i % 26);
@@ -446,7 +473,7 @@ void TestTransaction::frameLongerThanTheDeviceBufferGoesOutWholeOrFails()
     std::thread reader([&] {
         char buffer[4096];
         while (received.size() < frame.size()) {
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
             if (n <= 0)
                 break;
             received.append(buffer, n);
@@ -462,25 +489,21 @@ void TestTransaction::frameLongerThanTheDeviceBufferGoesOutWholeOrFails()
     QVERIFY(!line->write(frame));   // nobody reads now
     QVERIFY(clock.elapsed() < 5000);
     line->close();
-    ::close(master);
-    qunsetenv("VELK_COM8");
 }
 
 // Input the port took in while events ran comes before what waits in the device; a read with
 // nothing to take ends at its time-out; a device whose other side is gone fails with the reason.
 void TestTransaction::inputIsReadInTheOrderItArrived()
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+    Com8PseudoTerminal pty;
+    if (!pty.ok)
         QSKIP("no pseudo-terminals here");
-    qputenv("VELK_COM8", ptsname(master));
-    std::unique_ptr<SerialLine> line = createDeviceSerialLine(8);
-    QVERIFY(line->open());
-    QVERIFY(line->setBaudRate(9600));
+    std::unique_ptr<SerialLine> line = pty.openLine(9600);
+    QVERIFY(line);
 
-    QCOMPARE(::write(master, "!01", 3), ssize_t(3));
+    QCOMPARE(::write(pty.master, "!01", 3), ssize_t(3));
     QTRY_COMPARE(line->heldInput(), qint64(3));   // taken in by the port during event passes
-    QCOMPARE(::write(master, "AB\r", 3), ssize_t(3));
+    QCOMPARE(::write(pty.master, "AB\r", 3), ssize_t(3));
     QByteArray received;
     while (received.size() < 6 && line->read(received, 1000)) {
     }
@@ -492,11 +515,10 @@ void TestTransaction::inputIsReadInTheOrderItArrived()
     QVERIFY(clock.elapsed() >= 40);
     QCOMPARE(received, QByteArray("!01AB\r"));
 
-    ::close(master);
+    pty.closeMaster();
     QVERIFY(!line->read(received, 1000));
     QCOMPARE(line->errorString(), QStringLiteral("Input/output error"));
     line->close();
-    qunsetenv("VELK_COM8");
 }
 
 QTEST_GUILESS_MAIN(TestTransaction)
