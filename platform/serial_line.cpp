@@ -129,6 +129,19 @@ private:
     static constexpr int kWriteStallMs = 1000;
 
 #ifdef Q_OS_UNIX
+    // poll() on `fd` for `events` until `limitMs` after `since` started, resumed after a signal;
+    // its result (0 when the time ran out).
+    static int waitFor(int fd, short events, const QElapsedTimer &since, int limitMs)
+    {
+        pollfd watched{fd, events, 0};
+        for (;;) {
+            const qint64 left = std::max<qint64>(0, limitMs - since.elapsed());
+            const int ready = ::poll(&watched, 1, static_cast<int>(left));
+            if (ready >= 0 || errno != EINTR)
+                return ready;
+        }
+    }
+
     // Writes the whole frame to the port's descriptor (non-blocking); a full output buffer is
     // waited on for room, at most kWriteStallMs without progress.
     bool writeToDevice(const QByteArray &bytes)
@@ -150,13 +163,7 @@ private:
                 reason_ = qt_error_string(errno);
                 return false;
             }
-            const qint64 left = kWriteStallMs - stalled.elapsed();
-            pollfd room{fd, POLLOUT, 0};
-            int ready = 0;
-            do
-                ready = left > 0 ? ::poll(&room, 1, static_cast<int>(left)) : 0;
-            while (ready < 0 && errno == EINTR);
-            if (ready <= 0)
+            if (waitFor(fd, POLLOUT, stalled, kWriteStallMs) <= 0)
                 return failed();
         }
         return true;
@@ -166,16 +173,9 @@ private:
     bool readFromDevice(QByteArray &into, int timeoutMs)
     {
         const int fd = static_cast<int>(port_.handle());
-        pollfd input{fd, POLLIN, 0};
         QElapsedTimer waited;
         waited.start();
-        int ready = 0;
-        for (;;) {
-            const qint64 left = std::max<qint64>(0, timeoutMs - waited.elapsed());
-            ready = ::poll(&input, 1, static_cast<int>(left));
-            if (ready >= 0 || errno != EINTR)
-                break;
-        }
+        const int ready = waitFor(fd, POLLIN, waited, timeoutMs);
         if (ready == 0)
             return true;   // nothing within the time-out
         if (ready < 0) {
