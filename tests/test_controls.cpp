@@ -147,7 +147,8 @@ private slots:
     }
 
     // Values set one after another before a paint are painted once, showing the last of them, and
-    // a value set after that paint is painted again.
+    // a value set after that paint is painted again; the odometer paints its own background, so the
+    // window beneath it is not painted with it.
     void odometerPaintsEveryValueSetSinceItsLastPaint()
     {
         struct PaintCount : QObject {
@@ -157,13 +158,19 @@ private slots:
                 paints += event->type() == QEvent::Paint;
                 return false;
             }
-        } count;
-        Odometer o;
-        o.resize(120, 24);
-        o.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&o));
+        } count, beneath;
+        QWidget host;
+        host.resize(160, 40);
+        QPalette grey = host.palette();
+        grey.setColor(QPalette::Window, QColor(0x80, 0x90, 0xA0));
+        host.setPalette(grey);
+        Odometer o(&host);
+        o.setGeometry(10, 10, 120, 24);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
         QCoreApplication::processEvents();
         o.installEventFilter(&count);
+        host.installEventFilter(&beneath);
         for (int value : {1, 2, 3})
             o.setValue(value);
         QTRY_COMPARE(count.paints, 1);
@@ -171,12 +178,15 @@ private slots:
         QCOMPARE(count.paints, 1);
         o.setValue(4);
         QTRY_COMPARE(count.paints, 2);
+        QCOMPARE(beneath.paints, 0);
         o.removeEventFilter(&count);
+        host.removeEventFilter(&beneath);
 
-        // Six wheels of white digits on black, the last one black on white: "000004".
+        // Six wheels of white digits on black, the last one black on white: "000004", with the
+        // window's colour between them.
         QImage shown = o.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QImage drawn(shown.size(), QImage::Format_RGB32);
-        drawn.fill(shown.pixel(shown.width() - 1, shown.height() - 1));   // what lies beside the wheels
+        drawn.fill(QColor(0x80, 0x90, 0xA0));
         {
             QPainter p(&drawn);
             QFont f(QStringLiteral("Monospace"));

@@ -47,8 +47,9 @@ void frmLogicMonitor::runStart()
         return;
     statusPanel().setText(QStringLiteral(" "));
     runningList->clear();
-    for (int i = 0; i < kRunStartRows; ++i)
-        runningList->addItem(QStringLiteral(" "));
+    rowTexts_.assign(kRunStartRows, QStringLiteral(" "));
+    for (const QString &blank : rowTexts_)
+        runningList->addItem(blank);
     PreviousMsOfDay = 0;
 }
 
@@ -62,8 +63,14 @@ bool frmLogicMonitor::anyTicked() const
 
 void frmLogicMonitor::setRow(int row, const QString &text)
 {
-    while (runningList->count() <= row)
+    const auto at = static_cast<size_t>(row);
+    if (at < rowTexts_.size() && rowTexts_[at] == text)
+        return;
+    while (rowTexts_.size() <= at) {
+        rowTexts_.emplace_back();
         runningList->addItem(QString());
+    }
+    rowTexts_[at] = text;
     runningList->item(row)->setText(text);
 }
 

@@ -68,6 +68,9 @@ private:
     bool exiting_ = false;
 
     QListWidget *runningList = nullptr;
+    // The texts runningList shows, row by row: a pass that finds a row unchanged leaves its item
+    // alone (one compare instead of the item's variant compare).
+    std::vector<QString> rowTexts_;
     QListWidget *lstModule = nullptr;
     QLabel *lbName = nullptr;
     QPushButton *cmdBrowse = nullptr;

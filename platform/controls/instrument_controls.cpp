@@ -349,7 +349,13 @@ void NumericLedDisplay::paintEvent(QPaintEvent *)
 }
 
 // ---- Odometer --------------------------------------------------------------------------------
-Odometer::Odometer(QWidget *parent) : QWidget(parent) { setMinimumSize(40, 16); }
+Odometer::Odometer(QWidget *parent) : QWidget(parent)
+{
+    setMinimumSize(40, 16);
+    // The count changes at every module the monitor reads: the odometer paints its own
+    // background, so its window is not painted beneath it each time.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void Odometer::setWheelCount(int count)
 {
@@ -381,6 +387,8 @@ QString Odometer::text() const
 void Odometer::paintEvent(QPaintEvent *)
 {
     repaintAsked_ = false;
+    QPainter p(this);
+    p.fillRect(rect(), palette().brush(backgroundRole()));   // what lies between the wheels
     const QString t = text();
     const int w = width() / wheels_;
     const QSize wheel(w - 1, height() - 1);
@@ -407,7 +415,6 @@ void Odometer::paintEvent(QPaintEvent *)
         faceSize_ = wheel;
         faceRatio_ = ratio;
     }
-    QPainter p(this);
     for (int i = 0; i < wheels_; ++i) {
         const int digit = std::clamp(t.at(i).digitValue(), 0, 9);
         p.drawPixmap(i * w, 0, wheelFaces_[i == wheels_ - 1 ? 1 : 0][static_cast<size_t>(digit)]);
