@@ -1,3 +1,5 @@
+// Compiled with QT_USE_QSTRINGBUILDER (CMakeLists.txt): a chain of + becomes one QString only
+// when it is stored in one, so never keep such a chain in an `auto`.
 #include "tools/monitor_rows.h"
 
 #include "core/globals.h"
