@@ -187,7 +187,8 @@ int16_t GetAOChannelRanges(uint8_t protocol, const QString &model, const QString
     int16_t firstCode = 0;
     for (int ch = 0; ch < count; ++ch) {
         const QByteArray rest = plain ? "9" + DecimalText(ch) : slotChannel(slot, ch) + "B";
-        int16_t outcome = VelkCommand(velkCommand('$', address, rest), checksum, plain ? "HexByte" : "HexWord");
+        int16_t outcome =
+            VelkCommand(velkCommand('$', address, rest), checksum, plain ? "HexByte" : "SlotOutputRange");
         if (outcome == 0) {
             const auto range = plain ? VelkReplyHex(4, 1) : VelkReplyHex(4, 2);
             const auto slew = plain ? VelkReplyHex(5, 1) : VelkReplyHex(6, 2);

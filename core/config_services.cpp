@@ -225,7 +225,7 @@ int16_t GetChannelInputRanges(uint8_t protocol, const QString &model, const QStr
             const QByteArray command = "$" + AddressField(address) +
                                        (slotForm ? "S" + DecimalText(slot) + "C" + DecimalText(ch) + "B"
                                                  : "8C" + DecimalText(ch));
-            results[ch] = VelkCommand(command, checksum, slotForm ? "HexByte" : "ChannelRange");
+            results[ch] = VelkCommand(command, checksum, slotForm ? "SlotChannelRange" : "ChannelRange");
             if (results[ch] == 0) {
                 const auto code = VelkReplyHex(slotForm ? 4 : 7, 2);
                 if (code)

@@ -74,7 +74,7 @@ void GetCounterFreqMode(uint8_t protocol, const QString &model, const QString &a
 {
     if (protocol == 1)
         return;
-    result = counterExchange(model, counterCommand(model, address, slot, channel, "B"), checksum, "HexWord",
+    result = counterExchange(model, counterCommand(model, address, slot, channel, "B"), checksum, "SlotCounterMode",
                              QStringLiteral("Get Counter Frequency Mode failed!"), [&] {
                                  const auto m = VelkReplyHex(4, 2);
                                  const auto f = VelkReplyHex(6, 2);

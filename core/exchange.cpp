@@ -25,8 +25,15 @@ int16_t VelkExchange(const QByteArray &command, uint8_t checksum, std::string_vi
     lastGarbled = false;
     int32_t waitTime = 0;
     const int16_t result = Send_Receive_Cmd(ComPort, CommandText, ReplyText, TimeoutMs, checksum, waitTime);
-    if (result == 0)
-        lastGarbled = !VelkAnswerFitsNamedForm(VelkReplyAnswer(ReplyText, checksum), replyForm);
+    if (result != 0)
+        return result;
+    const QByteArray answer = VelkReplyAnswer(ReplyText, checksum);
+    if (const VelkReplyForm *form = replyForm.empty() ? nullptr : FindVelkReplyForm(replyForm);
+        form != nullptr && VelkReplyFromAnotherAddress(command, answer, *form)) {
+        ReplyText = blankBuffer();
+        return ResultCode::TimeOut;
+    }
+    lastGarbled = !VelkAnswerFitsNamedForm(answer, replyForm);
     return result;
 }
 

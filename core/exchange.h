@@ -34,7 +34,9 @@ constexpr int kFixedModbusTimeoutMs = 500;
 // (platform/riz00_commands.h); with result 0 an answer that does not fit it, or any answer that
 // holds a control character, is garbled: the helpers below then read it as an empty answer
 // (no lead character, no fields), so the routine takes the path of an unreadable reply. ReplyText
-// keeps what the module sent.
+// keeps what the module sent. Where the form carries the address and the transaction leaves it
+// unchecked, another module's answer gives TimeOut (15) and blanks ReplyText, as the transaction
+// does for the others (VelkReplyFromAnotherAddress).
 int16_t VelkExchange(const QByteArray &command, uint8_t checksum, std::string_view replyForm = {});
 
 // True when the last exchange gave 0 and its answer was garbled.

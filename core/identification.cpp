@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/model_family.h"
 #include "core/reporting.h"
+#include "core/service_outcome.h"
 #include "platform/seams.h"
 
 namespace {
@@ -122,9 +123,8 @@ int16_t ReadFirmwareVersion(uint8_t protocol, const QString &model, const QStrin
                             QString &version)
 {
     if (protocol == 0) {
-        int16_t result = VelkExchange("$" + AddressField(address) + "F", checksum, "Firmware");
-        if (result == 0 && VelkReplyLead() != '!')
-            result = kRefusedResult;
+        // The first character is not examined: "!" or ">" (a refusal is no version).
+        int16_t result = VelkCommand("$" + AddressField(address) + "F", checksum, "Firmware");
         if (result != 0) {
             FirmwareNumber = 0;
             ShowErrorCode(model, result, QStringLiteral("Get module firmware version failed!"));

@@ -20,7 +20,10 @@ int16_t VelkCommand(const QByteArray &command, uint8_t checksum, char lead)
 int16_t VelkCommand(const QByteArray &command, uint8_t checksum, std::string_view replyForm)
 {
     const VelkReplyForm *form = FindVelkReplyForm(replyForm);
-    return VelkOutcome(VelkExchange(command, checksum, replyForm), form != nullptr ? form->lead : '!');
+    const int16_t result = VelkExchange(command, checksum, replyForm);
+    if (result != 0 || form == nullptr)
+        return VelkOutcome(result, '!');
+    return VelkReplyLeadFits(VelkReplyLead(), *form) ? 0 : kRefusedResult;
 }
 
 void ResetVelkBuffers()

@@ -15,7 +15,9 @@ int16_t VelkOutcome(int16_t result, char lead = '!');
 // Sends `command` and judges the reply as VelkOutcome does.
 int16_t VelkCommand(const QByteArray &command, uint8_t checksum, char lead = '!');
 // Sends `command` and judges the reply against the named reply form (platform/riz00_commands.h):
-// its lead character, length and characters. A garbled answer gives kRefusedResult, as a refusal.
+// its lead character (or its second lead, where the reader does not examine the first), length
+// and characters. A garbled answer gives kRefusedResult, as a refusal; an answer from another
+// address where the form carries one gives TimeOut (VelkExchange).
 int16_t VelkCommand(const QByteArray &command, uint8_t checksum, std::string_view replyForm);
 
 // Resets CommandText and ReplyText to 80 blanks without sending (a model the routine has no

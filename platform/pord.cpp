@@ -70,11 +70,13 @@ struct ReplyAddressRule {
     ReplyAddress address;
     const char *what;
 };
-constexpr std::array<ReplyAddressRule, 7> kReplyAddressRules{{
+constexpr std::array<ReplyAddressRule, 8> kReplyAddressRules{{
     {'$', "3", ReplyAddress::None, "cold-junction temperature: the signed value from character 2"},
+    {'$', "S?3", ReplyAddress::None, "a slot module's cold-junction temperature, as \"$AA3\""},
     {'$', "6", ReplyAddress::None,
      "watchdog board's output and input bytes at characters 2-5 (the analog-input modules' "
-     "channel-mask query is the same text and goes unchecked with it)"},
+     "channel-mask query is the same text: its reply form carries the address, which the "
+     "exchange compares, see VelkReplyFromAnotherAddress)"},
     {'~', "7B", ReplyAddress::None, "watchdog board's PWM0 value at characters 2-3"},
     {'~', "7C", ReplyAddress::None, "watchdog board's PWM1 value at characters 2-3"},
     {'~', "7D", ReplyAddress::None, "watchdog board's PWM2 value at characters 2-3"},

@@ -124,6 +124,8 @@ int16_t RunVelkCommand(std::string_view form, const LibraryCall &call, const QBy
     if (result != ResultCode::Ok)
         return result;
     const QByteArray text = VelkReplyAnswer(receiveText, call.checksum);
+    if (reply != nullptr && VelkReplyFromAnotherAddress(command, text, *reply))
+        return ResultCode::TimeOut;
     const bool fits = reply != nullptr ? VelkReplyFits(text, *reply)
                                        : VelkAnswerIsClean(text) && (text.startsWith('!') || text.startsWith('>'));
     if (!fits)

@@ -1,5 +1,7 @@
 #include "platform/riz00_commands.h"
 
+#include "platform/pord.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -78,11 +80,12 @@ const std::vector<NamedVelkReplyForm> kReplies = {
     // Any setting or clear, and any output command.
     {"Done", kReplyDone},
     {"Accepted", kReplyAccepted},
-    // Identification: the model name; the firmware version ("A3.05"); the protocol choice and
-    // protocol digits.
+    // Identification: the model name; the firmware version ("A3.05", characters 4 to 8, the first
+    // character not examined); the protocol choice and protocol digits (characters 4 and 5, each
+    // read as a number: a non-digit, or a missing fifth character, reads as 0).
     {"ModuleName", {'!', true, kReplyText, 1, 16}},
-    {"Firmware", {'!', true, kReplyText, 1, 8}},
-    {"Protocol", {'!', true, kReplyDigits, 2, 2}},
+    {"Firmware", {'!', true, kReplyText, 1, 5, '>', 0, ReplyBound(8)}},
+    {"Protocol", {'!', true, kReplyText, 1, 2, '\0', 0, ReplyBound(5)}},
     // Configuration "$AA2": type code, baud code and configuration byte.
     {"Config", {'!', true, kReplyHex, 6, 6}},
     // A type code, a status or a flag byte: two hexadecimal digits; one digit.
@@ -94,8 +97,8 @@ const std::vector<NamedVelkReplyForm> kReplies = {
     {"HexWord", {'!', true, kReplyHex, 4, 4}},
     {"HexLong", {'!', true, kReplyHex, 8, 8}},
     // A slot module's configuration "$AASiB": its type code, then (through the unit) its
-    // configuration byte.
-    {"SlotConfig", {'!', true, kReplyHex, 2, 4}},
+    // configuration byte; an empty type code is an empty slot's answer.
+    {"SlotConfig", {'!', true, kReplyHex, 0, 4, '\0', 0, ReplyBound(7)}},
     // The minimum signal width of a slot counter's input filter, microseconds.
     {"FilterWidth", {'!', true, kReplyDigits, 5, 5}},
     // The input range of a channel: "C", the channel, "R", the type code.
@@ -103,26 +106,33 @@ const std::vector<NamedVelkReplyForm> kReplies = {
     // A channel alarm of the thermistor module: limit (6), ",", type, ",", output.
     {"ChannelAlarm", {'!', true, kReplyText, 10, 10}},
     // Cold-junction offset: a sign and four hexadecimal digits (the routine reads a character
-    // other than a sign as no offset); the cold-junction temperature:
-    // ">" and a signed decimal number.
+    // other than a sign as no offset); the cold-junction temperature: characters 2 to 8, a signed
+    // decimal number, after ">" or "!" (the first character is not examined; no address).
     {"CjcOffset", {'!', true, kReplyText, 5, 5}},
-    {"CjcTemperature", {'>', false, kReplyDecimal, 2, 10}},
-    // Description reads: the alarm state (mode digit, then the output and input bytes of the
-    // analog-input models or the output byte of the counters); a controller unit's slot codes,
-    // two or three characters a slot, and its slot type digits.
-    {"AlarmState", {'!', true, kReplyHex, 3, 5}},
+    {"CjcTemperature", {'>', false, kReplyDecimal, 2, 7, '!', 0, ReplyBound(8)}},
+    // Description reads: the alarm state (the mode digit at character 4, the only one read; the
+    // output and input bytes of the analog-input models or the output byte of the counters may
+    // follow); a controller unit's slot codes, two or three characters a slot, and its slot type
+    // digits.
+    {"AlarmState", {'!', true, kReplyText, 1, 1, '\0', 0, ReplyBound(8)}},
     {"SlotCodes", {'!', true, kReplyText, 2, 8}},
     {"SlotCodes3", {'!', true, kReplyText, 3, 24}},
     {"SlotTypes", {'>', false, kReplyHex, 1, 8}},
     // A controller unit's front: the state of its four keys, one digit each.
     {"UnitKeys", {'!', true, kReplyDigits, 4, 4}},
     // The watchdog/hardware-monitor board: a byte (a PWM value, an EEPROM byte) and its output
-    // and input bytes after "!" alone; its watchdog state (armed digit and four hexadecimal
-    // digits of time-out); its eleven sensor bytes, comma-separated.
+    // and input bytes after "!" alone; its watchdog state (the armed character, not read, and
+    // four hexadecimal digits of time-out); its eleven sensor bytes, comma-separated.
     {"BoardByte", {'!', false, kReplyHex, 2, 2}},
     {"BoardStatus", {'!', false, kReplyHex, 4, 4}},
-    {"BoardWatchdog", {'!', true, kReplyHex, 5, 5}},
+    {"BoardWatchdog", {'!', true, kReplyHex, 5, 5, '\0', 1, ReplyBound(8)}},
     {"BoardSensors", {'!', true, "0123456789ABCDEFabcdef,", 32, 32}},
+    // A slot module's channel "$AASiCjB", two bytes at most: the analog-input module's type
+    // code (the first character not examined); the analog-output module's type code and slew
+    // byte (the first character not examined); the counter's mode byte and data-format code.
+    {"SlotChannelRange", {'!', true, kReplyHex, 2, 2, '>', 0, ReplyBound(7)}},
+    {"SlotOutputRange", {'!', true, kReplyHex, 4, 4, '>', 0, ReplyBound(7)}},
+    {"SlotCounterMode", {'!', true, kReplyHex, 4, 4, '\0', 0, ReplyBound(7)}},
 };
 } // namespace
 
@@ -153,9 +163,14 @@ bool VelkTextIsOf(QByteArrayView text, std::string_view chars)
     return std::all_of(text.begin(), text.end(), [chars](char c) { return chars.find(c) != std::string_view::npos; });
 }
 
+bool VelkReplyLeadFits(char lead, const VelkReplyForm &form)
+{
+    return lead == form.lead || (form.otherLead != '\0' && lead == form.otherLead);
+}
+
 bool VelkReplyFits(const QByteArray &answer, const VelkReplyForm &form)
 {
-    if (!VelkAnswerIsClean(answer) || answer.isEmpty() || answer.at(0) != form.lead)
+    if (!VelkAnswerIsClean(answer) || answer.isEmpty() || !VelkReplyLeadFits(answer.at(0), form))
         return false;
     qsizetype start = 1;
     if (form.address) {
@@ -164,12 +179,35 @@ bool VelkReplyFits(const QByteArray &answer, const VelkReplyForm &form)
             return false;
         start = 3;
     }
-    const QByteArray data = answer.mid(start);
-    if (data.size() < form.minData || data.size() > form.maxData)
+    const auto printable = [](QByteArrayView text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x7F; });
+    };
+    const QByteArrayView data = QByteArrayView(answer).sliced(start);
+    if (data.size() < form.minData)
         return false;
-    if (form.chars.empty())
-        return std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x7F; });
-    return VelkTextIsOf(data, form.chars);
+    // What follows the read characters: nothing, or printable characters up to the form's bound.
+    if (data.size() > form.maxData) {
+        if (form.bound <= 0 || answer.size() > std::min(form.bound, kReplyLengthLimit)
+            || !printable(data.sliced(form.maxData)))
+            return false;
+    }
+    const QByteArrayView skipped = data.first(std::min<qsizetype>(form.skipData, data.size()));
+    const QByteArrayView read = data.sliced(skipped.size()).first(std::min<qsizetype>(
+        std::max(0, form.maxData - form.skipData), data.size() - skipped.size()));
+    if (!printable(skipped))
+        return false;
+    return form.chars.empty() ? printable(read) : VelkTextIsOf(read, form.chars);
+}
+
+bool VelkReplyFromAnotherAddress(const QByteArray &command, const QByteArray &answer, const VelkReplyForm &form)
+{
+    // The transaction compares the address of every reply but those whose command some module
+    // answers without one ("$AA6" of the watchdog board, the cold-junction temperature); where
+    // the form says this reply carries it, it is compared here.
+    if (!form.address || answer.size() < 3 || (answer.at(0) != '!' && answer.at(0) != '?')
+        || VelkReplyAddressRule(command) != ReplyAddress::None)
+        return false;
+    return answer.mid(1, 2).toUpper() != command.mid(1, 2).toUpper();
 }
 
 std::span<const NamedVelkReplyForm> VelkReplyForms()

@@ -30,13 +30,34 @@
 // answers the two address digits of the module asked, then the data: from minData to maxData
 // characters, each one of `chars` (empty: any printable character, blank included). A control
 // character anywhere (LF, NUL, ESC, ...) makes any answer garbled.
+//
+// Where a routine reads only some places of its answer, the form says what it does not read:
+//   otherLead  a second lead character the routine takes, where it does not examine the first
+//              character ('\0': none). A refusal ("?") is never one.
+//   skipData   data characters before the read ones that the routine does not read: any
+//              printable character (counted in minData and maxData).
+//   bound      when above 0, characters the routine does not read may follow the data: any
+//              printable ones, the whole answer at most `bound` characters (the longest answer of
+//              the command's family plus kReplySlack, see ReplyBound()).
 struct VelkReplyForm {
     char lead = '!';
     bool address = true;
     std::string_view chars;
     int minData = 0;
     int maxData = 0;
+    char otherLead = '\0';
+    int skipData = 0;
+    int bound = 0;
 };
+
+// What may follow the longest answer of a family, and the bound no answer passes.
+inline constexpr int kReplySlack = 8;
+inline constexpr int kReplyLengthLimit = 255;
+// The bound of a form whose family answers at most `longest` characters.
+constexpr int ReplyBound(int longest)
+{
+    return longest + kReplySlack < kReplyLengthLimit ? longest + kReplySlack : kReplyLengthLimit;
+}
 
 inline constexpr std::string_view kReplyHex = "0123456789ABCDEFabcdef";
 inline constexpr std::string_view kReplyDigits = "0123456789";
@@ -68,6 +89,14 @@ bool VelkTextIsOf(QByteArrayView text, std::string_view chars);
 bool VelkAnswerIsClean(const QByteArray &answer);
 // True when the answer fits the form (and holds no control character).
 bool VelkReplyFits(const QByteArray &answer, const VelkReplyForm &form);
+// True when `lead` is a lead character the form takes.
+bool VelkReplyLeadFits(char lead, const VelkReplyForm &form);
+// True when the answer to `command` (bare text) names another module where its form carries the
+// address: a reply led by "!" or "?" whose characters 2-3 are not the command's, to a command
+// whose address the transaction leaves unchecked (VelkReplyAddressRule in platform/pord.h: the
+// watchdog board answers "$AA6" without its address, other modules with it). The exchange then
+// gives the transaction's result for another module's reply, TimeOut (15).
+bool VelkReplyFromAnotherAddress(const QByteArray &command, const QByteArray &answer, const VelkReplyForm &form);
 
 // The reply form of a command the services, the description readers or the panels send
 // themselves, by its name in the table (e.g. "ModuleName"); nullptr when the table has none.

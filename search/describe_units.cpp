@@ -224,9 +224,13 @@ void readAnalogInputSlot(DescribeCall &c, int slot, ModuleRecord &entry)
         messageBoxes().show(AppTitle(), QStringLiteral("error"), BoxIcon::None, BoxButtons::Ok);
         return;
     }
-    if (const auto typeCode = VelkReplyHex(4, 2))
+    // t = characters 4-5: empty, the slot is done; c = characters 6-7, those the reply has.
+    const QByteArray type = VelkReplyField(4, 2);
+    if (type.isEmpty())
+        return;
+    if (const auto typeCode = HexDigitsValue(type))
         entry.TypeCode = static_cast<uint8_t>(*typeCode);
-    if (const auto configByte = VelkReplyHex(6, 2)) {
+    if (const auto configByte = HexDigitsValue(VelkReplyField(6, 2))) {
         entry.Filter = static_cast<uint8_t>(*configByte & 0x80);
         entry.DataFormat = static_cast<uint8_t>(*configByte & 0x03);
     }

@@ -140,8 +140,11 @@ std::optional<QByteArray> configurationCommand(Module &m, const QByteArray &comm
     if (const auto match = slotRange.match(text); match.hasMatch() && isSlotModel(m)) {
         if (match.captured(2).isEmpty())
             return ok(m) + hex2(c.typeCode);
+        // A channel's range: its type code and a second byte, as the command's answer carries
+        // two bytes for every slot module (range and slew, mode and format); the readers of an
+        // analog-input channel take the type code alone.
         const uint8_t *code = c.channelCount > 0 ? rangeOf(c, match.captured(2).toInt()) : nullptr;
-        return code ? ok(m) + hex2(*code) : refused(m);
+        return code ? ok(m) + hex2(*code) + "00" : refused(m);
     }
     if (const auto match = channelRange.match(text); match.hasMatch() && !isSlotModel(m)) {
         if (c.channelCount == 0)

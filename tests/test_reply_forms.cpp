@@ -5,7 +5,10 @@
 // the services, the description readers and the panels' own exchanges against a scripted module
 // answering its healthy reply (which must be read), then that reply cut short, lengthened by 200
 // characters, holding a control character before its terminator, and with a character outside
-// its form.
+// its form. Where a routine does not read what follows its characters, other characters may
+// follow up to a bound (the longest answer of the command's family and 8 more): the reply at its
+// bound is read as the healthy one, one character more is garbled. A second table holds the
+// replies that routines must read as their modules send them, with their outputs.
 #include "core/ai_settings.h"
 #include "core/analog_input_services.h"
 #include "core/analog_output_services.h"
@@ -35,6 +38,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -153,7 +157,7 @@ Outcome panelExchange(const QByteArray &command, std::string_view form)
     PanelExchange ex;
     ex.send(command, kTimeout, 0, form);
     const VelkReplyForm *reply = FindVelkReplyForm(form);
-    const bool ok = reply != nullptr && ex.ok(reply->lead);
+    const bool ok = reply != nullptr && ex.okInForm();
     return {static_cast<int16_t>(ok ? 0 : (ex.result() != 0 ? ex.result() : -1)),
             ok ? QString::fromLatin1(ex.answer()) : QString::number(kSentinel)};
 }
@@ -168,7 +172,14 @@ struct Case {
     // width, so theirs stops before the digits.
     QByteArray shortReply = {};
     bool hasShort = true;          // false where a shorter reply is still a reply of the form
+    int bound = 0;                 // the longest reply that may carry unread characters (0: none)
 };
+
+// The healthy reply followed by printable characters up to `past` characters past its bound.
+QByteArray pastBound(const Case &c, int past)
+{
+    return c.healthy + QByteArray(c.bound + past - c.healthy.size(), 'Z');
+}
 
 std::vector<Case> cases()
 {
@@ -286,19 +297,22 @@ std::vector<Case> cases()
                      ReadModuleName(0, name, 0, kAddress, r);
                      return Outcome{r, name.left(7)};
                  }, -1, {}, false});
+    // Characters 4 and 5 are read as numbers, a non-digit (or none at 5) as 0: the short reply and
+    // any printable character there are legal replies (legalReplyIsRead).
     t.push_back({"GetModuleProtocol", "!0111", -1, [] {
-                     int16_t ascii = 0;
+                     int16_t ascii = kSentinel;
                      uint8_t code = kSentinel;
                      uint8_t baud = kSentinel;
                      int16_t r = 0;
                      GetModuleProtocol(0, QStringLiteral("QL73"), 0, kAddress, ascii, code, baud, r);
-                     return Outcome{r, join({double(code), double(baud)})};
-                 }, 3});
+                     return Outcome{r, join({double(ascii), double(code), double(baud)})};
+                 }, -1, {}, false, 13});
     t.push_back({"ReadFirmwareVersion", "!01A3.05", -1, [] {
                      QString version = QStringLiteral("before");
+                     FirmwareNumber = kSentinel;
                      const int16_t r = ReadFirmwareVersion(0, QStringLiteral("QL73"), kAddress, 0, version);
-                     return Outcome{r, version};
-                 }, -1, {}, false});
+                     return Outcome{r, version + QLatin1Char(' ') + QString::number(FirmwareNumber, 16)};
+                 }, -1, {}, false, 16});
     t.push_back({"ReadModuleConfig", "!01400600", -1, [] {
                      uint8_t a = kSentinel, type = kSentinel, baud = kSentinel, config = kSentinel, unused = 0;
                      int16_t r = 0;
@@ -347,7 +361,7 @@ std::vector<Case> cases()
                      float v = kSentinel;
                      const int16_t r = ReadCJCTemperature(0, QStringLiteral("QL79"), kAddress, 0, v);
                      return Outcome{r, QString::number(static_cast<double>(v))};
-                 }, 3, ">+"});
+                 }, 3, ">+", true, 16});
     t.push_back({"GetCJCStatus", "!011", -1, [] {
                      uint8_t v = kSentinel;
                      const int16_t r = GetCJCStatus(0, QStringLiteral("QL79"), kAddress, 0, v);
@@ -362,7 +376,7 @@ std::vector<Case> cases()
                      int16_t mode = kSentinel, format = kSentinel, r = 0;
                      GetCounterFreqMode(0, QStringLiteral("PW96"), kAddress, 0, 0, 1, mode, format, r);
                      return Outcome{r, join({double(mode), double(format)})};
-                 }, 4});
+                 }, 4, {}, true, 15});
     t.push_back({"GetSlotCounterStatus", "!011", -1, [] {
                      int16_t state = kSentinel, r = 0;
                      GetSlotCounterStatus(0, QStringLiteral("PW96"), kAddress, 0, 0, 1, state, r);
@@ -391,20 +405,47 @@ std::vector<Case> cases()
                      const int16_t r = GetAOChannelRanges(0, QStringLiteral("QL25"), kAddress, 0, 0, 1, ranges, slews);
                      return Outcome{r, join({double(ranges[0]), double(slews[0])})};
                  }, 4});
+    // A slot module's channel "$AASiCjB": the analog-input module's type code, the output
+    // module's range and slew byte.
+    t.push_back({"GetChannelInputRanges PW", "!0108", -1, [] {
+                     std::array<uint8_t, 1> codes{kSentinel};
+                     const int16_t r = GetChannelInputRanges(0, QStringLiteral("PW73H"), kAddress, 0, 1, 1, codes);
+                     return Outcome{r, QString::number(codes[0])};
+                 }, 4, "!010", true, 15});
+    t.push_back({"GetAOChannelRanges PW", "!013208", -1, [] {
+                     std::array<uint8_t, 1> ranges{kSentinel};
+                     std::array<uint8_t, 1> slews{kSentinel};
+                     const int16_t r = GetAOChannelRanges(0, QStringLiteral("PW02"), kAddress, 0, 1, 1, ranges, slews);
+                     return Outcome{r, join({double(ranges[0]), double(slews[0])})};
+                 }, 5, {}, true, 15});
+    // "$AA6" and "$AA3" of the modules that answer them with their address.
+    t.push_back({"GetModuleStatus", "!01A5", -1, [] {
+                     uint8_t status = kSentinel;
+                     const int16_t r = GetModuleStatus(0, QStringLiteral("QL73"), kAddress, 0, 0, status);
+                     return Outcome{r, QString::number(status)};
+                 }, 4});
+    t.push_back({"GetSelectedChannel", "!011", -1, [] {
+                     uint8_t channel = kSentinel;
+                     const int16_t r = GetSelectedChannel(QStringLiteral("QL23"), kAddress, 0, channel);
+                     return Outcome{r, QString::number(channel)};
+                 }, 3});
 
     // ---- The panels' own exchanges ----------------------------------------------------------
     t.push_back({"slot type code and configuration", "!011A80", -1,
                  [] { return panelExchange("$01S1B", "HexWord"); }, 4});
     t.push_back({"slot channel mask", "!01FF", -1, [] { return panelExchange("$01S16", "HexByte"); }, 4});
     t.push_back({"slot cold-junction temperature", ">+0025.0", -1,
-                 [] { return panelExchange("$01S13", "CjcTemperature"); }, 3, ">+"});
+                 [] { return panelExchange("$01S13", "CjcTemperature"); }, 3, ">+", true, 16});
     t.push_back({"slot counter filter width", "!0100100", -1,
                  [] { return panelExchange("$01S1C00", "FilterWidth"); }, 5});
     t.push_back({"board byte", "!3C", -1, [] { return panelExchange("~017B", "BoardByte"); }, 2});
     t.push_back({"board outputs and inputs", "!0305", -1, [] { return panelExchange("$016", "BoardStatus"); }, 2});
-    t.push_back({"board watchdog", "!01100FA", -1, [] { return panelExchange("~012", "BoardWatchdog"); }, 5});
+    t.push_back({"board watchdog", "!01100FA", -1, [] { return panelExchange("~012", "BoardWatchdog"); }, 5, {},
+                 true, 16});
     t.push_back({"board sensors", "!01" + QByteArray("3C,").repeated(10) + "3C", -1,
                  [] { return panelExchange("~018", "BoardSensors"); }, 4});
+    t.push_back({"slot channel range", "!0108", -1, [] { return panelExchange("$01S1C0B", "SlotChannelRange"); },
+                 4, "!010", true, 15});
     return t;
 }
 
@@ -445,6 +486,8 @@ private slots:
                 bad[c.badCharAt] = 'G';
                 QTest::addRow("%s outside its characters", c.name) << row << bad;
             }
+            if (c.bound > 0)
+                QTest::addRow("%s past its bound", c.name) << row << pastBound(c, 1);
         }
     }
 
@@ -481,6 +524,97 @@ private slots:
         QCOMPARE(garbled.outputs, refused.outputs);
     }
 
+    // Replies the modules may send, read by the routine of the table above: the result and the
+    // outputs they give. Outputs left empty are those of the healthy reply.
+    void legalReplyIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("routine");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("outputs");
+        for (const Case &c : cases()) {
+            if (c.bound > 0)
+                QTest::addRow("%s at its bound", c.name) << QByteArray(c.name) << pastBound(c, 0) << 0 << QString();
+        }
+        struct Row {
+            const char *name;
+            const char *routine;
+            const char *reply;
+            int result;
+            const char *outputs;
+        };
+        const Row rows[] = {
+            // Ascii-only flag, protocol code and baud code (untouched).
+            {"protocol 1 0", "GetModuleProtocol", "!0110", 0, "0,0,77"},
+            {"protocol 0 1", "GetModuleProtocol", "!0101", 0, "-1,1,77"},
+            {"protocol without its code", "GetModuleProtocol", "!011", 0, "0,0,77"},
+            {"protocol code not a digit", "GetModuleProtocol", "!011X", 0, "0,0,77"},
+            {"protocol choice not a digit", "GetModuleProtocol", "!01G1", 0, "-1,1,77"},
+            // Version text and FirmwareNumber.
+            {"firmware longer than read", "ReadFirmwareVersion", "!01A3.05-B123", 0, "A3.05 a305"},
+            {"firmware after >", "ReadFirmwareVersion", ">01A3.05", 0, "A3.05 a305"},
+            // The cold-junction temperature, characters 2 to 8 after either lead, no address.
+            {"temperature after !", "ReadCJCTemperature", "!+25.300", 0, "25.3"},
+            {"temperature, longest", "ReadCJCTemperature", ">-9999.9", 0, "-9999.9"},
+            {"temperature, shortest", "ReadCJCTemperature", ">+0", 0, "0"},
+            {"temperature with more after it", "ReadCJCTemperature", "!+25.300 C", 0, "25.3"},
+            {"slot temperature after !", "slot cold-junction temperature", "!+23.500", 0, "!+23.500"},
+            // A slot channel's two bytes.
+            {"input range and a second byte", "GetChannelInputRanges PW", "!010E00", 0, "14"},
+            {"input range and 80", "GetChannelInputRanges PW", "!010880", 0, "8"},
+            {"input range after >", "GetChannelInputRanges PW", ">0108", 0, "8"},
+            {"input range FF", "GetChannelInputRanges PW", "!01FF", 0, "255"},
+            {"input range 00", "GetChannelInputRanges PW", "!0100", 0, "0"},
+            {"panel's input range and a second byte", "slot channel range", "!010880", 0, "!010880"},
+            {"panel's input range after >", "slot channel range", ">0108", 0, ">0108"},
+            {"output range after >", "GetAOChannelRanges PW", ">013208", 0, "50,2"},
+            {"output slew 15", "GetAOChannelRanges PW", "!01323C", 0, "50,15"},
+            {"counter mode and format", "GetCounterFreqMode", "!010A02", 0, "10,2"},
+            // The board's watchdog state: character 4 is not read.
+            {"watchdog state blank", "board watchdog", "!01 0123", 0, "!01 0123"},
+            {"watchdog state letter", "board watchdog", "!01X0123", 0, "!01X0123"},
+            // Another module's answer where the reply carries the address: no answer (15).
+            {"status from another address", "GetModuleStatus", "!05A5", ResultCode::TimeOut, "77"},
+            {"status refused by another address", "GetModuleStatus", "?05", ResultCode::TimeOut, "77"},
+            {"status in lower-case digits", "GetModuleStatus", "!01a5", 0, "165"},
+            {"channel from another address", "GetSelectedChannel", "!051", ResultCode::TimeOut, "77"},
+            // The replies that carry no address stay unchecked.
+            {"board outputs, no address", "board outputs and inputs", "!7F05", 0, "!7F05"},
+            {"temperature, no address", "ReadCJCTemperature", "!-01.500", 0, "-1.5"},
+        };
+        for (const Row &r : rows)
+            QTest::newRow(r.name) << QByteArray(r.routine) << QByteArray(r.reply) << r.result
+                                  << QString::fromLatin1(r.outputs);
+    }
+
+    void legalReplyIsRead()
+    {
+        QFETCH(QByteArray, routine);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, result);
+        QFETCH(QString, outputs);
+        const std::vector<Case> table = cases();
+        const auto c = std::find_if(table.begin(), table.end(), [&](const Case &x) { return routine == x.name; });
+        QVERIFY(c != table.end());
+
+        TestEnvironment env;
+        ScriptedPort port(kPort);
+        QByteArray answer = c->healthy;
+        port.device->answer = [&](const QByteArray &) { return answer + '\r'; };
+        QCOMPARE(Open_Com(kPort, 9600, 8, 0, 0), ResultCode::Ok);
+        ComPort = kPort;
+        TimeoutMs = kTimeout;
+        const Outcome healthy = c->run();
+        QCOMPARE(healthy.result, int16_t(0));
+
+        answer = reply;
+        const Outcome read = c->run();
+        QCOMPARE(int(read.result), result);
+        // A panel's exchange gives its answer as its outputs.
+        const bool echoes = healthy.outputs == QString::fromLatin1(c->healthy);
+        QCOMPARE(read.outputs, !outputs.isEmpty() ? outputs : echoes ? QString::fromLatin1(reply) : healthy.outputs);
+    }
+
     // The description readers: one command of a description answered garbled gives the same
     // description, list row and record as that command refused.
     void describedAsRefused_data()
@@ -492,13 +626,17 @@ private slots:
             const char *model;
             const char *command;
             bool fixedForm;   // a reply of one length and hexadecimal characters (slot codes vary)
+            const char *legal = "";   // mutations that leave a reply the reader reads (describedFromLegalReply)
         };
-        const Read reads[] = {{"QL73", "$012", true},   {"QL73", "@01DI", true}, {"QL59", "$013", true},
-                              {"QL23", "$016", true},   {"QL90", "$0190", true}, {"PY20", "$01T", false},
-                              {"PY20", "$01T3", false}, {"PY20", "$01S0B", true}};
+        const Read reads[] = {{"QL73", "$012", true},   {"QL59", "@01DI", true, "short outside"},
+                              {"QL59", "$013", true},   {"QL23", "$016", true},
+                              {"QL90", "$0190", true},  {"PY20", "$01T", false},
+                              {"PY20", "$01T3", false}, {"PY20", "$01S0B", true, "short"}};
         for (const Read &read : reads) {
             for (const char *mutation : {"short", "long", "LF", "outside"}) {
                 if (!read.fixedForm && (QByteArray(mutation) == "short" || QByteArray(mutation) == "outside"))
+                    continue;
+                if (QByteArray(read.legal).split(' ').contains(mutation))
                     continue;
                 QTest::addRow("%s %s %s", read.model, read.command, mutation)
                     << QString::fromLatin1(read.model) << QByteArray(read.command) << QByteArray(mutation);
@@ -547,6 +685,72 @@ private slots:
         QCOMPARE(garbled.description, refused.description);
         QCOMPARE(garbled.columns, refused.columns);
         QCOMPARE(garbled.record, refused.record);
+    }
+
+    // The description readers read what the modules send: the alarm step takes the mode digit
+    // at character 4 whatever follows it; a slot's "$AASiB" with no type code is an empty slot's
+    // answer (no box), its configuration byte read from the characters there are; a "$AA6" or
+    // "$AA3" answer from another address is a failed exchange (the field goes to 0).
+    void describedFromLegalReply_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("alarm");    // the Alarm column
+        QTest::addColumn<QString>("record");   // the fields the command fills, or the slot entry's
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("mode digit alone") << "QL59" << QByteArray("@01DI") << QByteArray("!011") << "Momentary"
+                                          << "" << 0;
+        QTest::newRow("mode digit and four more") << "QL59" << QByteArray("@01DI") << QByteArray("!0110000")
+                                                  << "Momentary" << "" << 0;
+        QTest::newRow("mode 0") << "QL59" << QByteArray("@01DI") << QByteArray("!010") << "Disable" << "" << 0;
+        QTest::newRow("mode 2 and a letter") << "QL59" << QByteArray("@01DI") << QByteArray("!012X") << "Latch"
+                                             << "" << 0;
+        QTest::newRow("mode 3") << "QL59" << QByteArray("@01DI") << QByteArray("!013") << "" << "" << 0;
+        QTest::newRow("empty slot") << "PY20" << QByteArray("$01S0B") << QByteArray("!01") << "" << "0 0 0" << 0;
+        QTest::newRow("slot type and configuration")
+            << "PY20" << QByteArray("$01S0B") << QByteArray("!011A83") << "" << "26 128 3" << 0;
+        QTest::newRow("slot configuration cut") << "PY20" << QByteArray("$01S0B") << QByteArray("!011A8") << ""
+                                                << "26 0 0" << 0;
+        QTest::newRow("slot configuration and more")
+            << "PY20" << QByteArray("$01S0B") << QByteArray("!011A83 12") << "" << "26 128 3" << 0;
+        QTest::newRow("mask from another address") << "QL73" << QByteArray("$016") << QByteArray("!05FF") << ""
+                                                   << "mask 0" << 0;
+        QTest::newRow("mask") << "QL73" << QByteArray("$016") << QByteArray("!01FF") << "" << "mask 255" << 0;
+        QTest::newRow("mode from another address") << "QL23" << QByteArray("$013") << QByteArray("!052") << ""
+                                                   << "mode 0" << 0;
+        QTest::newRow("mode") << "QL23" << QByteArray("$013") << QByteArray("!012") << "" << "mode 2" << 0;
+    }
+
+    void describedFromLegalReply()
+    {
+        QFETCH(QString, model);
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, alarm);
+        QFETCH(QString, record);
+        QFETCH(int, boxes);
+        ModuleCount = 0;
+        DescribeFixture f;
+        sim::Module &m = f.add(model, 9600);
+        if (model == QLatin1String("PY20"))
+            sim::setUnitSlots(m, {"73", "FF", "02:0", "U48"});
+        velkOverrides()[command] = reply;
+        f.describe(m);
+        QCOMPARE(f.boxes().size(), qsizetype(boxes));
+        if (model == QLatin1String("PY20")) {
+            // The slot entry follows the unit's own.
+            const ModuleRecord &slot = FoundModules[1];
+            QCOMPARE(slot.Model.trimmed(), QStringLiteral("PW73"));
+            QCOMPARE(QStringLiteral("%1 %2 %3").arg(slot.TypeCode).arg(slot.Filter).arg(slot.DataFormat), record);
+            return;
+        }
+        if (command == "@01DI")
+            QCOMPARE(f.columns(0).at(3), alarm);
+        if (command == "$016")
+            QCOMPARE(QStringLiteral("mask %1").arg(FoundModules[0].ChannelMask), record);
+        if (command == "$013")
+            QCOMPARE(QStringLiteral("mode %1").arg(FoundModules[0].ModeSetting), record);
     }
 
     // A module whose every answer carries 200 extra characters is not shown as a healthy one:
@@ -634,6 +838,14 @@ private slots:
                      entry.name.data());
             names << QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size()));
             QVERIFY(entry.reply.minData <= entry.reply.maxData);
+            // Unread characters before the read ones are within the data; a bound leaves room
+            // for the longest reply read and never passes the line's limit.
+            QVERIFY(entry.reply.skipData <= entry.reply.minData);
+            const int header = entry.reply.address ? 3 : 1;
+            QVERIFY(entry.reply.bound == 0
+                    || (entry.reply.bound >= header + entry.reply.maxData + kReplySlack
+                        && entry.reply.bound <= kReplyLengthLimit));
+            QVERIFY(entry.reply.otherLead != '?');
         }
     }
 };

@@ -4,6 +4,7 @@
 #include "panels/digital_io/board_panels.h"
 #include "panels/digital_io/watchdog_board_panel.h"
 #include "sim/sim_watchdog_board.h"
+#include "support/module_fixture.h"
 #include "support/panel_harness.h"
 
 #include <QComboBox>
@@ -384,6 +385,38 @@ private slots:
         b.h.open(0);
         QCOMPARE(b.h.eventPasses(), 3);
         QCOMPARE(b.state->hostOkTotal, 3);
+    }
+
+    // The watchdog state read at start-up: the time-out from characters 5-8; character 4 is not
+    // read, and what follows the time-out neither.
+    void watchdogStateReply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("box");
+        QTest::newRow("armed") << QByteArray("!0110123") << " 291" << false;
+        QTest::newRow("blank at 4") << QByteArray("!01 0123") << " 291" << false;
+        QTest::newRow("letter at 4") << QByteArray("!01X0123") << " 291" << false;
+        QTest::newRow("more after the time-out") << QByteArray("!01101230000") << " 291" << false;
+        QTest::newRow("time-out not hexadecimal") << QByteArray("!0110G23") << "100" << true;
+        QTest::newRow("time-out cut") << QByteArray("!011012") << "100" << true;
+        QTest::newRow("refused") << QByteArray("?01") << "100" << true;
+    }
+    void watchdogStateReply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, shown);
+        QFETCH(bool, box);
+        Board b;
+        b.state->watchdogTimeout = 0x0456;
+        velkOverrides()["~012"] = reply;
+        b.h.atPass(1, [&] { QCOMPARE(b.text(QStringLiteral("timeoutText")), shown); });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+        velkOverrides().clear();
+        QCOMPARE(b.h.boxes().size(), box ? 1 : 0);
+        if (box)
+            QCOMPARE(b.h.boxes().at(0).prompt, QStringLiteral("Read watch dog timer error"));
     }
 
     // The watchdog time-out on "&Set" and at unload: clamped to 65535 (shown), refused below 1 on

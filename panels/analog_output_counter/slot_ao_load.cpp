@@ -110,7 +110,7 @@ void frmPW02::readRangeAndSlew(int n)
     PanelExchange ex;
     const QByteArray command = "$" + module_.addressHex.toLatin1() + "S" + QByteArray::number(module_.slot) + "C" +
                                QByteArray::number(n) + "B";
-    ex.send(command, TimeoutMs, module_.checksum, "HexWord");
+    ex.send(command, TimeoutMs, module_.checksum, "SlotOutputRange");
     const auto type = hexByte(ex.field(4, 2));
     const auto config = hexByte(ex.field(6, 2));
     if (!ex.ok('!') || !type || !config) {

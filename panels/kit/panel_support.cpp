@@ -53,8 +53,18 @@ int16_t PanelExchange::send(const QByteArray &command, int timeoutMs, uint8_t ch
     checksum_ = checksum;
     wait_ = 0;
     result_ = Send_Receive_Cmd(ComPort, command, reply_, static_cast<int16_t>(timeoutMs), checksum, wait_);
+    form_ = replyForm.empty() ? nullptr : FindVelkReplyForm(replyForm);
+    if (result_ == 0 && form_ != nullptr && VelkReplyFromAnotherAddress(command, VelkReplyAnswer(reply_, checksum_), *form_)) {
+        reply_ = QByteArray(kReplyBufferSize, ' ');
+        result_ = ResultCode::TimeOut;
+    }
     garbled_ = result_ == 0 && !VelkAnswerFitsNamedForm(VelkReplyAnswer(reply_, checksum_), replyForm);
     return result_;
+}
+
+bool PanelExchange::okInForm() const
+{
+    return result_ == 0 && form_ != nullptr && VelkReplyLeadFits(lead(), *form_);
 }
 
 QByteArray PanelExchange::answer() const

@@ -16,6 +16,7 @@
 #include <vector>
 
 class PollDriver;
+struct VelkReplyForm;
 
 // ---- The module a panel works on ---------------------------------------------------------
 // Built once at Load from the clicked record and handed to the panel's calls.
@@ -60,6 +61,9 @@ public:
     char lead() const;
     // True when the exchange gave 0 and the answer begins with `expected`.
     bool ok(char expected = '!') const { return result_ == 0 && lead() == expected; }
+    // True when the exchange gave 0 and the answer begins with a lead its reply form takes (the
+    // form's second lead where the reader does not examine the first character).
+    bool okInForm() const;
     // `length` characters from `position` (counted from 1); shorter at the answer's end.
     QByteArray field(int position, int length) const;
     int32_t waitMs() const { return wait_; }
@@ -68,6 +72,7 @@ private:
     QByteArray reply_;
     int16_t result_ = -1;
     bool garbled_ = false;
+    const VelkReplyForm *form_ = nullptr;
     uint8_t checksum_ = 0;
     int32_t wait_ = 0;
 };

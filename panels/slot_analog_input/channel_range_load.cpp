@@ -99,10 +99,11 @@ void frmPW73H::readConfiguration()
 void frmPW73H::ReadChannelRanges()
 {
     for (int j = 0; j < kChannels; ++j) {
-        ex_.send(slotCommand("C" + QByteArray::number(j) + "B"), TimeoutMs, module_.checksum, "HexByte");
+        // The first character is not examined ("!" or ">"; a refusal never gives a range).
+        ex_.send(slotCommand("C" + QByteArray::number(j) + "B"), TimeoutMs, module_.checksum, "SlotChannelRange");
         const auto type = HexByte(ex_.field(4, 2));
         const bool known = type && *type >= kFirstTypeCode && *type < kFirstTypeCode + kRanges;
-        if (!ex_.ok('!') || !known) {
+        if (!ex_.okInForm() || !known) {
             // The lists keep their selection: nothing of another range is shown for this one.
             ShowModuleError(recordModel(), ex_.result() != 0 ? ex_.result() : kRefusedResult);
             continue;

@@ -196,10 +196,11 @@ std::optional<float> frmPW73::readTemperature(QString *shown)
 {
     PanelExchange ex;
     ex.send(command("3"), TimeoutMs, module_.checksum, "CjcTemperature");
-    const QByteArray characters = ex.ok('>') ? ex.field(2, 7) : QByteArray();
+    // The first character is not examined: ">" or "!" (a refusal shows nothing).
+    const QByteArray characters = ex.okInForm() ? ex.field(2, 7) : QByteArray();
     if (shown)
         *shown = QString::fromLatin1(characters);
-    return ex.ok('>') ? TemperatureOf(characters) : std::nullopt;
+    return ex.okInForm() ? TemperatureOf(characters) : std::nullopt;
 }
 
 // The module shows its true cold-junction temperature plus its offset: the reading before and
