@@ -4,8 +4,10 @@
 // Input: mode byte (bit 0 Modbus, bit 1 checksum, bits 2..7 pieces of 1..64 bytes), capacity or
 // expected length byte, time-out byte (x 4 ms), then the reply.
 // Invariants: the reply buffer is never written past its capacity (its size does not change
-// and what lies behind the answer and its NUL is untouched); an exchange never lasts longer than
-// its time-out and one read on the clock, whatever trickles in.
+// and what lies behind the answer and its NUL is untouched); a VELK answer is handed over whole
+// or not at all (on 0 the whole answer and its NUL are in the buffer; on any other result the
+// buffer is untouched); an exchange never lasts longer than its time-out and one read on the
+// clock, whatever trickles in.
 #include "fuzz_support.h"
 
 #include "platform/pord.h"
@@ -41,13 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         int32_t waited = -1;
         result = Send_Receive_Cmd(kPort, "$01M", reply, timeoutMs, (mode & 2) ? 1 : 0, waited);
         FUZZ_CHECK(reply.size() == capacity, "Send_Receive_Cmd keeps the reply buffer's size");
-        if (result == ResultCode::Ok && capacity > 0) {
+        if (result == ResultCode::Ok) {
             const int cr = static_cast<int>(answer.indexOf('\r'));
             FUZZ_CHECK(cr >= 0, "a VELK answer ends in CR");
-            const int written = std::min(cr, capacity - 1);   // checksum characters included
-            FUZZ_CHECK(reply.at(written) == '\0', "the answer is followed by its NUL");
-            for (int i = written + 1; i < capacity; ++i)
+            FUZZ_CHECK(cr < capacity, "an answer is never cut to fit the buffer");
+            FUZZ_CHECK(reply.left(cr) == answer.left(cr), "the whole answer, checksum characters included");
+            FUZZ_CHECK(reply.at(cr) == '\0', "the answer is followed by its NUL");
+            for (int i = cr + 1; i < capacity; ++i)
                 FUZZ_CHECK(reply.at(i) == kFill, "nothing is written behind the answer's NUL");
+        } else {
+            FUZZ_CHECK(reply == QByteArray(capacity, kFill), "a failed exchange leaves the buffer as it was");
         }
         FUZZ_CHECK(waited >= 0 && waited <= timeoutMs + kStepMs, "the wait ends at the time-out");
     } else {

@@ -25,7 +25,7 @@ constexpr int kMaxPort = 256;
 constexpr char kCr = '\r';
 constexpr int kMaxModbusFrame = 256;         // address to CRC
 constexpr int kModbusExceptionFrame = 5;     // address, function | 0x80, code, CRC
-constexpr int kMaxVelkAnswer = 255;          // characters before the CR; more is no answer
+constexpr int kVelkCrWithin = kMaxVelkAnswerLength + 1;   // the CR comes within so many characters
 
 constexpr std::array<int32_t, 13> kBaudRates{300,   600,    1200,   2400,   4800,   9600,  19200,
                                              38400, 57600, 115200, 230400, 460800, 921600};
@@ -172,7 +172,7 @@ void settleLateReply(OpenPort &open, const TimedOut &next)
             return;   // the exchange itself meets the failure and reports it
         if (realTime.elapsed() >= wanted)
             return;
-        if (late.size() > kMaxModbusFrame + kMaxVelkAnswer)
+        if (late.size() > kMaxModbusFrame + kVelkCrWithin)
             late.clear();   // no CR yet, so none of it matters; the buffer stays small
     }
 }
@@ -352,13 +352,13 @@ int16_t Send_Receive_Cmd(int16_t port, const QByteArray &command, QByteArray &re
     kind.baud = open->baud;
     settleLateReply(*open, kind);
 
-    // The answer ends at its CR; so many characters without one are no answer.
+    // The answer ends at its CR; 255 characters without one are no answer.
     QByteArray received;
     int16_t result = exchange(port, *line, frame, timeoutMs, received, &waitTime, [](const QByteArray &in) {
-        return in.contains(kCr) || in.size() >= kMaxVelkAnswer;
+        return in.contains(kCr) || in.size() >= kVelkCrWithin;
     });
     const qsizetype cr = received.indexOf(kCr);
-    if (result == ResultCode::Ok && (cr < 0 || cr >= kMaxVelkAnswer)) {
+    if (result == ResultCode::Ok && (cr < 0 || cr > kMaxVelkAnswerLength)) {
         line->discardInput();
         result = ResultCode::TimeOut;
     }
@@ -380,13 +380,13 @@ int16_t Send_Receive_Cmd(int16_t port, const QByteArray &command, QByteArray &re
     if (result != ResultCode::Ok)
         return tallied(port, result);
 
-    // The answer, then its NUL, inside the caller's buffer; what does not fit is cut.
-    const int capacity = static_cast<int>(reply.size());
-    if (capacity > 0) {
-        const int copied = std::min(static_cast<int>(answer.size()), capacity - 1);
-        std::copy(answer.constBegin(), answer.constBegin() + copied, reply.begin());
-        reply[copied] = '\0';
-    }
+    // The answer, then its NUL, inside the caller's buffer, whole or not at all: a cut answer
+    // would be read as a good one with its last fields short (or its last readings taken for the
+    // checksum).
+    if (answer.size() >= reply.size())
+        return tallied(port, ResultCode::ReplyCheckError);
+    std::copy(answer.constBegin(), answer.constEnd(), reply.begin());
+    reply[answer.size()] = '\0';
     return tallied(port, ResultCode::Ok);
 }
 

@@ -18,6 +18,9 @@ constexpr int16_t ChecksumError = 7;    // VELK checksum or Modbus CRC mismatch
 constexpr int16_t PortNotOpen = 8;
 constexpr int16_t SendError = 10;       // the device failed while sending
 constexpr int16_t ReadError = 11;       // the device failed while reading
+constexpr int16_t ReplyCheckError = 12; // an answer that cannot be handed over whole (longer than
+                                        // the caller's reply buffer); the module-API library's
+                                        // reply-check failure is the same code
 constexpr int16_t CmdError = 13;        // malformed request handed to the library
 constexpr int16_t TimeOut = 15;
 constexpr int16_t ModuleIdError = 17;
@@ -40,11 +43,18 @@ int16_t Open_Com(int16_t port, int32_t baud, int16_t dataBits, int16_t parity, i
 int16_t Close_Com(int16_t port);
 int16_t Change_Baudrate(int16_t port, int32_t baud);
 
+// The longest VELK answer: its CR must come within its first 255 characters, so at most 254
+// characters stand before it (checksum characters included). 255 characters without a CR are no
+// answer. A reply buffer of kVelkWholeReplyBuffer characters holds any answer with its NUL.
+constexpr int kMaxVelkAnswerLength = 254;
+constexpr int kVelkWholeReplyBuffer = kMaxVelkAnswerLength + 1;
+
 // Sends a bare VELK command (checksum characters added when `checksum` is 1, then CR) and
-// waits at most timeoutMs for the answer. An answer needs its CR within its first 255
-// characters: more without one is no answer (TimeOut), and the line is cleared. On 0 the reply buffer holds the answer from its first
-// character (checksum characters included), one NUL, then what the buffer held before. The
-// buffer's size is its capacity: an overlong answer is cut, never written past the buffer.
+// waits at most timeoutMs for the answer. An answer longer than kMaxVelkAnswerLength is no
+// answer (TimeOut), and the line is cleared. On 0 the reply buffer holds the answer from its
+// first character (checksum characters included), one NUL, then what the buffer held before.
+// The buffer's size is its capacity, and an answer is never cut to fit it: an answer that does
+// not fit with its NUL gives ReplyCheckError. On any result but 0 the buffer keeps what it held.
 int16_t Send_Receive_Cmd(int16_t port, const QByteArray &command, QByteArray &reply, int16_t timeoutMs,
                          uint8_t checksum, int32_t &waitTime);
 

@@ -3,6 +3,7 @@
 #include "platform/pord.h"
 #include "platform/riz00_commands.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -119,11 +120,18 @@ int16_t RunVelkCommand(std::string_view form, const LibraryCall &call, const QBy
     // Blank before each exchange: what an earlier answer left behind its terminator is never
     // read as part of this one.
     receiveText = blankBuffer();
+    // The answer is read whole into a buffer of the library's own, which holds the longest answer
+    // there is: the caller's 80 characters are too short for some (eight readings of ten
+    // characters, the lead and the checksum), and an answer is never cut to fit them.
+    QByteArray whole = blankBuffer(kVelkWholeReplyBuffer);
     int32_t waitTime = 0;
-    const int16_t result = Send_Receive_Cmd(call.port, command, receiveText, call.timeoutMs, call.checksum, waitTime);
+    const int16_t result = Send_Receive_Cmd(call.port, command, whole, call.timeoutMs, call.checksum, waitTime);
     if (result != ResultCode::Ok)
         return result;
-    const QByteArray text = VelkReplyAnswer(receiveText, call.checksum);
+    // The receive text gets the answer and its NUL where they fit; callers read nothing from it.
+    if (const qsizetype end = whole.lastIndexOf('\0'); end < receiveText.size())
+        std::copy(whole.constBegin(), whole.constBegin() + end + 1, receiveText.begin());
+    const QByteArray text = VelkReplyAnswer(whole, call.checksum);
     if (reply != nullptr && VelkReplyFromAnotherAddress(command, text, *reply))
         return ResultCode::TimeOut;
     const bool fits = reply != nullptr ? VelkReplyFits(text, *reply)

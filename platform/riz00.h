@@ -12,8 +12,10 @@
 // Every operation takes its block, FloatParams, the send text and the receive text (80
 // characters each, blanks before the call), sends one VELK command built from the operation's
 // form (platform/riz00_commands.h) through Send_Receive_Cmd, and returns 0 or a result code of
-// the serial library (platform/pord.h). The send text gets the command, the receive text the
-// reply; callers read nothing back from them.
+// the serial library (platform/pord.h). The answer is read whole into a buffer of the library's
+// own (an all-channel reading may be longer than 80 characters); the send text gets the command,
+// the receive text the answer when it fits (else it stays blank); callers read nothing back
+// from them.
 #pragma once
 
 #include "platform/shared_state.h"
@@ -72,8 +74,8 @@ int16_t BuildVelkCommand(std::string_view form, const LibraryCall &call, const Q
 int16_t RunVelkOperation(std::string_view operation, const LibraryCall &call, const QByteArray &data,
                          QByteArray &sendText, QByteArray &receiveText, QByteArray &answer);
 // Runs one command form: refuses module ID 0 (17), builds the command, puts it in sendText, sends
-// it through Send_Receive_Cmd on the call's port with its time-out and checksum flag into
-// receiveText, and judges the reply: an answer that fits `reply` (without one: any answer that
+// it through Send_Receive_Cmd on the call's port with its time-out and checksum flag into a
+// buffer that holds any answer whole (copied into receiveText when it fits), and judges the reply: an answer that fits `reply` (without one: any answer that
 // begins with "!" or ">") gives 0 with `answer` holding the reply without terminator and
 // checksum; any other reply (a "?" refusal, a garbled answer: wrong length, a character outside
 // the form, a control character) gives kLibraryReplyRefused and leaves `answer`; a library

@@ -33,13 +33,16 @@ QString kindReason(mode_t mode)
 }
 
 // Opens with O_NONBLOCK, so that a pipe without a reader or a device never holds the caller, and
-// then makes sure that what was opened is a regular file.
-int openRegular(const QString &path, int flags, QString &reason)
+// then makes sure that what was opened is a regular file. `error` gets the open's errno.
+int openRegular(const QString &path, int flags, QString &reason, int *error = nullptr)
 {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+        const int openError = errno;
+        if (error)
+            *error = openError;
+        reason = QString::fromLocal8Bit(std::strerror(openError));
         return -1;
     }
     struct stat info {};
@@ -57,15 +60,31 @@ int openRegular(const QString &path, int flags, QString &reason)
 }
 #endif
 
-// Opens `file` on `path` in `mode` (reading, or appending with creation).
-bool openOn(const QString &path, QFile &file, QIODevice::OpenMode mode, QString &reason)
+// Opens `file` on `path` in `mode` (reading, or appending with creation; `created` then tells
+// whether this open made the file).
+bool openOn(const QString &path, QFile &file, QIODevice::OpenMode mode, QString &reason, bool *created = nullptr)
 {
+    if (created)
+        *created = false;
     reason = NotRegularFileReason(path);
     if (!reason.isEmpty())
         return false;
 #ifdef Q_OS_UNIX
-    const int flags = mode.testFlag(QIODevice::Append) ? (O_WRONLY | O_APPEND | O_CREAT) : O_RDONLY;
-    const int fd = openRegular(path, flags, reason);
+    int fd = -1;
+    if (mode.testFlag(QIODevice::Append)) {
+        // A new file first, so that we know it is ours; then the file that is there.
+        int error = 0;
+        fd = openRegular(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, reason, &error);
+        if (fd >= 0 && created)
+            *created = true;
+        if (fd < 0 && error == EEXIST) {
+            fd = openRegular(path, O_WRONLY | O_APPEND, reason, &error);
+            if (fd < 0 && error == ENOENT)   // gone meanwhile, or a link to no file
+                fd = openRegular(path, O_WRONLY | O_APPEND | O_CREAT, reason);
+        }
+    } else {
+        fd = openRegular(path, O_RDONLY, reason);
+    }
     if (fd < 0)
         return false;
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
@@ -76,8 +95,12 @@ bool openOn(const QString &path, QFile &file, QIODevice::OpenMode mode, QString 
     return true;
 #else
     file.setFileName(path);
-    if (file.open(mode))
+    const bool existed = file.exists();
+    if (file.open(mode)) {
+        if (created)
+            *created = mode.testFlag(QIODevice::Append) && !existed;
         return true;
+    }
     reason = file.errorString();
     return false;
 #endif
@@ -138,7 +161,8 @@ bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString &reason
 bool AppendFile::open(const QString &path, QString &reason)
 {
     file_.close();
-    return openOn(path, file_, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, reason);
+    path_ = path;
+    return openOn(path, file_, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, reason, &created_);
 }
 
 bool AppendFile::write(const QByteArray &bytes, QString &reason)
@@ -149,8 +173,7 @@ bool AppendFile::write(const QByteArray &bytes, QString &reason)
     }
     if (g_spaceLimit >= 0 && bytes.size() > g_spaceLimit) {
         reason = kNoSpace;
-        file_.close();
-        return false;
+        return writeFailed();
     }
     const qint64 start = file_.size();
     if (file_.write(bytes) == bytes.size() && file_.flush() && file_.error() == QFileDevice::NoError)
@@ -159,7 +182,18 @@ bool AppendFile::write(const QByteArray &bytes, QString &reason)
     // A line cut short by a full disk is taken back, so the file ends with whole lines.
     if (file_.size() > start)
         file_.resize(start);
+    return writeFailed();
+}
+
+bool AppendFile::writeFailed()
+{
+    const bool empty = file_.size() == 0;
     file_.close();
+    // A file this open made and nothing reached is removed again: a full disk leaves no empty
+    // file where there was none.
+    if (created_ && empty)
+        QFile::remove(path_);
+    created_ = false;
     return false;
 }
 

@@ -9,7 +9,7 @@
 // temporary file is left beside it.
 //
 // Appending: each write either adds all its bytes or reports the failure; what the file held
-// before stays.
+// before stays, and a file the append created stays only when something reached it.
 #pragma once
 
 #include <QByteArray>
@@ -30,13 +30,18 @@ public:
     // Opens `path` for appending, creating it when absent. False with the reason otherwise.
     bool open(const QString &path, QString &reason);
     // Adds all of `bytes` and flushes them to the system; false with the reason otherwise. A
-    // failed write closes the file.
+    // failed write closes the file, and removes it when this open created it and it still holds
+    // nothing.
     bool write(const QByteArray &bytes, QString &reason);
     void close() { file_.close(); }
     bool isOpen() const { return file_.isOpen(); }
 
 private:
+    bool writeFailed();
+
     QFile file_;
+    QString path_;
+    bool created_ = false;   // the open made the file
 };
 
 // Opens, appends `bytes` and closes again, so that they are on disk when the call returns.

@@ -188,7 +188,7 @@ int64_t wireTimeUs(int bytes, int32_t baud);
 // "wave" makes the analog readings move and the counters count (for the modules in a unit's
 // slots too).
 // Other areas add words of their own (registerBenchWord below; "slots=" of the controller
-// units, sim/sim_units.h). '#' starts a comment; blank lines are skipped. Returns false and a
+// units, sim/sim_units.h; "reading=" of the analog inputs, sim/sim_analog.h). '#' starts a comment; blank lines are skipped. Returns false and a
 // message naming the line on a bad line (the bus then holds the modules of the lines before it).
 bool loadBench(Bus &bus, const QString &path, QString *error);
 

@@ -795,12 +795,31 @@ std::optional<QByteArray> modbusRequest(Module &m, const QByteArray &request)
 // Asked before the configuration handlers: the slot range answer of the output models differs.
 constexpr int kAnalogPriority = 50;
 
+// The bench word "reading=V": every analog input of the module reads V (engineering units)
+// until a test sets another reading.
+bool readingBenchWord(Module &m, const QString &word, QString *problem)
+{
+    static const QLatin1String prefix("reading=");
+    if (!word.startsWith(prefix, Qt::CaseInsensitive))
+        return false;
+    const auto value = number(word.mid(prefix.size()));
+    AnalogState &s = analogState(m);
+    if (!value)
+        *problem = QStringLiteral("bad reading '%1' (a decimal number)").arg(word);
+    else if (s.inputCount == 0)
+        *problem = QStringLiteral("'%1': %2 has no analog inputs").arg(word, m.model);
+    else
+        s.inputs.fill(*value);
+    return true;
+}
+
 } // namespace
 
 void registerAnalogArea()
 {
     registerVelkHandler(AreaAnalog, velkCommand, kAnalogPriority);
     registerModbusHandler(AreaAnalog, modbusRequest, kAnalogPriority);
+    registerBenchWord(readingBenchWord);
 }
 
 bool isAnalogInputModel(const QString &model)

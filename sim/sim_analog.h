@@ -34,7 +34,8 @@
 // present value, 12-bit raw counts) and function 6 on register 0x100 + n (power-on value).
 //
 // A reading that is over range answers "+9999.9" (engineering, % of FSR, ohms) or 7FFF
-// (hexadecimal and Modbus), under range "-9999.9" or 8000.
+// (hexadecimal and Modbus), under range "-9999.9" or 8000. The bench word "reading=V" sets every
+// analog input of a module to V (engineering units).
 #pragma once
 
 #include "sim/sim.h"

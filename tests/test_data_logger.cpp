@@ -4,6 +4,7 @@
 #include "support/odd_files.h"
 #include "support/sim_bench.h"
 #include "core/globals.h"
+#include "platform/safe_save.h"
 #include "sim/inprocess_line.h"
 #include "tools/data_logger.h"
 
@@ -327,6 +328,25 @@ private slots:
         QCOMPARE(l.report(), QStringList{"old"});
         QVERIFY(sim::lineEvents().empty());
         QCOMPARE(l.c<QPushButton>("Command2")->text(), QStringLiteral("Start"));
+    }
+
+    // A full disk takes not even the report's header: "Log To File" is cleared with a box that
+    // says why, nothing is sent, and no empty report is left where there was none.
+    void reportOnAFullDiskLeavesNoFile()
+    {
+        Logger l;
+        l.script("1,9600,0,$01M,3,0,QL17,0\r\n");
+        const QString path = l.env.filePath(QStringLiteral("Log_Report.txt"));
+        setSaveSpaceLimit(0);
+        l.w.show();
+        l.stopAfter(1);
+        setSaveSpaceLimit(-1);
+        QCOMPARE(l.env.boxes.boxes.size(), 1);
+        const QString prompt = l.env.boxes.boxes[0].prompt;
+        QVERIFY2(prompt.contains(path) && prompt.contains(QStringLiteral("No space left on device")), qPrintable(prompt));
+        QVERIFY(!l.c<QCheckBox>("Check1")->isChecked());
+        QVERIFY(sim::lineEvents().empty());
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     // A report path that is a pipe with no reader or a folder: refused at once, before the

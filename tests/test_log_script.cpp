@@ -94,6 +94,10 @@ private slots:
         QTest::newRow("tab inside a field") << QByteArray("*/\n1,9600,0,A,0,0,B\tC,5\n")
                                             << "field 7 (reference): it holds a tab";
         QTest::newRow("escape") << QByteArray("*/\n1,9600,0,\x1b[2J,0,0,B,5\n") << "0x1b";
+        QTest::newRow("escape in a quoted command")
+            << QByteArray("*/\n1,9600,0,\"\x1b[2J\",0,0,B,5\n") << "line 2, field 4 (command): it holds the control character 0x1b";
+        QTest::newRow("0x01 in a quoted reference")
+            << QByteArray("*/\n1,9600,0,A,0,0,\"B\x01" "C\",5\n") << "line 2, field 7 (reference): it holds the control character 0x01";
         QTest::newRow("stops at the first bad line")
             << QByteArray("*/\n1,9600,0,A,0,0,\"B\n2,9600,0,A,0,0,B,x\n") << "line 2, field 7";
         QByteArray many("*/\n");

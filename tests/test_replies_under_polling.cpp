@@ -438,6 +438,10 @@ private slots:
         QTest::newRow("300 characters, no CR, at once") << QByteArray(300, 'A') << 0 << int(ResultCode::TimeOut);
         QTest::newRow("CR after 256 characters") << "!01" + QByteArray(253, '7') + "\r" << 0 << int(ResultCode::TimeOut);
         QTest::newRow("CR after 254 characters") << "!01" + QByteArray(251, '7') + "\r" << 0 << int(ResultCode::Ok);
+        // The bound itself: a CR as the 256th character comes after 255 characters, too late.
+        QTest::newRow("CR after 255 characters") << "!01" + QByteArray(252, '7') + "\r" << 0 << int(ResultCode::TimeOut);
+        QTest::newRow("CR after 255 characters, byte by byte")
+            << "!01" + QByteArray(252, '7') + "\r" << 1 << int(ResultCode::TimeOut);
     }
     void answerWithoutEndIsNoAnswer()
     {
@@ -450,12 +454,15 @@ private slots:
         port.device->answer = [&](const QByteArray &) { return endless ? answer : QByteArray("!01QL17\r"); };
         port.device->trickleMs = trickleMs;
         QCOMPARE(Open_Com(kPort, 9600, 8, 0, 0), ResultCode::Ok);
-        QByteArray reply(80, ' ');
+        // A buffer that holds the longest answer, so that only the CR's place decides.
+        QByteArray reply(kVelkWholeReplyBuffer, ' ');
         int32_t waited = 0;
         const int discardsBefore = port.device->discards;
         QCOMPARE(Send_Receive_Cmd(kPort, "$01M", reply, 1000, 0, waited), int16_t(result));
+        if (result == ResultCode::Ok)
+            QCOMPARE(reply, answer.left(answer.size() - 1) + '\0');
         if (result == ResultCode::TimeOut) {
-            QCOMPARE(reply, QByteArray(80, ' '));
+            QCOMPARE(reply, QByteArray(kVelkWholeReplyBuffer, ' '));
             QCOMPARE(port.device->discards, discardsBefore + 2);   // cleared after, not only before
             QVERIFY(port.device->input.isEmpty());
             QCOMPARE(env.clock.now, int64_t(trickleMs * 255));     // at the 255th character

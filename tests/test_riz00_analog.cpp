@@ -203,6 +203,37 @@ private slots:
         QCOMPARE(f.lastFrame(), "#011" + sim::velkChecksum("#011") + "\r");
     }
 
+    // An all-channel answer of eight readings of the longest form is 81 characters (83 with the
+    // checksum): the library reads it whole, however short the caller's receive text. One
+    // character more is garbled, and nothing is written.
+    void allChannelAnswerIsReadWhole_data()
+    {
+        QTest::addColumn<bool>("checksum");
+        QTest::addColumn<QByteArray>("lastReading");
+        QTest::addColumn<int>("result");
+        for (const bool checksum : {false, true}) {
+            const char *sum = checksum ? ", checksum" : "";
+            QTest::addRow("eight long readings%s", sum) << checksum << QByteArray("-12345.678") << 0;
+            QTest::addRow("one character more%s", sum) << checksum << QByteArray("-12345.6789") << int(kLibraryReplyRefused);
+        }
+    }
+    void allChannelAnswerIsReadWhole()
+    {
+        QFETCH(bool, checksum);
+        QFETCH(QByteArray, lastReading);
+        QFETCH(int, result);
+        const QByteArray answer = ">" + QByteArray("+12345.678").repeated(7) + lastReading;
+        ServiceFixture f("RAWV:" + QString::fromLatin1(answer), true, false, checksum);
+        startBlock(0x73);
+        WordParams[3] = checksum ? 1 : 0;
+        QCOMPARE(run(AnalogInAll), int16_t(result));
+        for (std::size_t i = 0; i < 8; ++i) {
+            const float expected = result != 0 ? kFloatMark : i < 7 ? 12345.678f : -12345.678f;
+            QCOMPARE(FloatParams[i], expected);
+        }
+        QCOMPARE(ReceiveText, QByteArray(80, ' '));   // never the answer cut to its 80 characters
+    }
+
     void everyOperationHasItsForm()
     {
         for (const char *name : {"AnalogIn", "AnalogIn_PK", "AnalogInAll", "DigitalOut_QL23", "ReadOutputAlarmState",

@@ -186,7 +186,8 @@ private slots:
         const QString reportPath = folder + QStringLiteral("/Log_Report.txt");
         QVERIFY2(env.boxes.boxes[0].prompt.contains(reportPath) && env.boxes.boxes[0].prompt.contains(kNoSpaceText),
                  qPrintable(env.boxes.boxes[0].prompt));
-        QCOMPARE(fileBytes(reportPath), QByteArray());   // no part of a line
+        QVERIFY(!QFile::exists(reportPath));   // not even an empty file where there was none
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     }
 };
 

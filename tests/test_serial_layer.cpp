@@ -2,6 +2,7 @@
 // buffer, time-outs on the fake clock, faulty replies and port errors.
 #include "platform/pord.h"
 #include "support/fakes.h"
+#include "support/raw_modules.h"
 #include "support/sim_bench.h"
 
 #include <QTest>
@@ -116,33 +117,60 @@ void TestSerialLayer::replyFillsBufferFromItsStart()
     QCOMPARE(r.reply.mid(answer.size() + 1), QByteArray(80 - answer.size() - 1, ' '));
 }
 
+// An answer goes into the caller's buffer whole, with its NUL, or not at all: one that does not
+// fit (checksum characters included) is the reply-check failure and leaves the buffer as it was,
+// never a cut answer with result 0 (an all-channel reading of eight long readings is 81
+// characters).
 void TestSerialLayer::replyNeverOverrunsTheBuffer_data()
 {
     QTest::addColumn<int>("capacity");
-    QTest::addColumn<bool>("overlong");
-    QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("short buffer") << 4 << false << QByteArray("!01\0", 4);
-    QTest::newRow("room for the NUL only") << 1 << false << QByteArray(1, '\0');
-    QTest::newRow("empty buffer") << 0 << false << QByteArray();
-    QTest::newRow("exact fit") << 8 << false << QByteArray("!01QL17\0", 8);
-    QByteArray cut = "!01QL17";
-    for (int i = 0; cut.size() < 79; ++i)
-        cut += static_cast<char>('0' + i % 10);
-    QTest::newRow("overlong answer") << 80 << true << (cut + '\0');
+    QTest::addColumn<bool>("checksum");
+    QTest::addColumn<QString>("model");   // a "RAWV:" model answers its text after the colon
+    QTest::addColumn<bool>("overlong");   // the module adds 200 characters to its answer
+    QTest::addColumn<int>("result");
+    const QByteArray reading("+12345.678");
+    const QByteArray seven = ">" + reading.repeated(7);
+    const auto raw = [](const QByteArray &answer) { return QStringLiteral("RAWV:") + QString::fromLatin1(answer); };
+    const int ok = ResultCode::Ok;
+    const int cut = ResultCode::ReplyCheckError;
+    QTest::newRow("exact fit") << 8 << false << "QL17" << false << ok;
+    QTest::newRow("short buffer") << 4 << false << "QL17" << false << cut;
+    QTest::newRow("room for the NUL only") << 1 << false << "QL17" << false << cut;
+    QTest::newRow("empty buffer") << 0 << false << "QL17" << false << cut;
+    QTest::newRow("overlong answer") << 80 << false << "QL17" << true << cut;
+    QTest::newRow("79 characters") << 80 << false << raw(seven + "+1234.56") << false << ok;
+    QTest::newRow("80 characters, no room for the NUL") << 80 << false << raw(seven + "+12345.67") << false << cut;
+    QTest::newRow("eight long readings, 81 characters") << 80 << false << raw(seven + reading) << false << cut;
+    QTest::newRow("checksum, 79 characters") << 80 << true << raw(seven + "+12345") << false << ok;
+    QTest::newRow("checksum, 80 characters") << 80 << true << raw(seven + "+12345.") << false << cut;
+    QTest::newRow("checksum, eight long readings") << 80 << true << raw(seven + reading) << false << cut;
+    QTest::newRow("eight long readings, room for all") << 82 << false << raw(seven + reading) << false << ok;
+    QTest::newRow("checksum, eight long readings, room for all") << 84 << true << raw(seven + reading) << false << ok;
 }
 
 void TestSerialLayer::replyNeverOverrunsTheBuffer()
 {
     QFETCH(int, capacity);
+    QFETCH(bool, checksum);
+    QFETCH(QString, model);
     QFETCH(bool, overlong);
-    QFETCH(QByteArray, expected);
+    QFETCH(int, result);
+    installRawModules();
     TestEnvironment env;
     SimBench bench;
-    bench.add(0x01, "QL17").fault = overlong ? sim::Fault::Overlong : sim::Fault::None;
+    bench.add(0x01, model, 9600, checksum).fault = overlong ? sim::Fault::Overlong : sim::Fault::None;
     QVERIFY(bench.open());
-    const VelkResult r = askVelk(bench, "$01M", 0, QByteArray(capacity, ' '));
-    QCOMPARE(r.result, ResultCode::Ok);
-    QCOMPARE(r.reply, expected);
+    const QByteArray blank(capacity, ' ');
+    const VelkResult r = askVelk(bench, "$01M", checksum ? 1 : 0, blank);
+    QCOMPARE(int(r.result), result);
+    if (result != ResultCode::Ok) {
+        QCOMPARE(r.reply, blank);
+        return;
+    }
+    QByteArray answer = model.startsWith(QLatin1String("RAWV:")) ? model.mid(5).toLatin1() : "!01" + model.toLatin1();
+    if (checksum)
+        answer += sim::velkChecksum(answer);
+    QCOMPARE(r.reply, (answer + '\0').leftJustified(capacity, ' '));
 }
 
 void TestSerialLayer::velkChecksumMismatchIsAnError()

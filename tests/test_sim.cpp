@@ -263,6 +263,8 @@ void TestSim::unitPassesSlotlessCommandsToTheSelectedSlot()
     QCOMPARE(ask("$01Z2"), QByteArray("!01"));
     sim::digitalState(*sim::slotModule(unit, 2)).outputs = 0x1234;
     QCOMPARE(ask("@01"), QByteArray("!010000123400000000"));   // the PV097's outputs, then its inputs
+    QCOMPARE(ask("$01Z4"), QByteArray("?01"));       // the first slot it lacks (4 slots): slot 2 stays selected
+    QCOMPARE(ask("@01"), QByteArray("!010000123400000000"));
 }
 
 #include "test_sim.moc"

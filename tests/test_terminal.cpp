@@ -6,6 +6,7 @@
 #include "support/sim_bench.h"
 #include "core/globals.h"
 #include "sim/inprocess_line.h"
+#include "sim/sim_analog.h"
 #include "tools/terminal.h"
 
 #include <QComboBox>
@@ -107,6 +108,21 @@ private slots:
         QCOMPARE(t.historyFile(), before);
         QCOMPARE(w.history(), commands.mid(1));
         QVERIFY(t.c<QLineEdit>(w, "txtResponse")->text().startsWith(QStringLiteral("No Response Error Code= ")));
+    }
+
+    // An answer longer than the 80-character reply buffer is shown as the reply-check failure,
+    // never cut to fit; one that fits is shown whole.
+    void answerLongerThanTheBufferIsNoAnswer()
+    {
+        Terminal t;
+        sim::Module &module = t.bench.add(0x02, QStringLiteral("QL73"), 9600);
+        sim::analogState(module).inputs.fill(-1234.5678);   // eight readings of ten characters: 81
+        frmTerminal w;
+        t.send(w, QStringLiteral("#02"));
+        QCOMPARE(t.c<QLineEdit>(w, "txtResponse")->text(), QStringLiteral("No Response Error Code= 12  !!!"));
+        sim::analogState(module).inputs.fill(-234.5678);    // nine characters each: 73
+        t.send(w, QStringLiteral("#02"));
+        QCOMPARE(t.c<QLineEdit>(w, "txtResponse")->text(), ">" + QStringLiteral("-234.5678").repeated(8));
     }
 
     void historyFileEndingInEmptyLine()

@@ -1,6 +1,7 @@
 // The serial library over a real serial device: velk-sim serves the demo bench on a
 // pseudo-terminal and the layer reaches it through QSerialPort.
 #include "platform/pord.h"
+#include "platform/riz00_analog.h"
 #include "sim/sim.h"
 #include "support/sim_process.h"
 
@@ -28,6 +29,7 @@ VelkResult askVelk(int16_t port, const QByteArray &command, uint8_t checksum, in
 
 constexpr int16_t kDemoPort = 7;
 constexpr int16_t kVanishingPort = 8;
+constexpr int16_t kLongReadingsPort = 9;
 
 } // namespace
 
@@ -41,6 +43,8 @@ private slots:
     void baudRateMismatchGoesUnanswered();
     void keepsServingAfterReopen();
     void vanishedTerminalGivesAFailureCode();
+    void allChannelAnswerIsReadWhole_data();
+    void allChannelAnswerIsReadWhole();
 
 private:
     SimProcess demo_;
@@ -119,6 +123,50 @@ void TestVelkSimE2E::vanishedTerminalGivesAFailureCode()
     QVERIFY(binary != ResultCode::Ok && binary != ResultCode::TimeOut);
     QCOMPARE(Close_Com(kVanishingPort), ResultCode::Ok);
     QCOMPARE(Open_Com(kVanishingPort, 9600, 8, 0, 0), ResultCode::ComPortError);
+}
+
+// Eight readings of ten characters over the wire: 81 characters with the lead, 83 with the
+// checksum. The module-API library reads them whole; an 80-character reply buffer gets no cut
+// answer but the reply-check failure, and stays blank.
+void TestVelkSimE2E::allChannelAnswerIsReadWhole_data()
+{
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("checksum");
+    QTest::newRow("no checksum") << 1 << false;
+    QTest::newRow("checksum") << 2 << true;
+}
+
+void TestVelkSimE2E::allChannelAnswerIsReadWhole()
+{
+    QFETCH(int, address);
+    QFETCH(bool, checksum);
+    SimProcess sim;
+    const QString path = sim.startBench("01 QL73 9600 reading=-1234.5678\n02 QL73 9600 checksum reading=-1234.5678\n");
+    QVERIFY(!path.isEmpty());
+    qputenv("VELK_COM9", path.toLocal8Bit());
+    QCOMPARE(Open_Com(kLongReadingsPort, 9600, 8, 0, 0), ResultCode::Ok);
+
+    WordBlock block{};
+    block[0] = kLongReadingsPort;
+    block[1] = static_cast<int16_t>(address);
+    block[2] = 0x73;
+    block[3] = checksum ? 1 : 0;
+    block[4] = kTimeout;
+    block[6] = 1;
+    FloatBlock floats{};
+    QByteArray sendText(80, ' ');
+    QByteArray receiveText(80, ' ');
+    QCOMPARE(AnalogInAll(block, floats, sendText, receiveText), int16_t(0));
+    for (std::size_t i = 0; i < 8; ++i)
+        QCOMPARE(floats[i], -1234.5678f);
+
+    const QByteArray command = "#0" + QByteArray::number(address);
+    QByteArray buffer(80, ' ');
+    int32_t waited = 0;
+    QCOMPARE(Send_Receive_Cmd(kLongReadingsPort, command, buffer, kTimeout, checksum ? 1 : 0, waited),
+             ResultCode::ReplyCheckError);
+    QCOMPARE(buffer, QByteArray(80, ' '));
+    QCOMPARE(Close_Com(kLongReadingsPort), ResultCode::Ok);
 }
 
 QTEST_GUILESS_MAIN(TestVelkSimE2E)
