@@ -518,8 +518,13 @@ private slots:
 
         answer = reply;
         const Outcome garbled = c.run();
-        // An answer of 255 characters or more without its CR is no answer at all (15).
-        const int16_t expected = reply.size() >= 255 ? ResultCode::TimeOut : c.garbledResult;
+        // An answer of 255 characters or more without its CR is no answer at all (15). A shorter
+        // one that an 80-character reply buffer cannot hold with its NUL never reaches the
+        // routine: the reply-check failure (12), as the libraries give for an answer they read
+        // whole into their own buffer and find garbled.
+        const int16_t expected = reply.size() >= 255                  ? ResultCode::TimeOut
+                                 : reply.size() >= kTextBufferLength ? ResultCode::ReplyCheckError
+                                                                     : c.garbledResult;
         QCOMPARE(garbled.result, expected);
         QCOMPARE(garbled.outputs, refused.outputs);
     }
