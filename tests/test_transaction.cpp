@@ -9,6 +9,7 @@
 #include "support/fakes.h"
 #include "support/scripted_line.h"
 #include "support/sim_bench.h"
+#include "support/sim_process.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -439,19 +440,6 @@ struct Com8PseudoTerminal {
 };
 } // namespace
 
-namespace {
-// How many descriptors of this process are open on the device `path`.
-int descriptorsOn(const QByteArray &path)
-{
-    int count = 0;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-        if (fd.symLinkTarget().toLocal8Bit().startsWith(path))
-            ++count;
-    return count;
-}
-} // namespace
-
 // A pseudo-terminal whose other side goes away, as an unplugged adapter: the exchange ends with
 // the read or send error, not after its time-out. The device is let go at once (a hung-up
 // terminal polls readable for ever): no descriptor stays on it, while the port stays open for the
@@ -462,7 +450,7 @@ void TestTransaction::vanishedPseudoTerminalIsAReadOrSendError()
     if (!pty.ok)
         QSKIP("no pseudo-terminals here");
     QCOMPARE(Open_Com(8, 9600, 8, 0, 0), ResultCode::Ok);
-    QCOMPARE(descriptorsOn(pty.slave), 1);
+    QCOMPARE(DescriptorsOn(QString::fromLocal8Bit(pty.slave)), 1);
     pty.closeMaster();
     QByteArray reply(80, ' ');
     int32_t waited = 0;
@@ -470,7 +458,7 @@ void TestTransaction::vanishedPseudoTerminalIsAReadOrSendError()
     QVERIFY2(result == ResultCode::ReadError || result == ResultCode::SendError, QByteArray::number(result));
     const QString reason = ComPortFailureText(8);
     QVERIFY(reason.startsWith("COM8 = " + QString::fromLocal8Bit(pty.slave) + ": "));
-    QCOMPARE(descriptorsOn(pty.slave), 0);
+    QCOMPARE(DescriptorsOn(QString::fromLocal8Bit(pty.slave)), 0);
 
     QCOMPARE(Send_Receive_Cmd(8, "$01M", reply, 30000, 0, waited), ResultCode::SendError);
     QCOMPARE(Send_Receive_Binary(8, bytesOf({0x01, 0x46, 0x00}), 3, reply, 7, 30000), ResultCode::SendError);

@@ -85,6 +85,7 @@ struct VanishingBench {
     MDIForm1 main;
     frmStartSearch *search = nullptr;
     double whileBoxUp = -1;
+    int descriptorsWhileBoxUp = -1;   // on the simulator's terminal
 
     bool start(const QByteArray &benchText, int lastAddress)
     {
@@ -98,8 +99,10 @@ struct VanishingBench {
         bench.onPass = [](int) { QCoreApplication::processEvents(); };   // the program's own event pass
         InstallPanelsAndTools();
         bench.env.boxes.onShow = [this](const RecordedBox &box) {
-            if (box.prompt.startsWith(QStringLiteral("COM")) && whileBoxUp < 0)
+            if (box.prompt.startsWith(QStringLiteral("COM")) && whileBoxUp < 0) {
+                descriptorsWhileBoxUp = DescriptorsOn(bench.device);
                 whileBoxUp = busyShareWhileWaiting();
+            }
         };
         return true;
     }
@@ -165,6 +168,7 @@ private slots:
         QVERIFY2(v.namesTheLostPort(lost.prompt), qPrintable(lost.prompt));
         QVERIFY(stayedOpen);
         QCOMPARE(channels, QStringList(8, QStringLiteral("Error !!!")));
+        QCOMPARE(v.descriptorsWhileBoxUp, 0);
         QVERIFY2(v.whileBoxUp >= 0 && v.whileBoxUp < kIdleShare, qPrintable(QString::number(v.whileBoxUp)));
         QVERIFY2(afterBox >= 0 && afterBox < kIdleShare, qPrintable(QString::number(afterBox)));
         QCOMPARE(buttonReport.size(), 1);
@@ -262,6 +266,7 @@ private slots:
             QVERIFY2(rows[r].contains(QStringLiteral("Error !!!")), qPrintable(rows[r]));
         QVERIFY2(rows[10].contains(QStringLiteral("Error !!!")), qPrintable(rows.join('|')));
 
+        QCOMPARE(v.descriptorsWhileBoxUp, 0);
         QVERIFY2(v.whileBoxUp >= 0 && v.whileBoxUp < kIdleShare, qPrintable(QString::number(v.whileBoxUp)));
         QVERIFY2(afterBox >= 0 && afterBox < kIdleShare, qPrintable(QString::number(afterBox)));
 
