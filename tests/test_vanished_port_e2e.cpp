@@ -138,6 +138,7 @@ private slots:
         QStringList channels;
         QStringList buttonReport;
         bool stayedOpen = false;
+        qsizetype boxesAtLoss = -1;
         setModalRunner([&](QDialog &panel) {
             panel.show();
             int passes = 0;
@@ -150,6 +151,7 @@ private slots:
                 return 0;
             v.bench.onPass = [](int) { QCoreApplication::processEvents(); };
             afterBox = busyShareWhileWaiting();
+            boxesAtLoss = env.boxes.boxes.size();
             stayedOpen = panel.isVisible();
             for (int i = 0; i < 8; ++i)
                 channels << panel.findChild<QLineEdit *>(ControlName(QStringLiteral("outputText"), i))->text();
@@ -162,7 +164,7 @@ private slots:
         });
         ListView1_ItemClick(*v.search, 1);
 
-        QVERIFY2(env.boxes.boxes.size() >= 1, "no box for the lost port");
+        QCOMPARE(boxesAtLoss, 1);
         const RecordedBox lost = env.boxes.boxes.first();
         QCOMPARE(lost.title, AppTitle());
         QVERIFY2(v.namesTheLostPort(lost.prompt), qPrintable(lost.prompt));
