@@ -27,6 +27,7 @@ public:
     {
         if (port_.isOpen())
             return true;
+        gone_ = false;
         reason_.clear();
         if (!port_.open(QIODevice::ReadWrite)) {
             noteOpenFailure();
@@ -47,13 +48,16 @@ public:
         if (port_.isOpen())
             port_.close();
         port_.clearError();
+        gone_ = false;
     }
 
-    bool isOpen() const override { return port_.isOpen(); }
+    // A line whose device failed stays open for the library (every exchange fails at once with
+    // the same reason) until it is closed, though its descriptor is already let go.
+    bool isOpen() const override { return port_.isOpen() || gone_; }
 
     bool setBaudRate(int32_t baud) override
     {
-        if (!port_.isOpen())
+        if (gone_ || !port_.isOpen())
             return false;
         // The port keeps the rate it was last set to; setting it again (the monitor sets each
         // module's rate at every pass) would only repeat the terminal's settings calls.
@@ -78,7 +82,30 @@ public:
             port_.readAll();
     }
 
-    bool write(const QByteArray &bytes) override
+    bool write(const QByteArray &bytes) override { return gone_ ? false : letGoUnless(writeFrame(bytes)); }
+
+    bool read(QByteArray &into, int timeoutMs) override
+    {
+        return gone_ ? false : letGoUnless(readInput(into, timeoutMs));
+    }
+
+private:
+    static constexpr int kWriteStallMs = 1000;
+
+    // A device that failed or went away is let go at once: a hung-up terminal polls readable for
+    // ever and reads nothing, so the port's own read watch would wake the event loop without end
+    // (while a box is up, and after). The reason of the failure stays.
+    bool letGoUnless(bool ok)
+    {
+        if (!ok && port_.isOpen()) {
+            gone_ = true;
+            port_.close();
+            port_.clearError();
+        }
+        return ok;
+    }
+
+    bool writeFrame(const QByteArray &bytes)
     {
         if (!healthy())
             return failed();
@@ -100,7 +127,7 @@ public:
 #endif
     }
 
-    bool read(QByteArray &into, int timeoutMs) override
+    bool readInput(QByteArray &into, int timeoutMs)
     {
         if (!healthy())
             return failed();
@@ -124,9 +151,6 @@ public:
         return failed();
 #endif
     }
-
-private:
-    static constexpr int kWriteStallMs = 1000;
 
 #ifdef Q_OS_UNIX
     // poll() on `fd` for `events` until `limitMs` after `since` started, resumed after a signal;
@@ -240,6 +264,7 @@ private:
     const QString device_;
     QSerialPort port_;
     QString reason_;   // the last failure's reason
+    bool gone_ = false;  // the device failed: its descriptor is let go until the line is closed
 };
 
 SerialLineFactory &installedFactory()

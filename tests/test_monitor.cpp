@@ -426,6 +426,39 @@ private slots:
         QCOMPARE(out.log, QStringLiteral(" UIOConfig Error DI Error DO Error"));
     }
 
+    // The port's device gone in a pass: a module read before the failure gets the rows of a read
+    // that failed, as many as its step writes, every reading in error (a channel the step does
+    // not read keeps its blanks).
+    void failedRowsOfEveryFamily_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("logging");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("inError");
+        QTest::newRow("QL73, all channels at once") << QStringLiteral("QL73") << false << 8 << 8;
+        QTest::newRow("QL23, channel 1 not selected") << QStringLiteral("QL23") << false << 2 << 1;
+        QTest::newRow("QL84, last and present value") << QStringLiteral("QL84") << false << 2 << 2;
+        QTest::newRow("QL02, logging") << QStringLiteral("QL02") << true << 8 << 8;
+        QTest::newRow("QL96") << QStringLiteral("QL96") << false << 2 << 2;
+        QTest::newRow("PW96, logging") << QStringLiteral("PW96") << true << 8 << 8;
+        QTest::newRow("QL81, inputs and outputs") << QStringLiteral("QL81") << false << 2 << 2;
+        QTest::newRow("PW01") << QStringLiteral("PW01") << false << 3 << 3;
+        QTest::newRow("QR39EF-016") << QStringLiteral("QR39EF-016") << false << 16 << 16;
+        QTest::newRow("PY20, never read") << QStringLiteral("PY20") << false << 0 << 0;
+    }
+    void failedRowsOfEveryFamily()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, logging);
+        QFETCH(int, rows);
+        QFETCH(int, inError);
+        const MonitorRows out = MonitorFailedRows(entry(model), logging, ResultCode::SendError);
+        QCOMPARE(out.rows.size(), rows);
+        QCOMPARE(out.rows.filter(QStringLiteral("Error")).size(), inError);
+        for (const QString &row : out.rows)
+            QVERIFY2(row.startsWith(P), qPrintable(row));
+    }
+
     // ---- The window over simulated modules ------------------------------------------------
     void singleControllerUnit()
     {

@@ -340,9 +340,10 @@ private slots:
     }
 
     // The port's device goes away while the analog-input panel or the monitor polls: one box
-    // names the COM port, its device and the reason, the loop ends, the window stays open with
-    // its rows in error, and no further pass runs however long the window is left open. In the
-    // monitor, Continue polls again and meets the same box.
+    // names the COM port, its device and the reason, the loop ends, the port is closed, the window
+    // stays open with its rows in error, and no further pass runs however long the window is left
+    // open. In the monitor, Continue opens the port again and, the device still missing, gives
+    // one box naming it again.
     void vanishedPortEndsTheLoop_data()
     {
         QTest::addColumn<int>("window");
@@ -361,6 +362,7 @@ private slots:
         bool stillOpen = false;
         int passesAtEnd = -1;
         int passesLater = -1;
+        int16_t portAfterBox = -1;
         QStringList shown;
         h.drive = [&](QDialog &dialog) {
             QCoreApplication::processEvents();   // activation: the loop runs until the port is gone
@@ -370,6 +372,7 @@ private slots:
                 QCoreApplication::processEvents();
             }
             passesLater = h.eventPasses();
+            portAfterBox = Change_Baudrate(kPort, 9600);
             stillOpen = dialog.isVisible();
             shown = windowTexts(dialog);
             if (auto *monitor = qobject_cast<frmLogicMonitor *>(&dialog)) {
@@ -389,15 +392,17 @@ private slots:
         QVERIFY(stillOpen);
         QCOMPARE(passesAtEnd, 3);
         QCOMPARE(passesLater, passesAtEnd);
+        QCOMPARE(portAfterBox, ResultCode::PortNotOpen);
         const int expected = Window(window) == Window::Monitor ? 2 : 1;
         QCOMPARE(prompts.size(), expected);
-        for (const QString &prompt : prompts) {
-            QVERIFY2(prompt == PortFailurePrompt(kPort, ResultCode::SendError)
-                         || prompt == PortFailurePrompt(kPort, ResultCode::ReadError),
-                     qPrintable(prompt));
-            QVERIFY2(prompt.startsWith(QStringLiteral("COM6 = ") + comDeviceName(kPort) + QStringLiteral(": No such device")),
-                     qPrintable(prompt));
-        }
+        // The reason shown is the one of the failure, though the port is gone by now.
+        const QString &prompt = prompts[0];
+        QVERIFY2(prompt.endsWith(QStringLiteral("Code:10")) || prompt.endsWith(QStringLiteral("Code:11")),
+                 qPrintable(prompt));
+        QVERIFY2(prompt.startsWith(QStringLiteral("COM6 = ") + comDeviceName(kPort) + QStringLiteral(": No such device")),
+                 qPrintable(prompt));
+        if (Window(window) == Window::Monitor)
+            QCOMPARE(prompts[1], PortFailurePrompt(kPort, ResultCode::ComPortError));
         QVERIFY2(shown.join(QLatin1Char('\n')).contains(QStringLiteral("Error")), qPrintable(shown.join('\n')));
     }
 

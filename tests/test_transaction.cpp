@@ -9,6 +9,7 @@
 #include "support/fakes.h"
 #include "support/scripted_line.h"
 #include "support/sim_bench.h"
+#include "support/sim_process.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -440,20 +441,31 @@ struct Com8PseudoTerminal {
 } // namespace
 
 // A pseudo-terminal whose other side goes away, as an unplugged adapter: the exchange ends with
-// the read or send error, not after its time-out.
+// the read or send error, not after its time-out. The device is let go at once (a hung-up
+// terminal polls readable for ever): no descriptor stays on it, while the port stays open for the
+// library, every later exchange failing at once with the same reason until it is closed.
 void TestTransaction::vanishedPseudoTerminalIsAReadOrSendError()
 {
     Com8PseudoTerminal pty;
     if (!pty.ok)
         QSKIP("no pseudo-terminals here");
     QCOMPARE(Open_Com(8, 9600, 8, 0, 0), ResultCode::Ok);
+    QCOMPARE(DescriptorsOn(QString::fromLocal8Bit(pty.slave)), 1);
     pty.closeMaster();
     QByteArray reply(80, ' ');
     int32_t waited = 0;
     const int16_t result = Send_Receive_Cmd(8, "$01M", reply, 30000, 0, waited);
     QVERIFY2(result == ResultCode::ReadError || result == ResultCode::SendError, QByteArray::number(result));
-    QVERIFY(ComPortFailureText(8).startsWith("COM8 = " + QString::fromLocal8Bit(pty.slave) + ": "));
-    Close_Com(8);
+    const QString reason = ComPortFailureText(8);
+    QVERIFY(reason.startsWith("COM8 = " + QString::fromLocal8Bit(pty.slave) + ": "));
+    QCOMPARE(DescriptorsOn(QString::fromLocal8Bit(pty.slave)), 0);
+
+    QCOMPARE(Send_Receive_Cmd(8, "$01M", reply, 30000, 0, waited), ResultCode::SendError);
+    QCOMPARE(Send_Receive_Binary(8, bytesOf({0x01, 0x46, 0x00}), 3, reply, 7, 30000), ResultCode::SendError);
+    QCOMPARE(Change_Baudrate(8, 19200), ResultCode::BaudRateError);
+    QCOMPARE(ComPortFailureText(8), reason);
+    QCOMPARE(Close_Com(8), ResultCode::Ok);
+    QCOMPARE(Send_Receive_Cmd(8, "$01M", reply, 30000, 0, waited), ResultCode::PortNotOpen);
 }
 
 // A frame the device cannot take at once goes out in pieces as the other end reads; when the other

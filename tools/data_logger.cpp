@@ -86,6 +86,8 @@ void frmRunDataLogger::startRun()
     const QDateTime start = LocalNow();
     startText_ = LocaleDateTimeText(start);
     const int startMs = MsOfDay(start.time());
+    if (driver_.portLetGo() != 0)
+        closeOpenPort();   // closed after its device failed: this run opens it again
     usePort(entries_[0].Port, entries_[0].BaudRate);
     for (LogEntry &e : entries_)
         e.LastSend = startMs;

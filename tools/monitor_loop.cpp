@@ -85,16 +85,34 @@ void frmLogicMonitor::pass()
     statusPanel().setText(QStringLiteral(" "));
     const bool logging = anyTicked();
     RowIndex = 0;
+    std::vector<size_t> stepped;
     for (size_t i = 0; i < modules_.size(); ++i) {
         if (logging && lstModule->item(static_cast<int>(i))->checkState() != Qt::Checked)
             continue;
         moduleStep(i, logging);
+        stepped.push_back(i);
     }
+    showPortLostInRows(stepped, logging);
     if (!logging) {
         LastRowCount = RowIndex;
     } else if (RowIndex != LastRowCount) {
         for (int r = RowIndex; r <= LastRowCount; ++r)
             setRow(r, QString());
+    }
+}
+
+void frmLogicMonitor::showPortLostInRows(const std::vector<size_t> &stepped, bool logging)
+{
+    // The port's device went away in this pass: the modules read before it show the failure too,
+    // not a reading the port can no longer confirm. Their rows lie where the pass wrote them.
+    const ExchangeTally *tally = ExchangeTally::current();
+    if (!tally || tally->deviceFailure() == 0)
+        return;
+    int row = 0;
+    for (const size_t i : stepped) {
+        ++row;   // the header row stays
+        for (const QString &text : MonitorFailedRows(modules_[i], logging, tally->deviceFailure()).rows)
+            setRow(row++, text);
     }
 }
 

@@ -312,3 +312,34 @@ MonitorRows AiRows(const MonitorEntry &e, const AiReading &r, bool logging)
     }
     return out;
 }
+
+MonitorRows MonitorFailedRows(const MonitorEntry &e, bool logging, int16_t code)
+{
+    if (e.family == MonitorFamily::Fieldbus)
+        return LkRows({.onlineResult = code, .ioResult = code});
+    if (e.family == MonitorFamily::Counter) {
+        CfReading r;
+        r.channels = std::min<int>(e.counterChannels, 8);
+        r.results.fill(code);
+        return CfRows(e, CounterModes(e, logging), r, logging);
+    }
+    if (e.family == MonitorFamily::Universal)
+        return UioRows(e, {.result = code});
+    if (e.family == MonitorFamily::AnalogOut) {
+        std::array<AoChannelReading, 8> r;
+        for (AoChannelReading &c : r) {
+            c.lastResult = code;
+            c.present = AoReadsPresentValue(e, logging);
+            c.currentResult = code;
+        }
+        return AoRows(e, r);
+    }
+    if (e.family == MonitorFamily::Digital)
+        return DioRows(e, {.inResult = code, .outResult = code}, logging);
+    if (e.family == MonitorFamily::AnalogIn) {
+        AiReading r;
+        r.results.fill(code);
+        return AiRows(e, r, logging);
+    }
+    return {};
+}

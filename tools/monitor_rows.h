@@ -95,3 +95,7 @@ struct AiReading {
     std::array<int16_t, 8> widths{};
 };
 MonitorRows AiRows(const MonitorEntry &e, const AiReading &r, bool logging);
+
+// The family rows of the entry when every read of its module step failed with `code` (the
+// port's device gone in the pass): as many rows as a step writes, each read in error.
+MonitorRows MonitorFailedRows(const MonitorEntry &e, bool logging, int16_t code);

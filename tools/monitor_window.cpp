@@ -175,6 +175,14 @@ void frmLogicMonitor::Form_Activate()
 
 void frmLogicMonitor::Command4_Click()
 {
+    // A port closed after its device failed is opened again; still missing, it gets the box again.
+    if (const int16_t port = driver_.portLetGo(); port != 0 && !driver_.running()) {
+        const int16_t rc = Open_Com(port, FoundModules[0].Baud, 8, 0, 0);
+        if (rc != ResultCode::Ok) {
+            driver_.portFailureBox(port, rc);
+            return;
+        }
+    }
     LoopActive = 1;
     MonitorLoop();
 }

@@ -48,6 +48,7 @@ private:
     void runStart();
     void pass();
     void moduleStep(size_t i, bool logging);
+    void showPortLostInRows(const std::vector<size_t> &stepped, bool logging);
     MonitorRows readFamily(MonitorEntry &e, bool logging);
     void selectSlotFor(MonitorEntry &e);
     void setRow(int row, const QString &text);

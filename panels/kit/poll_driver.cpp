@@ -38,6 +38,7 @@ void PollDriver::run()
         return;
     }
     running_ = true;
+    portLetGo_ = 0;
     ++depth_;
     deepest_ = std::max(deepest_, depth_);
     const QPointer<PollDriver> self(this);
@@ -117,6 +118,14 @@ void PollDriver::endOnLostPort(int16_t port, int16_t result)
 {
     flag_ = 0;
     paceUntilMs_ = 0;
+    // The failure's reason outlives the port.
+    Close_Com(port);
+    portLetGo_ = port;
+    portFailureBox(port, result);
+}
+
+void PollDriver::portFailureBox(int16_t port, int16_t result)
+{
     box(AppTitle(), PortFailurePrompt(port, result), BoxIcon::Exclamation, BoxButtons::Ok);
 }
 

@@ -30,7 +30,9 @@ public:
     // exchanges all failed is followed by a wait up to TimeoutMs after its start (events
     // running). A pass in which the port's device failed or went away (results 10, 11) ends the
     // loop with one box naming the COM port, its device and the reason; the read routines' own
-    // boxes for those results stay down meanwhile. Returns at once when the loop is
+    // boxes for those results stay down meanwhile. The port is closed before that box (nothing
+    // keeps watching the dead device; later exchanges meet a closed port) and is let go until
+    // the window opens it again (portLetGo). Returns at once when the loop is
     // already on the stack (the running loop goes on as long as the flag stays 1), when the
     // window has closed or the program is ending, and while a box or modal window of the panel
     // is up (the loop then starts when that closes, if the flag is still 1).
@@ -39,6 +41,14 @@ public:
     void resume();
     // flag := 0: the loop on the stack ends at its next test.
     void stop() { flag_ = 0; }
+
+    // The COM port closed after its device failed in a pass of this loop, 0 when none: the
+    // window opens it again when the user asks (the monitor's Continue, a new run); forgotten
+    // when a loop starts.
+    int16_t portLetGo() const { return portLetGo_; }
+    // The one box of a port whose device failed or cannot be opened again: the COM port, its
+    // device, the reason and `result`.
+    void portFailureBox(int16_t port, int16_t result);
     bool running() const { return running_; }
 
     // Work a handler asks for, run after the event pass of the loop (at once when no loop runs).
@@ -109,5 +119,6 @@ private:
     int intervalMs_ = 0;
     int64_t lastPassMs_ = 0;
     int64_t paceUntilMs_ = 0;   // a pass without an answer: the next one waits for this moment
+    int16_t portLetGo_ = 0;
     bool passedOnce_ = false;
 };

@@ -14,11 +14,12 @@
 
 namespace {
 
-// The device's line, with every write kept for the test.
+// The device's line, with every write kept for the test (and shown to it first).
 class WatchedLine : public SerialLine {
 public:
-    WatchedLine(std::unique_ptr<SerialLine> line, QList<QByteArray> &written)
-        : line_(std::move(line)), written_(written)
+    WatchedLine(std::unique_ptr<SerialLine> line, QList<QByteArray> &written,
+                const std::function<void(const QByteArray &)> &beforeWrite)
+        : line_(std::move(line)), written_(written), beforeWrite_(beforeWrite)
     {
     }
     bool open() override { return line_->open(); }
@@ -29,6 +30,8 @@ public:
     bool write(const QByteArray &bytes) override
     {
         written_ << bytes;
+        if (beforeWrite_)
+            beforeWrite_(bytes);
         return line_->write(bytes);
     }
     bool read(QByteArray &into, int timeoutMs) override { return line_->read(into, timeoutMs); }
@@ -37,6 +40,7 @@ public:
 private:
     std::unique_ptr<SerialLine> line_;
     QList<QByteArray> &written_;
+    const std::function<void(const QByteArray &)> &beforeWrite_;
 };
 
 } // namespace
@@ -48,7 +52,7 @@ E2EBench::E2EBench(int16_t port, int32_t baud, int32_t timeoutMs) : port_(port),
     TimeoutMs = timeoutMs;   // generous: the tests run in parallel under the sanitizers
     chooseBaud();
     setSerialLineFactory(
-        [this](int n) { return std::make_unique<WatchedLine>(createDeviceSerialLine(n), written); });
+        [this](int n) { return std::make_unique<WatchedLine>(createDeviceSerialLine(n), written, beforeWrite); });
     env.pump.onPass = [this](int n) {
         if (onPass)
             onPass(n);

@@ -47,6 +47,8 @@ public:
     // Starts velk-sim on `benchText` and points COM `port` at it; false (with `device` holding
     // the reason) when it did not start.
     bool start(const QByteArray &benchText);
+    // Stops the simulator: its terminal goes away as an unplugged adapter.
+    void stopSimulator() { sim_.stop(); }
     // Chooses `baud` alone among the search's rates (again, after a window unpacked its own).
     void chooseBaud();
 
@@ -65,6 +67,8 @@ public:
 
     // Every write of the program to the line, in order (command and terminating character).
     QList<QByteArray> written;
+    // Runs with each write before it reaches the line (e.g. to stop the simulator mid-pass).
+    std::function<void(const QByteArray &)> beforeWrite;
 
     std::function<void(int)> onPass;            // what each event pass does
     std::function<int(QDialog &)> overWindow;   // a window over a shown window

@@ -1,6 +1,8 @@
 #include "support/sim_process.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 constexpr int kStartWaitMs = 30000;   // a loaded machine starts a sanitized simulator slowly
@@ -40,4 +42,14 @@ void SimProcess::stop()
         process_.kill();
         process_.waitForFinished(kStopWaitMs);
     }
+}
+
+int DescriptorsOn(const QString &path)
+{
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget().startsWith(path))
+            ++count;
+    return count;
 }

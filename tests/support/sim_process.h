@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+// How many descriptors of this process are open on the device `path` (a pseudo-terminal that went
+// away included).
+int DescriptorsOn(const QString &path);
+
 class SimProcess {
 public:
     ~SimProcess() { stop(); }
