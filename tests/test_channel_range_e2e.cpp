@@ -1,6 +1,7 @@
 // frmPW73H end to end: velk-sim serves a controller unit with a PW73H on a pseudo-terminal; the
-// search lists it, the panel opened from the list scans its channels over the real line, sets a
-// channel's high alarm, and a second opening reads that alarm back.
+// search lists it, the panel opened from the list shows the range of every channel (read from
+// answers that carry the type code and a second byte), scans its channels over the real line,
+// sets a channel's high alarm, and a second opening reads that alarm back.
 #include "panels/install.h"
 #include "core/globals.h"
 #include "panels/slot_analog_input/alarm_frame.h"
@@ -8,7 +9,10 @@
 #include "platform/desktop.h"
 #include "search/dispatch.h"
 #include "search/search_window.h"
+#include "sim/sim.h"
+#include "sim/sim_units.h"
 #include "support/e2e_bench.h"
+#include "support/sim_bench.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -24,6 +28,15 @@ private slots:
     {
         if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
+        {
+            // The simulated module answers a channel's range read with "!", the address, the
+            // type code and a second byte.
+            SimBench local;
+            sim::Module &unit = local.add(0x01, QStringLiteral("PY20"), 9600);
+            QVERIFY(sim::setUnitSlots(unit, {QStringLiteral("FF"), QStringLiteral("3H")}));
+            const std::optional<QByteArray> answer = sim::answerVelk(unit, "$01S1C3B");
+            QVERIFY2(answer && answer->size() == 7 && answer->startsWith("!01"), answer ? answer->constData() : "none");
+        }
         E2EBench bench(7);
         QVERIFY2(bench.start("01 PY20 9600 slots=FF,3H\n"), qPrintable(bench.device));
         MessageRecorder &boxes = bench.env.boxes;
@@ -38,13 +51,20 @@ private slots:
         QCOMPARE(FoundModules[static_cast<size_t>(row)].Slot, int16_t(1));
         bench.runWindows();
 
-        // First opening: one scan pass, then the high alarm of channel 1 set to Latch at 5.
+        // First opening: the ranges, one scan pass, then the high alarm of channel 1 set to Latch
+        // at 5.
         QString reading;
+        QStringList general;
+        QStringList perChannel;
         bench.onPass = [&](int n) {
             QCoreApplication::processEvents();
             QDialog *shown = bench.shown();
             if (!shown || n != 1)
                 return;
+            for (int j = 0; j < 8; ++j) {
+                general << shown->findChild<QComboBox *>(QStringLiteral("rangeCombo_%1").arg(j))->currentText();
+                perChannel << shown->findChild<QComboBox *>(QStringLiteral("inputrangeCombo_%1").arg(j))->currentText();
+            }
             reading = shown->findChild<QLineEdit *>(QStringLiteral("outputText_0"))->text();
             shown->findChild<QComboBox *>(QStringLiteral("cmbHighAlarmType_1"))->setCurrentIndex(2);
             shown->findChild<QLineEdit *>(QStringLiteral("txtHighAlarmValue_1"))->setText(QStringLiteral("5"));
@@ -52,6 +72,11 @@ private slots:
             shown->close();
         };
         ListView1_ItemClick(window, row + 1);
+        QCOMPARE(general.size(), 8);
+        for (int j = 0; j < 8; ++j) {
+            QVERIFY2(!general[j].isEmpty(), qPrintable(QString::number(j)));
+            QCOMPARE(perChannel[j], general[j]);
+        }
         QVERIFY2(reading.contains(QLatin1Char('.')) && !reading.contains(QLatin1Char('E')), qPrintable(reading));
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].prompt, QStringLiteral("Set High Alarm OK!"));

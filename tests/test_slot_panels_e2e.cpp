@@ -1,8 +1,6 @@
 // The slot panels end to end: velk-sim serves a controller unit with a PW02 and a PW96 on a
 // pseudo-terminal; the search lists both slot modules, and each panel opened from the list works
-// the real line: the PW02 writes an output and reads it back, the PW96 reads its counters. A
-// PW73H, whose channels answer their range read with the type code and a second byte, shows the
-// range of every channel.
+// the real line: the PW02 writes an output and reads it back, the PW96 reads its counters.
 #include "panels/install.h"
 #include "core/globals.h"
 #include "panels/analog_output_counter/slot_panels.h"
@@ -10,12 +8,8 @@
 #include "platform/desktop.h"
 #include "search/dispatch.h"
 #include "search/search_window.h"
-#include "sim/sim.h"
-#include "sim/sim_units.h"
 #include "support/e2e_bench.h"
-#include "support/sim_bench.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QSlider>
@@ -82,55 +76,6 @@ private slots:
         QVERIFY(!valueFrame.isEmpty());
         QVERIFY2(status.history.filter(QStringLiteral("Error")).isEmpty(), qPrintable(status.history.join(QLatin1Char('|'))));
         QVERIFY2(boxes.boxes.isEmpty(), boxes.boxes.isEmpty() ? "" : qPrintable(boxes.boxes[0].prompt));
-    }
-
-    void channelRangesOfTwoByteAnswers()
-    {
-        if (!E2EBench::available())
-            QSKIP("VELK_SIM_BIN names the simulator");
-        {
-            // The simulator's answer to a channel's range read: "!", the address, the type code
-            // and a second byte.
-            SimBench local;
-            sim::Module &unit = local.add(0x01, QStringLiteral("PY20"), 9600);
-            QVERIFY(sim::setUnitSlots(unit, {QStringLiteral("3H")}));
-            const std::optional<QByteArray> answer = sim::answerVelk(unit, "$01S0C3B");
-            QVERIFY(answer && answer->size() == 7);
-        }
-        E2EBench bench(7);
-        QVERIFY2(bench.start("01 PY20 9600 slots=3H\n"), qPrintable(bench.device));
-        StatusRecorder &status = bench.env.status;
-        frmStartSearch window;
-        InstallPanelDispatch(window);
-        InstallPanelsAndTools();
-
-        bench.search(window, 0x01);
-        const int row = E2EBench::rowOf(QStringLiteral("PW73H"));
-        QVERIFY(row >= 0);
-        bench.runWindows();
-        QStringList general;
-        QStringList perChannel;
-        bench.onPass = [&](int n) {
-            QCoreApplication::processEvents();
-            QDialog *shown = bench.shown();
-            if (!shown || n != 2)
-                return;
-            for (int j = 0; j < 8; ++j) {
-                general << shown->findChild<QComboBox *>(QStringLiteral("rangeCombo_%1").arg(j))->currentText();
-                perChannel << shown->findChild<QComboBox *>(QStringLiteral("inputrangeCombo_%1").arg(j))->currentText();
-            }
-            shown->close();
-        };
-        status.history.clear();
-        ListView1_ItemClick(window, row + 1);
-        QCOMPARE(general.size(), 8);
-        for (int j = 0; j < 8; ++j) {
-            QVERIFY2(!general[j].isEmpty(), qPrintable(QString::number(j)));
-            QCOMPARE(perChannel[j], general[j]);
-        }
-        QVERIFY2(status.history.filter(QStringLiteral("Error")).isEmpty(), qPrintable(status.history.join(QLatin1Char('|'))));
-        QVERIFY2(bench.env.boxes.boxes.isEmpty(),
-                 bench.env.boxes.boxes.isEmpty() ? "" : qPrintable(bench.env.boxes.boxes[0].prompt));
     }
 };
 
