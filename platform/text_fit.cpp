@@ -223,7 +223,8 @@ QSize fit(QWidget &w);
 // far as that takes, keeping the gap it had up to kGap, and a caption running under a control
 // drawn after it pushes that control clear. So along one row the controls move by at most the sum
 // of the widenings in that row. Controls parked outside the frame by the design are fitted inside
-// but move nothing. Returns how much the frame must grow to hold its controls.
+// but push nothing and claim no room; they keep their distance beyond the edge as the frame grows.
+// Returns how much the frame must grow to hold its controls.
 QSize fitPlacedControls(QWidget &parent)
 {
     struct Placed {

@@ -87,6 +87,35 @@ QString describe(const QWidget *w, const QString &text)
     return name + QStringLiteral(" \"") + text + QLatin1Char('"');
 }
 
+// Where a frame's title and border are drawn, in the frame's coordinates.
+QRect groupPart(const QGroupBox &group, QStyle::SubControl part)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(&group);
+    opt.text = group.title();
+    opt.textAlignment = group.alignment();
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (group.isCheckable())
+        opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+    return group.style()->subControlRect(QStyle::CC_GroupBox, &opt, part, &group);
+}
+
+// The width a button needs for its caption: an option or check box its size hint; a push or tool
+// button the caption, the style's margin and the bevel on each side (the style's minimum width
+// for a button is not a need).
+int buttonNeed(const QAbstractButton &button)
+{
+    if (qobject_cast<const QCheckBox *>(&button) || qobject_cast<const QRadioButton *>(&button))
+        return button.sizeHint().width();
+    QStyle *style = button.style();
+    int need = widestLine(QFontMetrics(button.font()), shownText(button.text())) +
+               style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
+               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
+    if (!button.icon().isNull())
+        need += button.iconSize().width() + 4;
+    return need;
+}
+
 class TextFitCheck {
 public:
     explicit TextFitCheck(QWidget &window) : window_(window) {}
@@ -255,18 +284,7 @@ private:
         if (text.isEmpty())
             return;
         const QFontMetrics fm(button.font());
-        QStyle *style = button.style();
-        int need = 0;
-        if (qobject_cast<QCheckBox *>(&button) || qobject_cast<QRadioButton *>(&button)) {
-            need = button.sizeHint().width();
-        } else {
-            // Push and tool buttons: the caption, the style's margin and the bevel on each side
-            // (the style's minimum width for a button is not a fault).
-            need = widestLine(fm, text) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
-                   2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
-            if (!button.icon().isNull())
-                need += button.iconSize().width() + 4;
-        }
+        const int need = buttonNeed(button);
         const int lines = int(text.count(QLatin1Char('\n')) + 1);
         if (need > button.width())
             fault(&button, text, QStringLiteral("needs %1 px, has %2").arg(need).arg(button.width()));
@@ -280,14 +298,7 @@ private:
     {
         if (group.title().isEmpty())
             return;
-        QStyleOptionGroupBox opt;
-        opt.initFrom(&group);
-        opt.text = group.title();
-        opt.textAlignment = group.alignment();
-        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        if (group.isCheckable())
-            opt.subControls |= QStyle::SC_GroupBoxCheckBox;
-        const QRect label = group.style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, &group);
+        const QRect label = groupPart(group, QStyle::SC_GroupBoxLabel);
         const QString text = shownText(group.title());
         if (!group.rect().contains(label))
             fault(&group, text, QStringLiteral("title needs %1 px, the frame has %2").arg(label.right() + 1).arg(group.width()));
@@ -424,11 +435,7 @@ private:
     // What lies inside a frame's border.
     static QRect frameInside(QGroupBox &group)
     {
-        QStyleOptionGroupBox opt;
-        opt.initFrom(&group);
-        opt.text = group.title();
-        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        return group.style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, &group).adjusted(1, 1, -1, -1);
+        return groupPart(group, QStyle::SC_GroupBoxFrame).adjusted(1, 1, -1, -1);
     }
 
     // The captions of a selector switch stay inside it and clear of one another.
@@ -568,25 +575,9 @@ QSize captionLack(QWidget &w)
         const int indent = label->indent() >= 0 ? label->indent() : (label->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0);
         need += indent + label->width() - label->contentsRect().width() + 2 * label->margin();
     } else if (auto *button = qobject_cast<QAbstractButton *>(&w); button && !button->text().isEmpty()) {
-        if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button)) {
-            need = button->sizeHint().width();
-        } else {
-            QStyle *style = button->style();
-            need = widestLine(QFontMetrics(button->font()), shownText(button->text())) +
-                   style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
-                   2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
-            if (!button->icon().isNull())
-                need += button->iconSize().width() + 4;
-        }
+        need = buttonNeed(*button);
     } else if (auto *group = qobject_cast<QGroupBox *>(&w); group && !group->title().isEmpty()) {
-        QStyleOptionGroupBox opt;
-        opt.initFrom(group);
-        opt.text = group->title();
-        opt.textAlignment = group->alignment();
-        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        if (group->isCheckable())
-            opt.subControls |= QStyle::SC_GroupBoxCheckBox;
-        need = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, group).right() + 1 + kTitleGap;
+        need = groupPart(*group, QStyle::SC_GroupBoxLabel).right() + 1 + kTitleGap;
     } else if (auto *tabs = qobject_cast<QTabWidget *>(&w)) {
         const QFontMetrics fm(tabs->tabBar()->font());
         const int space = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs->tabBar());
@@ -650,6 +641,8 @@ class TestTextFit : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY2(!demoRows().empty(), qPrintable(QStringLiteral("no demo bench rows in ") + demoBenchFile())); }
+
     void textsFit_data() { addWindowRows(); }
     void textsFit()
     {
