@@ -10,10 +10,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QRadioButton>
-#include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -26,7 +26,7 @@ namespace {
 constexpr int kSlack = 2;       // a neighbour this close to a control's right edge still moves
 constexpr int kGap = 4;         // kept between a text and the control pushed aside for it
 constexpr int kEdge = 6;        // kept between the last control and the edge of a frame grown for it
-constexpr int kMaxRounds = 8;   // every round only widens: a few settle any window
+constexpr QSize kScreen(1280, 1024);   // the screen the windows were designed for
 
 // The text a caption shows: "&x" is an underlined x, "&&" one "&".
 QString shownCaption(const QString &caption)
@@ -160,73 +160,24 @@ QList<QWidget *> siblingsOf(QWidget &parent)
     return out;
 }
 
-// A control whose parent has a layout: the layout (nested ones included) places it.
-bool managedByLayout(const QWidget &w) { return w.parentWidget() && w.parentWidget()->layout(); }
-
-int extent(const QWidget &w, Qt::Orientation o) { return o == Qt::Horizontal ? w.width() : w.height(); }
-int start(const QWidget &w, Qt::Orientation o) { return o == Qt::Horizontal ? w.x() : w.y(); }
-
-// A plain container: a window, frame or page whose controls sit where the twips put them.
+// A plain container: a window, frame or page whose controls are ours to fit (a compound control
+// such as a list box or a spin box places its own parts).
 bool plainContainer(const QWidget &w)
 {
     const QMetaObject *m = w.metaObject();
-    return !w.layout() && (w.isWindow() || qobject_cast<const QGroupBox *>(&w) || m == &QWidget::staticMetaObject ||
-                           m == &QFrame::staticMetaObject);
+    return w.isWindow() || qobject_cast<const QGroupBox *>(&w) || m == &QWidget::staticMetaObject ||
+           m == &QFrame::staticMetaObject;
 }
 
-// Controls a layout parks wholly outside their frame or window, out of view on purpose: while
-// fitting, nothing grows to bring them in.
-QSet<const QWidget *> &parkedControls()
+int along(const QSize &s, Qt::Orientation o) { return o == Qt::Horizontal ? s.width() : s.height(); }
+int start(const QRect &r, Qt::Orientation o) { return o == Qt::Horizontal ? r.x() : r.y(); }
+int length(const QRect &r, Qt::Orientation o) { return o == Qt::Horizontal ? r.width() : r.height(); }
+int finish(const QRect &r, Qt::Orientation o) { return start(r, o) + length(r, o); }
+// Whether two rectangles share a row (for `o` horizontal) or a column (for `o` vertical).
+bool abreast(const QRect &a, const QRect &b, Qt::Orientation o)
 {
-    static QSet<const QWidget *> parked;
-    return parked;
-}
-
-void findParkedControls(QWidget &window)
-{
-    parkedControls().clear();
-    for (QWidget *w : window.findChildren<QWidget *>())
-        if (!w->isWindow() && !w->geometry().intersects(w->parentWidget()->rect()))
-            parkedControls().insert(w);
-}
-
-// The far edge of the controls `parent` shows along `o`.
-int contentEnd(QWidget &parent, Qt::Orientation o)
-{
-    int end = 0;
-    for (QWidget *c : siblingsOf(parent))
-        if (!c->isHidden() && !parkedControls().contains(c))
-            end = std::max(end, start(*c, o) + extent(*c, o));
-    return end;
-}
-
-void grow(QWidget &w, int by, Qt::Orientation o);
-
-// `parent` grows along `o` to hold its controls, keeping the margin it had (up to kEdge).
-// Returns whether it grew.
-bool holdContents(QWidget &parent, int endBefore, Qt::Orientation o)
-{
-    if (!plainContainer(parent))
-        return false;   // a layout or a compound control places its own parts
-    const int end = contentEnd(parent, o);
-    const int margin = std::clamp(extent(parent, o) - endBefore, 0, kEdge);
-    const int lack = end + margin - extent(parent, o);
-    if (lack <= 0)
-        return false;
-    // A tab page is as big as its tab widget makes it.
-    QWidget *target = &parent;
-    if (auto *stack = qobject_cast<QStackedWidget *>(parent.parentWidget()))
-        target = qobject_cast<QTabWidget *>(stack->parentWidget()) ? stack->parentWidget() : stack;
-    grow(*target, lack, o);
-    return true;
-}
-
-// Moves every control of `parent` starting at or past `cut` along `o` by `by`, but `except`.
-void shiftFrom(QWidget &parent, int cut, int by, Qt::Orientation o, const QWidget *except)
-{
-    for (QWidget *c : siblingsOf(parent))
-        if (c != except && start(*c, o) >= cut)
-            c->move(o == Qt::Horizontal ? c->pos() + QPoint(by, 0) : c->pos() + QPoint(0, by));
+    return o == Qt::Horizontal ? a.y() < b.bottom() + 1 && b.y() < a.bottom() + 1
+                               : a.x() < b.right() + 1 && b.x() < a.right() + 1;
 }
 
 void setExtent(QWidget &w, int size, Qt::Orientation o)
@@ -248,81 +199,146 @@ void setExtent(QWidget &w, int size, Qt::Orientation o)
     }
 }
 
-// `w` grows along `o` by `by`: its neighbours past it move over, its parent grows to hold it.
-void grow(QWidget &w, int by, Qt::Orientation o)
+void growBy(QWidget &w, const QSize &by)
 {
-    if (by <= 0)
-        return;
-    if (qobject_cast<QStackedWidget *>(&w) && qobject_cast<QTabWidget *>(w.parentWidget())) {
-        grow(*w.parentWidget(), by, o);   // a tab widget sizes its own pages
-        return;
-    }
-    if (w.isWindow()) {
-        setExtent(w, extent(w, o) + by, o);
-        return;
-    }
-    QWidget &parent = *w.parentWidget();
-    if (managedByLayout(w)) {
-        if (o == Qt::Horizontal)
-            w.setMinimumWidth(w.width() + by);
+    if (by.width() > 0)
+        setExtent(w, w.width() + by.width(), Qt::Horizontal);
+    if (by.height() > 0)
+        setExtent(w, w.height() + by.height(), Qt::Vertical);
+}
+
+// What a control lacks for its own caption (its height: a selector switch's positions).
+QSize ownLack(QWidget &w)
+{
+    QSize lack(std::max(0, missingWidth(w)), 0);
+    if (auto *selector = qobject_cast<SelectorSwitch *>(&w))
+        lack.setHeight(std::max(0, selector->minimumSizeHint().height() - selector->height()));
+    return lack;
+}
+
+QSize fit(QWidget &w);
+
+// The controls of a frame or page placed where the twips put them. Each control grows by what it
+// lacks; a control to its right in the same row (below it in the same column) moves over only as
+// far as that takes, keeping the gap it had up to kGap, and a caption running under a control
+// drawn after it pushes that control clear. So along one row the controls move by at most the sum
+// of the widenings in that row. Controls parked outside the frame by the design are fitted inside
+// but push nothing and claim no room; they keep their distance beyond the edge as the frame grows.
+// Returns how much the frame must grow to hold its controls.
+QSize fitPlacedControls(QWidget &parent)
+{
+    struct Placed {
+        QWidget *w;
+        int order;      // stacking order: later ones are drawn over earlier ones
+        QRect before;   // where the design put it
+        QRect after;
+    };
+    std::vector<Placed> placed;
+    QList<QWidget *> parked;
+    const QList<QWidget *> kids = siblingsOf(parent);
+    for (int i = 0; i < kids.size(); ++i) {
+        QWidget &kid = *kids.at(i);
+        const QSize lack = fit(kid);
+        const QRect before = kid.geometry();
+        growBy(kid, lack);
+        if (before.intersects(parent.rect()))
+            placed.push_back({&kid, i, before, kid.geometry()});
         else
-            w.setMinimumHeight(w.height() + by);
-        parent.layout()->activate();
-        const QSize need = parent.layout()->totalMinimumSize();
-        grow(parent, o == Qt::Horizontal ? need.width() - parent.width() : need.height() - parent.height(), o);
-        return;
+            parked << &kid;   // out of view: it moves nothing and holds no room
     }
-    const int endBefore = contentEnd(parent, o);
-    const int cut = start(w, o) + extent(w, o) - kSlack;
-    setExtent(w, extent(w, o) + by, o);
-    shiftFrom(parent, cut, by, o, &w);
-    holdContents(parent, endBefore, o);
-}
-
-// A caption running under a control drawn after it pushes that control, and what follows it,
-// aside: to the right, or down when that is the shorter way (a control that starts left of the
-// text and sits below its top). Returns whether anything moved.
-bool clearCaption(QWidget &w)
-{
-    const QRect caption = captionRect(w);
-    if (caption.isEmpty() || managedByLayout(w))
-        return false;
-    QWidget &parent = *w.parentWidget();
-    const QList<QWidget *> siblings = siblingsOf(parent);
-    for (qsizetype i = siblings.indexOf(&w) + 1; i < siblings.size(); ++i) {
-        QWidget &over = *siblings.at(i);
-        if (over.isHidden() || !hidesCaption(over) || !over.geometry().intersects(caption))
-            continue;
-        const int right = over.x() > caption.x() ? caption.right() + 1 + kGap - over.x() : 0;
-        const int down = over.y() > caption.y() ? caption.bottom() + 2 - over.y() : 0;
-        if (right <= 0 && down <= 0)
-            continue;
-        const Qt::Orientation o = down <= 0 || (right > 0 && right <= down) ? Qt::Horizontal : Qt::Vertical;
-        const int endBefore = contentEnd(parent, o);
-        shiftFrom(parent, start(over, o), o == Qt::Horizontal ? right : down, o, &w);
-        holdContents(parent, endBefore, o);
-        return true;
-    }
-    return false;
-}
-
-// A frame, page or window with a layout is at least as big as the layout needs.
-bool holdLayout(QWidget &w)
-{
-    const QMetaObject *m = w.metaObject();
-    if (!w.layout() || !(w.isWindow() || qobject_cast<QGroupBox *>(&w) || m == &QWidget::staticMetaObject ||
-                         m == &QFrame::staticMetaObject))
-        return false;
-    const QSize need = w.layout()->totalMinimumSize();
-    bool grew = false;
+    QSize growth;
     for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
-        const int lack = (o == Qt::Horizontal ? need.width() : need.height()) - extent(w, o);
-        if (lack > 0) {
-            grow(w, lack, o);
-            grew = true;
+        std::stable_sort(placed.begin(), placed.end(),
+                         [o](const Placed &a, const Placed &b) { return start(a.before, o) < start(b.before, o); });
+        for (size_t k = 0; k < placed.size(); ++k) {
+            Placed &c = placed[k];
+            int to = start(c.after, o);
+            for (size_t j = 0; j < k; ++j) {
+                const Placed &left = placed[j];
+                if (!abreast(left.before, c.before, o))
+                    continue;
+                const int gap = start(c.before, o) - finish(left.before, o);
+                if (gap >= -kSlack) {
+                    // A widened control keeps the gap it had up to kGap, and never an overlap.
+                    const bool widened = length(left.after, o) > length(left.before, o);
+                    to = std::max(to, finish(left.after, o) + (widened ? std::clamp(gap, 0, kGap) : std::min(gap, kGap)));
+                } else if (o == Qt::Horizontal && c.order > left.order && !c.w->isHidden() && hidesCaption(*c.w)) {
+                    // A caption running under a control drawn over it.
+                    const QRect caption = captionRect(*left.w);
+                    if (!caption.isEmpty() && caption.intersects(c.before) && c.before.x() > caption.x())
+                        to = std::max(to, caption.right() + 1 + kGap + left.after.x() - left.before.x());
+                }
+            }
+            const int by = to - start(c.after, o);
+            c.after.translate(o == Qt::Horizontal ? QPoint(by, 0) : QPoint(0, by));
+        }
+        // The frame holds the controls it shows, keeping the margin the design gave them (up to
+        // kEdge); a hidden control moves with its row but claims no room.
+        int endBefore = 0, endAfter = 0;
+        for (const Placed &c : placed)
+            if (!c.w->isHidden()) {
+                endBefore = std::max(endBefore, finish(c.before, o));
+                endAfter = std::max(endAfter, finish(c.after, o));
+            }
+        const int margin = std::clamp(along(parent.size(), o) - endBefore, 0, kEdge);
+        (o == Qt::Horizontal ? growth.rwidth() : growth.rheight()) = std::max(0, endAfter + margin - along(parent.size(), o));
+    }
+    for (const Placed &c : placed)
+        c.w->move(c.after.topLeft());
+    // What lay beyond the right or bottom edge stays beyond it as the frame grows.
+    for (QWidget *kid : parked)
+        kid->move(kid->x() + (kid->x() >= parent.width() ? growth.width() : 0),
+                  kid->y() + (kid->y() >= parent.height() ? growth.height() : 0));
+    return growth;
+}
+
+// The controls a layout places: each control that lacks room gets it as its minimum size, once,
+// from the size the layout gave it; the frame grows by what its layout's minimum grew past it.
+QSize fitLaidOutControls(QWidget &parent)
+{
+    QLayout &layout = *parent.layout();
+    layout.activate();
+    layout.setGeometry(parent.contentsRect());
+    const QSize before = layout.totalMinimumSize();
+    for (QWidget *kid : siblingsOf(parent)) {
+        const QSize lack = fit(*kid);
+        if (lack.width() > 0) {
+            kid->setMinimumWidth(kid->width() + lack.width());
+            kid->setMaximumWidth(std::max(kid->maximumWidth(), kid->minimumWidth()));
+        }
+        if (lack.height() > 0) {
+            kid->setMinimumHeight(kid->height() + lack.height());
+            kid->setMaximumHeight(std::max(kid->maximumHeight(), kid->minimumHeight()));
         }
     }
-    return grew;
+    layout.invalidate();
+    const QSize after = layout.totalMinimumSize();
+    QSize growth;
+    for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        const int lack = std::min(along(after, o) - along(parent.size(), o), along(after, o) - along(before, o));
+        (o == Qt::Horizontal ? growth.rwidth() : growth.rheight()) = std::max(0, lack);
+    }
+    return growth;
+}
+
+// Fits the captions inside `w` and returns how much `w` must grow to show them and its own.
+QSize fit(QWidget &w)
+{
+    QSize lack = ownLack(w);
+    QSize inner;
+    if (auto *tabs = qobject_cast<QTabWidget *>(&w)) {
+        // A tab widget sizes its pages: it grows by what its largest page lacks.
+        for (int i = 0; i < tabs->count(); ++i)
+            inner = inner.expandedTo(fit(*tabs->widget(i)));
+    } else if (auto *stack = qobject_cast<QStackedWidget *>(&w)) {
+        for (int i = 0; i < stack->count(); ++i)
+            inner = inner.expandedTo(fit(*stack->widget(i)));
+    } else if (w.layout()) {
+        inner = fitLaidOutControls(w);
+    } else if (plainContainer(w)) {
+        inner = fitPlacedControls(w);
+    }
+    return lack.expandedTo(inner);
 }
 
 // Column headings: a column narrower than its heading widens.
@@ -339,16 +355,36 @@ void fitHeadings(QHeaderView &header)
     }
 }
 
-} // namespace
-
-// A page of a stack not on view has the size it will get when shown.
-void sizeStackPages(QWidget &window)
+// Tab and stack pages have the size they will get when shown: a tab widget lays out its page
+// stack only once it is on view, so its place is worked out as the tab widget will.
+void sizePages(QWidget &window)
 {
+    for (QTabWidget *tabs : window.findChildren<QTabWidget *>()) {
+        auto *stack = tabs->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!stack || tabs->isVisible())
+            continue;
+        QStyleOptionTabWidgetFrame opt;
+        opt.initFrom(tabs);
+        opt.lineWidth = tabs->documentMode() ? 0 : tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+        opt.shape = tabs->tabBar()->shape();
+        opt.tabBarSize = tabs->tabBar()->isHidden() ? QSize(0, stack->frameWidth()) : tabs->tabBar()->sizeHint();
+        stack->setGeometry(tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &opt, tabs));
+    }
     for (QStackedWidget *stack : window.findChildren<QStackedWidget *>())
         for (int i = 0; i < stack->count(); ++i)
-            if (QWidget *page = stack->widget(i); page->isHidden() && page->geometry() != stack->contentsRect())
+            if (QWidget *page = stack->widget(i); page->geometry() != stack->contentsRect())
                 page->setGeometry(stack->contentsRect());
 }
+
+std::function<void(QWidget &)> &beforeFit()
+{
+    static std::function<void(QWidget &)> hook;
+    return hook;
+}
+
+} // namespace
+
+void SetBeforeTextFit(std::function<void(QWidget &)> hook) { beforeFit() = std::move(hook); }
 
 void FitTextsToControls(QWidget &window)
 {
@@ -356,46 +392,21 @@ void FitTextsToControls(QWidget &window)
     window.ensurePolished();
     for (QWidget *w : window.findChildren<QWidget *>())
         w->ensurePolished();
-    sizeStackPages(window);
-    findParkedControls(window);
-    for (int round = 0; round < kMaxRounds; ++round) {
-        sizeStackPages(window);
-        bool changed = false;
-        const QList<QWidget *> all = window.findChildren<QWidget *>();
-        for (QWidget *w : all) {
-            if (w->isWindow() || !(plainContainer(*w->parentWidget()) || managedByLayout(*w)))
-                continue;   // the parts of a compound control
-            if (const int lack = missingWidth(*w); lack > 0) {
-                grow(*w, lack, Qt::Horizontal);
-                changed = true;
-            }
-            if (auto *selector = qobject_cast<SelectorSwitch *>(w))
-                if (const int lack = selector->minimumSizeHint().height() - selector->height(); lack > 0) {
-                    grow(*w, lack, Qt::Vertical);
-                    changed = true;
-                }
-        }
-        for (QWidget *w : all)
-            if (!w->isWindow() && !w->isHidden() && clearCaption(*w))
-                changed = true;
-        // Frames and pages hold what they contain.
-        for (QWidget *w : all)
-            if (holdLayout(*w))
-                changed = true;
-        for (QWidget *w : all)
-            for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical})
-                if (!w->isWindow() && holdContents(*w, contentEnd(*w, o), o))
-                    changed = true;
-        if (!changed)
-            break;
-    }
+    if (window.layout())
+        window.layout()->activate();   // a window sized by its layout takes that size first
+    sizePages(window);
+    if (beforeFit())
+        beforeFit()(window);
+    const QSize designed = window.size();
+    const QSize lack = fit(window);
+    QSize size = designed + lack;
+    // A window made for the screen stays on it.
+    if (designed.width() <= kScreen.width() && designed.height() <= kScreen.height())
+        size = size.boundedTo(kScreen);
+    for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical})
+        if (along(size, o) != along(designed, o))
+            setExtent(window, along(size, o), o);
+    sizePages(window);
     for (QHeaderView *header : window.findChildren<QHeaderView *>())
         fitHeadings(*header);
-    // The window itself holds its controls.
-    holdLayout(window);
-    if (plainContainer(window))
-        for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical})
-            if (const int lack = contentEnd(window, o) - extent(window, o); lack > 0)
-                setExtent(window, extent(window, o) + lack + kEdge, o);
-    parkedControls().clear();
 }

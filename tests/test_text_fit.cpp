@@ -2,13 +2,19 @@
 // through the dispatch, the Run and Terminal menus), looked at once its load has put its own
 // texts in place: at the default font no label, button, option, check box, group title, tab or
 // column heading is wider than its control, none is covered by a neighbour or cut by its frame or
-// window, a mnemonic marker is never shown as a literal "&", and every toggle switch has its
-// caption beside it.
+// window, a mnemonic marker is never shown as a literal "&", every toggle switch has its caption
+// beside it, an address box holds its longest address, a scale label keeps one line, and no line
+// or button covers a frame's border. And the fitter that widens the captions leaves every window
+// at most its designed size plus what its captions need, on the screen it was designed for.
+// Every layout of tests/support/program_windows.h is a row, and so is every row of the demo bench.
 #include "core/globals.h"
 #include "panels/install.h"
 #include "search/main_window.h"
 #include "sim/sim_units.h"
+#include "platform/text_fit.h"
+#include "sim/sim.h"
 #include "support/panel_harness.h"
+#include "support/program_windows.h"
 
 #include "platform/controls/instrument_controls.h"
 
@@ -21,6 +27,10 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QSlider>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -30,7 +40,10 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTreeView>
+#include <QtMath>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(ProgramWindow)
 
 namespace {
 
@@ -74,6 +87,35 @@ QString describe(const QWidget *w, const QString &text)
     return name + QStringLiteral(" \"") + text + QLatin1Char('"');
 }
 
+// Where a frame's title and border are drawn, in the frame's coordinates.
+QRect groupPart(const QGroupBox &group, QStyle::SubControl part)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(&group);
+    opt.text = group.title();
+    opt.textAlignment = group.alignment();
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (group.isCheckable())
+        opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+    return group.style()->subControlRect(QStyle::CC_GroupBox, &opt, part, &group);
+}
+
+// The width a button needs for its caption: an option or check box its size hint; a push or tool
+// button the caption, the style's margin and the bevel on each side (the style's minimum width
+// for a button is not a need).
+int buttonNeed(const QAbstractButton &button)
+{
+    if (qobject_cast<const QCheckBox *>(&button) || qobject_cast<const QRadioButton *>(&button))
+        return button.sizeHint().width();
+    QStyle *style = button.style();
+    int need = widestLine(QFontMetrics(button.font()), shownText(button.text())) +
+               style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
+               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
+    if (!button.icon().isNull())
+        need += button.iconSize().width() + 4;
+    return need;
+}
+
 class TextFitCheck {
 public:
     explicit TextFitCheck(QWidget &window) : window_(window) {}
@@ -107,6 +149,16 @@ public:
                 checkListEntries(*box);
             else if (auto *selector = qobject_cast<SelectorSwitch *>(w))
                 checkSelectorCaptions(*selector);
+            if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->objectName().contains(QLatin1String("address"), Qt::CaseInsensitive))
+                checkAddressBox(*edit);
+            else if (auto *spin = qobject_cast<QSpinBox *>(w))
+                checkSpinValues(*spin);
+            else if (auto *slider = qobject_cast<QSlider *>(w))
+                checkScale(*slider);
+            if (auto *line = qobject_cast<QFrame *>(w); (line && line->metaObject() == &QFrame::staticMetaObject &&
+                                                         (line->frameShape() == QFrame::HLine || line->frameShape() == QFrame::VLine)) ||
+                                                        qobject_cast<QPushButton *>(w))
+                checkCovers(*w);
         }
         return faults_;
     }
@@ -232,18 +284,7 @@ private:
         if (text.isEmpty())
             return;
         const QFontMetrics fm(button.font());
-        QStyle *style = button.style();
-        int need = 0;
-        if (qobject_cast<QCheckBox *>(&button) || qobject_cast<QRadioButton *>(&button)) {
-            need = button.sizeHint().width();
-        } else {
-            // Push and tool buttons: the caption, the style's margin and the bevel on each side
-            // (the style's minimum width for a button is not a fault).
-            need = widestLine(fm, text) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
-                   2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
-            if (!button.icon().isNull())
-                need += button.iconSize().width() + 4;
-        }
+        const int need = buttonNeed(button);
         const int lines = int(text.count(QLatin1Char('\n')) + 1);
         if (need > button.width())
             fault(&button, text, QStringLiteral("needs %1 px, has %2").arg(need).arg(button.width()));
@@ -257,14 +298,7 @@ private:
     {
         if (group.title().isEmpty())
             return;
-        QStyleOptionGroupBox opt;
-        opt.initFrom(&group);
-        opt.text = group.title();
-        opt.textAlignment = group.alignment();
-        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        if (group.isCheckable())
-            opt.subControls |= QStyle::SC_GroupBoxCheckBox;
-        const QRect label = group.style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, &group);
+        const QRect label = groupPart(group, QStyle::SC_GroupBoxLabel);
         const QString text = shownText(group.title());
         if (!group.rect().contains(label))
             fault(&group, text, QStringLiteral("title needs %1 px, the frame has %2").arg(label.right() + 1).arg(group.width()));
@@ -318,6 +352,92 @@ private:
                 fault(&box, box.itemText(i), QStringLiteral("entry needs %1 px, shows %2").arg(need).arg(room.width()));
     }
 
+    // The room a line edit gives its text.
+    static int textRoom(const QLineEdit &edit)
+    {
+        constexpr int kEditMargin = 2;   // a line edit keeps this much between its frame and its text
+        const int frame = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit) : 0;
+        return edit.width() - 2 * frame - 2 * kEditMargin - edit.textMargins().left() - edit.textMargins().right();
+    }
+
+    // An address box holds the longest address in the notation it shows: "255" where it shows the
+    // address in decimal, "FF" where in hexadecimal (two digits).
+    void checkAddressBox(QLineEdit &edit)
+    {
+        const QString text = edit.text().trimmed();
+        if (text.isEmpty() || SelectedModule < 0)
+            return;
+        const int address = FoundModules[size_t(SelectedModule)].Address;
+        const bool hex = text.size() == 2 && text.toInt(nullptr, 16) == address;
+        const QString longest = hex ? QStringLiteral("FF") : QStringLiteral("255");
+        const int need = edit.fontMetrics().horizontalAdvance(longest);
+        if (need > textRoom(edit))
+            fault(&edit, longest, QStringLiteral("address box needs %1 px, has %2").arg(need).arg(textRoom(edit)));
+    }
+
+    // A spin box that shows its number holds its largest one whole.
+    void checkSpinValues(QSpinBox &spin)
+    {
+        auto *edit = spin.findChild<QLineEdit *>();
+        if (!edit || edit->isHidden() || textRoom(*edit) <= 0)
+            return;   // arrows without a field of their own
+        const QString longest = spin.prefix() + QString::number(spin.maximum()) + spin.suffix();
+        const int need = edit->fontMetrics().horizontalAdvance(longest);
+        if (need > textRoom(*edit))
+            fault(&spin, longest, QStringLiteral("value needs %1 px, shows %2").arg(need).arg(textRoom(*edit)));
+    }
+
+    // The scale under a slider (its ends, middle and unit) reads as one line: no label of the scale
+    // has another label stacked right beneath it ("10" over "V").
+    void checkScale(QSlider &slider)
+    {
+        if (slider.orientation() != Qt::Horizontal)
+            return;
+        QList<QLabel *> labels;
+        for (QLabel *label : slider.parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            if (onView(label, &window_) && !label->text().isEmpty())
+                labels << label;
+        const int lineEnd = slider.geometry().bottom() + 1 + QFontMetrics(slider.font()).height();
+        for (QLabel *scale : labels) {
+            const QRect at = scale->geometry();
+            if (at.top() < slider.geometry().bottom() - 1 || at.top() > lineEnd || at.left() > slider.geometry().right() ||
+                at.right() < slider.geometry().left())
+                continue;   // not on the line under the slider
+            for (QLabel *below : labels) {
+                const QRect r = below->geometry();
+                if (below != scale && r.top() > at.top() && r.top() <= at.bottom() + 3 && r.left() <= at.right() &&
+                    at.left() <= r.right())
+                    fault(below, below->text(), QStringLiteral("wraps the scale onto a second line under \"%1\"").arg(scale->text()));
+            }
+        }
+    }
+
+    // A separator line or push button covers no neighbour: it stays clear of the controls beside it
+    // (a frame's border, a list's or text box's edge) and inside the border of the frame it is in.
+    void checkCovers(QWidget &w)
+    {
+        QWidget &parent = *w.parentWidget();
+        if (auto *group = qobject_cast<QGroupBox *>(&parent); group && !frameInside(*group).contains(w.geometry()))
+            fault(&w, {}, QStringLiteral("runs over the border of %1").arg(describe(group, group->title())));
+        for (QWidget *over : parent.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (over == &w || over->isWindow() || !onView(over, &window_) || qobject_cast<QLabel *>(over))
+                continue;
+            if (auto *group = qobject_cast<QGroupBox *>(over)) {
+                const QRect r = w.geometry().translated(-group->pos());
+                if (r.intersects(group->rect()) && !frameInside(*group).contains(r))
+                    fault(&w, {}, QStringLiteral("covers the border of %1").arg(describe(group, group->title())));
+            } else if (covers(*over) && over->geometry().intersects(w.geometry())) {
+                fault(&w, {}, QStringLiteral("covers %1").arg(describe(over, {})));
+            }
+        }
+    }
+
+    // What lies inside a frame's border.
+    static QRect frameInside(QGroupBox &group)
+    {
+        return groupPart(group, QStyle::SC_GroupBoxFrame).adjusted(1, 1, -1, -1);
+    }
+
     // The captions of a selector switch stay inside it and clear of one another.
     void checkSelectorCaptions(SelectorSwitch &selector)
     {
@@ -353,27 +473,160 @@ private:
     QStringList faults_;
 };
 
-// What a row of the table opens: a module of the list (its model; "slot:CODE" a module in slot 0
-// of a controller unit; a trailing "/modbus" one found with Modbus), or a menu command
-// ("menu:NAME", with a few modules listed for the monitor).
-void addRow(PanelHarness &h, const QString &what)
+// A row of the demo bench as the search lists it: each module, and each module in a unit's slot.
+struct DemoRow {
+    QString name;
+    int address = 0;
+    QString model;
+    int32_t baud = 9600;
+    bool checksum = false;
+    int16_t foundBy = 0;
+    int slot = 0;
+};
+
+QString demoBenchFile() { return qEnvironmentVariable("VELK_SOURCE_DIR") + QStringLiteral("/sim/demo_bench.txt"); }
+
+const std::vector<DemoRow> &demoRows()
 {
-    if (what.startsWith(QLatin1String("slot:"))) {
-        sim::Module &unit = h.bench.add(0x01, QStringLiteral("PY20"));
-        sim::setUnitSlots(unit, {what.mid(5)});
-        h.addSlotRow(0x01, sim::slotModule(unit, 0)->model, 0);
-    } else if (what.startsWith(QLatin1String("unit:"))) {
-        sim::Module &unit = h.addModule(0x01, QStringLiteral("PY20"));
-        sim::setUnitSlots(unit, what.mid(5).split(QLatin1Char(',')));
-    } else if (what.startsWith(QLatin1String("menu:"))) {
-        h.addModule(0x01, QStringLiteral("QL73"));
-        h.addModule(0x02, QStringLiteral("QL90"));
-        h.addModule(0x03, QStringLiteral("QL17"));
-    } else {
-        const bool modbus = what.endsWith(QLatin1String("/modbus"));
-        h.addModule(0x01, what.section(QLatin1Char('/'), 0, 0), 9600, false, modbus ? 1 : 0);
-    }
+    static const std::vector<DemoRow> rows = [] {
+        std::vector<DemoRow> out;
+        sim::Bus bus;
+        if (!sim::loadBench(bus, demoBenchFile(), nullptr))
+            return out;
+        for (const auto &m : bus.modules()) {
+            const auto row = [&](const QString &model, int slot) {
+                const QString name = QStringLiteral("demo ") + QString::number(m->address, 16).rightJustified(2, QLatin1Char('0')).toUpper() +
+                                     QLatin1Char(' ') + model;
+                out.push_back({name, m->address, model, m->baud, m->checksum, int16_t(m->velk ? 0 : 1), slot});
+            };
+            row(m->model, 0);
+            const auto &unitSlots = sim::unitState(*m).slotList;
+            for (size_t i = 0; i < unitSlots.size(); ++i)
+                if (unitSlots[i].module)
+                    row(unitSlots[i].module->model, int(i));
+        }
+        return out;
+    }();
+    return rows;
 }
+
+// Every row: each layout of the program's windows, then each row of the demo bench.
+void addWindowRows()
+{
+    QTest::addColumn<ProgramWindow>("window");
+    QTest::addColumn<int>("demo");
+    for (const ProgramWindow &w : ProgramWindowLayouts()) {
+        const QString name = w.window + QLatin1Char(' ') + w.model + (w.slotCode.isEmpty() ? QString() : QStringLiteral(" slot ") + w.slotCode) +
+                             (w.modbus ? QStringLiteral(" modbus") : QString());
+        QTest::newRow(qPrintable(name)) << w << -1;
+    }
+    for (size_t i = 0; i < demoRows().size(); ++i)
+        QTest::newRow(qPrintable(demoRows()[i].name)) << ProgramWindow{} << int(i);
+}
+
+// Opens the row's window as the program does (the list's click through the dispatch, a menu) and
+// calls `look` once the load has put its own texts in place: at the third pass of a polling
+// window, once its activation has run for a window without a loop.
+void openRow(PanelHarness &h, const ProgramWindow &w, int demo, const std::function<void(QDialog &)> &look)
+{
+    InstallPanelsAndTools();   // after the harness: its environment resets every hook
+    if (demo >= 0) {
+        const DemoRow &row = demoRows()[size_t(demo)];
+        sim::loadBench(h.bench.bus, demoBenchFile(), nullptr);
+        h.addSlotRow(row.address, row.model, row.slot, row.baud, row.checksum).FoundBy = row.foundBy;
+    } else {
+        AddModulesFor(h, w);
+    }
+    bool looked = false;
+    const auto once = [&] {
+        if (!looked && h.panel()) {
+            looked = true;
+            look(*h.panel());
+        }
+    };
+    h.atPass(3, once);
+    h.closeAfterPasses(3);
+    h.drive = [&](QDialog &) {
+        QCoreApplication::processEvents();
+        once();
+    };
+    MDIForm1 main;
+    OpenProgramWindow(h, main, w);
+    QVERIFY2(looked, "no window opened");
+}
+
+// How much a control may widen (or grow in height) for its own caption: what its text, entries or
+// positions take at the default font past what the design gave it.
+QSize captionLack(QWidget &w)
+{
+    constexpr int kTitleGap = 4;   // a frame title or tab row keeps a few pixels from the corner
+    int need = 0;
+    if (auto *label = qobject_cast<QLabel *>(&w); label && !label->text().isEmpty() && !label->wordWrap()) {
+        const QFontMetrics fm(label->font());
+        if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+            QTextDocument doc;
+            doc.setDefaultFont(label->font());
+            doc.setDocumentMargin(0);
+            doc.setHtml(label->text());
+            need = qCeil(doc.idealWidth());
+        } else {
+            need = widestLine(fm, label->buddy() ? shownText(label->text()) : label->text());
+        }
+        const int indent = label->indent() >= 0 ? label->indent() : (label->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0);
+        need += indent + label->width() - label->contentsRect().width() + 2 * label->margin();
+    } else if (auto *button = qobject_cast<QAbstractButton *>(&w); button && !button->text().isEmpty()) {
+        need = buttonNeed(*button);
+    } else if (auto *group = qobject_cast<QGroupBox *>(&w); group && !group->title().isEmpty()) {
+        need = groupPart(*group, QStyle::SC_GroupBoxLabel).right() + 1 + kTitleGap;
+    } else if (auto *tabs = qobject_cast<QTabWidget *>(&w)) {
+        const QFontMetrics fm(tabs->tabBar()->font());
+        const int space = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs->tabBar());
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i))
+                need += fm.horizontalAdvance(shownText(tabs->tabText(i))) + space;
+        need += kTitleGap;
+    } else if (auto *box = qobject_cast<QComboBox *>(&w); box && box->count() > 0) {
+        need = box->sizeHint().width();
+    } else if (auto *selector = qobject_cast<SelectorSwitch *>(&w)) {
+        return (selector->minimumSizeHint() - selector->size()).expandedTo(QSize(0, 0));
+    }
+    return QSize(std::max(0, need - w.width()), 0);
+}
+
+// How much a window, frame or page may grow for its captions: along each row of controls (each
+// column, for the height), the sum of what the controls crossing it may widen, the largest such
+// sum; the pages of a tab or stack take the most any of them needs. Controls parked outside
+// their frame by the design count for nothing.
+QSize captionRoom(QWidget &w)
+{
+    QList<QWidget *> kids;
+    for (QObject *o : w.children())
+        if (auto *kid = qobject_cast<QWidget *>(o); kid && !kid->isWindow() && kid->geometry().intersects(w.rect()))
+            kids << kid;
+    QSize room = captionLack(w);
+    if (qobject_cast<QStackedWidget *>(&w)) {
+        for (QWidget *page : kids)
+            room = room.expandedTo(captionRoom(*page));
+        return room;
+    }
+    QList<QSize> grow;
+    for (QWidget *kid : kids)
+        grow << captionRoom(*kid);
+    for (qsizetype i = 0; i < kids.size(); ++i) {
+        QSize across;   // along the row through the top of kid i, and the column through its left
+        for (qsizetype j = 0; j < kids.size(); ++j) {
+            const QRect r = kids.at(j)->geometry(), at = kids.at(i)->geometry();
+            if (r.top() <= at.top() && at.top() <= r.bottom())
+                across.rwidth() += grow.at(j).width();
+            if (r.left() <= at.left() && at.left() <= r.right())
+                across.rheight() += grow.at(j).height();
+        }
+        room = room.expandedTo(across);
+    }
+    return room;
+}
+
+QString sizeText(const QSize &s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
 
 // Texts that stay wider than their place, each with its reason: "window|text start" -> reason.
 const QMap<QString, QString> &exceptions()
@@ -388,43 +641,19 @@ class TestTextFit : public QObject {
     Q_OBJECT
 
 private slots:
-    void textsFit_data()
-    {
-        QTest::addColumn<QString>("what");
-        // Every layout of the analog-input panel by model (DX models take the QL layouts).
-        for (const char *model : {"DX59", "QL59", "QL48", "QL61", "QL78", "QL72", "PV072", "QL23", "PV023", "QL73",
-                                  "QL93", "PV061", "PV073/modbus", "PV093", "QL70", "PV070", "QL79", "QL62"})
-            QTest::newRow(model) << QString::fromLatin1(model);
-        // Serial analog-output and counter panels.
-        for (const char *model : {"QL84", "QL90", "PV090/modbus", "PV071", "QL02", "PV002", "QL96", "PV027/modbus"})
-            QTest::newRow(model) << QString::fromLatin1(model);
-        // Digital I/O by channel counts and families, the fieldbus controller, the watchdog board.
-        for (const char *model : {"QL25", "QL97", "QL81", "QL03", "QL76", "DX06", "PV089", "PV029", "QR39EF-016", "HVM58"})
-            QTest::newRow(model) << QString::fromLatin1(model);
-        // Slot modules in a controller unit, and the unit's own front panel.
-        for (const char *slot : {"01", "08", "89", "97", "02", "90", "96", "61", "73", "93", "3H"})
-            QTest::newRow(qPrintable(QStringLiteral("slot %1").arg(QLatin1String(slot))))
-                << QStringLiteral("slot:") + QLatin1String(slot);
-        QTest::newRow("controller unit") << QStringLiteral("unit:73,02,96,01");
-        // The tools of the Run and Terminal menus.
-        for (const char *menu : {"mnuRunMonitor", "mnuRunDataLogger", "mnuSingleLine"})
-            QTest::newRow(menu) << QStringLiteral("menu:") + QLatin1String(menu);
-    }
+    void initTestCase() { QVERIFY2(!demoRows().empty(), qPrintable(QStringLiteral("no demo bench rows in ") + demoBenchFile())); }
+
+    void textsFit_data() { addWindowRows(); }
     void textsFit()
     {
-        QFETCH(QString, what);
-        PanelHarness h;   // its environment resets every hook: install after it
-        InstallPanelsAndTools();
-        addRow(h, what);
+        QFETCH(ProgramWindow, window);
+        QFETCH(int, demo);
+        PanelHarness h;
         QStringList faults;
         QString windowName;
-        bool looked = false;
-        const auto look = [&] {
-            if (looked || !h.panel())
-                return;
-            looked = true;
-            windowName = QString::fromLatin1(h.panel()->metaObject()->className());
-            for (const QString &f : TextFitCheck(*h.panel()).faults()) {
+        openRow(h, window, demo, [&](QDialog &shown) {
+            windowName = QString::fromLatin1(shown.metaObject()->className());
+            for (const QString &f : TextFitCheck(shown).faults()) {
                 const auto known = std::find_if(exceptions().keyBegin(), exceptions().keyEnd(), [&](const QString &key) {
                     return key.section(QLatin1Char('|'), 0, 0) == windowName &&
                            f.contains(QLatin1Char('"') + key.section(QLatin1Char('|'), 1));
@@ -432,23 +661,38 @@ private slots:
                 if (known == exceptions().keyEnd())
                     faults << f;
             }
-        };
-        // The load's texts are in place by the third pass of a polling window; a window without
-        // a loop is looked at once its activation has run.
-        h.atPass(3, look);
-        h.closeAfterPasses(3);
-        h.drive = [&](QDialog &) {
-            QCoreApplication::processEvents();
-            look();
-        };
-        if (what.startsWith(QLatin1String("menu:"))) {
-            MDIForm1 main;
-            main.findChild<QAction *>(what.mid(5))->trigger();
-        } else {
-            h.open(0);
-        }
-        QVERIFY2(looked, "no window opened");
+        });
         QVERIFY2(faults.isEmpty(), qPrintable(windowName + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "))));
+    }
+
+    // The window as designed, seen just before its captions are fitted, against the window shown:
+    // each dimension at most the design plus what the captions need, and a window designed for a
+    // 1280 x 1024 screen still on it.
+    void windowsKeepTheirSize_data() { addWindowRows(); }
+    void windowsKeepTheirSize()
+    {
+        QFETCH(ProgramWindow, window);
+        QFETCH(int, demo);
+        const QSize screen(1280, 1024);
+        PanelHarness h;
+        QSize designed, room, shown;
+        SetBeforeTextFit([&](QWidget &w) {
+            if (!designed.isValid()) {
+                if (w.layout())
+                    w.layout()->activate();   // a window sized by its layout as it shows
+                designed = w.size();
+                room = captionRoom(w);
+            }
+        });
+        const auto unhook = qScopeGuard([] { SetBeforeTextFit(nullptr); });
+        openRow(h, window, demo, [&](QDialog &w) { shown = w.size(); });
+        QVERIFY(designed.isValid());
+        const QString sizes = QStringLiteral("designed %1, captions need up to %2 more, shown %3")
+                                  .arg(sizeText(designed), sizeText(room), sizeText(shown));
+        QVERIFY2(shown.width() <= designed.width() + room.width() && shown.height() <= designed.height() + room.height(),
+                 qPrintable(sizes));
+        if (designed.width() <= screen.width() && designed.height() <= screen.height())
+            QVERIFY2(shown.width() <= screen.width() && shown.height() <= screen.height(), qPrintable(sizes));
     }
 };
 

@@ -2,6 +2,7 @@
 // frame and main button in the off-view holder SSTab1 until the layout places it.
 #include "panels/analog_input/analog_input_panel.h"
 #include "panels/kit/panel_controls.h"
+#include "panels/kit/up_down_arrows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,27 +67,28 @@ void frmAI::BuildDesign()
     // The configuration frame.
     QGroupBox *cfg = frame(this, "fmeConfig", QStringLiteral("Configuration Setting: "), 4440, 3855);
     cfg->move(TwipsToPixels(105), TwipsToPixels(50));
+    // A row's caption is as tall as its list, so that what lies below the caption lies below the list too.
     const int lw = 1500, cl = 1650, cw = 2600;
-    label(cfg, QStringLiteral("lbProtocol"), QStringLiteral("Protocol:"), 120, row(0));
+    label(cfg, QStringLiteral("lbProtocol"), QStringLiteral("Protocol:"), 120, row(0), 1300, kRowHeight);
     auto *proto = make<QComboBox>(cfg, QStringLiteral("cboProtocol"), cl, row(0), cw, kRowHeight);
     proto->addItems({QStringLiteral("VELK"), QStringLiteral("Modbus")});
-    label(cfg, QStringLiteral("lbAddress"), QStringLiteral("Address:"), 120, row(1), lw);
+    label(cfg, QStringLiteral("lbAddress"), QStringLiteral("Address:"), 120, row(1), lw, kRowHeight);
     auto *addr = make<QLineEdit>(cfg, QStringLiteral("txtAddress"), cl, row(1), cw - 300, kRowHeight);
     addr->setText(QStringLiteral("0"));
-    auto *ud = make<QSpinBox>(cfg, QStringLiteral("updownAddress"), cl + cw - 300, row(1), 300, kRowHeight);
+    auto *ud = make<NumberArrows>(cfg, QStringLiteral("updownAddress"), cl + cw - 300, row(1), 300, kRowHeight);
     ud->setRange(0, 255);
     ud->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    label(cfg, QStringLiteral("lbBaudrate"), QStringLiteral("Baud Rate:"), 120, row(2), lw);
+    label(cfg, QStringLiteral("lbBaudrate"), QStringLiteral("Baud Rate:"), 120, row(2), lw, kRowHeight);
     make<QComboBox>(cfg, QStringLiteral("cboBaudrate"), cl, row(2), cw, kRowHeight);
-    label(cfg, QStringLiteral("lbChecksum"), QStringLiteral("Checksum:"), 120, row(3), lw);
+    label(cfg, QStringLiteral("lbChecksum"), QStringLiteral("Checksum:"), 120, row(3), lw, kRowHeight);
     make<QComboBox>(cfg, QStringLiteral("cboChecksum"), cl, row(3), cw, kRowHeight);
-    label(cfg, QStringLiteral("lbDataformat"), QStringLiteral("Data Format:"), 120, row(4), lw);
+    label(cfg, QStringLiteral("lbDataformat"), QStringLiteral("Data Format:"), 120, row(4), lw, kRowHeight);
     make<QComboBox>(cfg, QStringLiteral("cboDataformat"), cl, row(4), cw, kRowHeight);
-    label(cfg, QStringLiteral("lbInput"), QStringLiteral("Input Range:"), 120, row(5), lw);
+    label(cfg, QStringLiteral("lbInput"), QStringLiteral("Input Range:"), 120, row(5), lw, kRowHeight);
     make<QComboBox>(cfg, QStringLiteral("cboInputRange"), cl, row(5), cw, kRowHeight);
-    label(cfg, QStringLiteral("lbHz"), QStringLiteral("Filter:"), 120, row(6), lw);
+    label(cfg, QStringLiteral("lbHz"), QStringLiteral("Filter:"), 120, row(6), lw, kRowHeight);
     make<QComboBox>(cfg, QStringLiteral("cboHzRejection"), cl, row(6), cw, kRowHeight);
-    label(cfg, QStringLiteral("lbFastMode"), QStringLiteral("Mode:"), 120, row(7), lw);
+    label(cfg, QStringLiteral("lbFastMode"), QStringLiteral("Mode:"), 120, row(7), lw, kRowHeight);
     make<QComboBox>(cfg, QStringLiteral("cboFastMode"), cl, row(7), cw, kRowHeight);
     auto *line = make<QFrame>(cfg, QStringLiteral("lineConfig"), 120, 3290, 4200, 20);
     line->setFrameShape(QFrame::HLine);

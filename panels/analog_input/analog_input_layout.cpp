@@ -274,7 +274,7 @@ void frmAI::LayoutByModel()
         QWidget *ranges = w("fmeMultiRange");
         place(ranges, this, kLeft, kTop);
         place(w("cmdRangeSetting"), ranges, 3400, 300 + 6 * 420);
-        place(w("cmdRangAll"), ranges, 3400, 300 + 7 * 420);
+        place(w("cmdRangAll"), ranges, 3400, 300 + 7 * 420, twWidth(w("cmdRangeSetting")));   // inside the border
         const int rowTop = bottom(ranges) + kGap;
         place(w("cmdRange"), this, kLeft, rowTop);
         place(w("cmdHi"), this, right(w("cmdRange")) + 30, rowTop);
@@ -292,9 +292,11 @@ void frmAI::LayoutByModel()
             place(wi("Check1", i), multi, 150, 400 + i * 600, 800, 300);
             place(wi("outputText", i), multi, 950, 400 + i * 600, 1100, 300);
         }
-        place(w("ViewTreeCmd"), multi, 2100, 400);
-        place(w("TreeView1"), multi, 2100, 750, -1, 4200);
+        // The tree's button beside row 0, clear of the run label above it.
         runLabelTopRight(multi);
+        const int below = std::max(0, bottom(runStatus_) + 30 - 400);
+        place(w("ViewTreeCmd"), multi, 2100, 400 + below);
+        place(w("TreeView1"), multi, 2100, 750 + below, -1, 4200 - below);
         w("baseLine")->hide();
         QWidget *fn = w("fmeFunction");
         place(fn, this, tw(multi->x()), bottom(multi));
@@ -369,4 +371,7 @@ void frmAI::LayoutChannelButtons()
         place(b, multi, x, top, bw, bh);
         x += bw + 30;
     }
+    // The frame holds its button row inside its border, with the margin the row starts with.
+    if (const int need = x - 30 + 150; twWidth(multi) < need)
+        place(multi, this, tw(multi->x()), tw(multi->y()), need);
 }

@@ -1,6 +1,7 @@
 // The controls of the serial analog-output windows: one slider group per channel, the
 // configuration frame and the exit toggle.
 #include "panels/analog_output_counter/serial_ao_panel.h"
+#include "panels/kit/up_down_arrows.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -128,7 +129,7 @@ void SerialAoPanel::buildConfigFrame()
     };
     const auto field = [&] { return TwipsRect(1500, top, 1950, 300); };
     txtAddress = textBox(Frame1, QStringLiteral("txtAddress"), TwipsRect(1500, top, 1600, 300));
-    updownAddress = new QSpinBox(Frame1);
+    updownAddress = new NumberArrows(Frame1);
     updownAddress->setObjectName(QStringLiteral("updownAddress"));
     updownAddress->setGeometry(TwipsRect(3100, top, 350, 300));
     updownAddress->setButtonSymbols(QAbstractSpinBox::UpDownArrows);

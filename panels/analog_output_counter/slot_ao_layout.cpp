@@ -64,8 +64,10 @@ void frmPW02::buildChannelTab(int n)
     c.low = label(frame, QStringLiteral("0"), TwipsRect(120, 900, 600, 270), ControlName(QStringLiteral("lblLowRange"), n));
     c.middle = label(frame, QStringLiteral("5"), TwipsRect(2640, 900, 600, 270),
                      ControlName(QStringLiteral("lblMiddleRange"), n));
-    c.high = label(frame, QStringLiteral("10"), TwipsRect(5040, 900, 600, 270), ControlName(QStringLiteral("lblHighRange"), n));
-    c.unit = label(frame, QStringLiteral("V"), TwipsRect(5040, 1170, 600, 270), ControlName(QStringLiteral("lblOutputType"), n));
+    // The high end and its unit read as one line under the slider's end: "10 V".
+    c.high = label(frame, QStringLiteral("10"), TwipsRect(4860, 900, 450, 270), ControlName(QStringLiteral("lblHighRange"), n));
+    c.high->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    c.unit = label(frame, QStringLiteral("V"), TwipsRect(5340, 900, 300, 270), ControlName(QStringLiteral("lblOutputType"), n));
 
     label(page, QStringLiteral("Output value:"), TwipsRect(120, 3240, 1500, 300));
     c.output = new QLineEdit(page);

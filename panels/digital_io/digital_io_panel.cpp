@@ -1,6 +1,7 @@
 #include "panels/digital_io/digital_io_panel.h"
 
 #include "panels/kit/panel_controls.h"
+#include "panels/kit/up_down_arrows.h"
 #include "core/channel_counts.h"
 #include "core/config_lists.h"
 #include "core/config_services.h"
@@ -141,7 +142,7 @@ void frmDIO::buildControls()
     cboProtocol = PlaceTwips<QComboBox>(Frame1, QStringLiteral("cboProtocol"), 1500, 300, 1900, 330);
     cboProtocol->addItems({QStringLiteral("VELK"), QStringLiteral("Modbus")});
     txtAddress = PlaceTwips<QLineEdit>(Frame1, QStringLiteral("txtAddress"), 1500, 700, 1400, 330);
-    updownAddress = PlaceTwips<QSpinBox>(Frame1, QStringLiteral("updownAddress"), 2900, 700, 500, 330);
+    updownAddress = PlaceTwips<NumberArrows>(Frame1, QStringLiteral("updownAddress"), 2900, 700, 500, 330);
     updownAddress->setRange(0, 255);
     updownAddress->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     connect(updownAddress, &QSpinBox::valueChanged, this, [this](int v) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QSpinBox>
 
 class UpDownArrows : public QAbstractSpinBox {
     Q_OBJECT
@@ -14,4 +15,11 @@ signals:
 
 protected:
     StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+};
+
+// Up and down arrows that step a number (the address spinner beside an address box): the number
+// shows in the box the arrows step, so the arrows show none of their own.
+class NumberArrows : public QSpinBox {
+public:
+    explicit NumberArrows(QWidget *parent = nullptr);
 };

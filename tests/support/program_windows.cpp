@@ -31,14 +31,48 @@ const std::vector<ProgramWindow> &ProgramWindows()
     return windows;
 }
 
+const std::vector<ProgramWindow> &ProgramWindowLayouts()
+{
+    static const std::vector<ProgramWindow> layouts = [] {
+        std::vector<ProgramWindow> all = ProgramWindows();
+        const auto add = [&all](const char *window, std::initializer_list<const char *> models) {
+            for (const char *model : models) {
+                QString name = QString::fromLatin1(model);
+                const bool modbus = name.endsWith(QLatin1String("/modbus"));
+                all.push_back({QString::fromLatin1(window), name.section(QLatin1Char('/'), 0, 0), {}, {}, modbus});
+            }
+        };
+        add("frmAI", {"DX59", "QL59", "QL48", "QL61", "QL78", "QL72", "PV072", "QL23", "PV023", "QL93", "PV061",
+                      "PV073/modbus", "PV093", "QL70", "PV070", "QL79", "QL62"});
+        add("frmQL90", {"PV090/modbus", "PV071"});
+        add("frmQL02", {"PV002"});
+        add("frmQL96", {"PV027/modbus"});
+        add("frmDIO", {"QL25", "QL97", "QL81", "QL03", "QL76", "DX06", "PV089", "PV029"});
+        const auto slot = [&all](const char *window, const char *model, const char *code) {
+            all.push_back({QString::fromLatin1(window), QString::fromLatin1(model), QString::fromLatin1(code), {}});
+        };
+        slot("frmDIO", "PW08", "08");
+        slot("frmDIO", "PW89", "89");
+        slot("frmDIO", "PW97", "97");
+        slot("frmPW02", "PW90", "90");
+        slot("frmPW73", "PW93", "93");
+        slot("frmPW00", "PY20", "73,02,96,01");
+        all.push_back({QStringLiteral("frmLogicMonitor"), QStringLiteral("QL73,QL90,QL17"), {}, QStringLiteral("mnuRunMonitor")});
+        return all;
+    }();
+    return layouts;
+}
+
 void AddModulesFor(PanelHarness &h, const ProgramWindow &w)
 {
     if (w.slotCode.isEmpty()) {
-        h.addModule(0x01, w.model);
+        int address = 0x01;
+        for (const QString &model : w.model.split(QLatin1Char(',')))
+            h.addModule(address++, model, 9600, false, w.modbus ? 1 : 0);
         return;
     }
     sim::Module &unit = h.addModule(0x01, QStringLiteral("PY20"));
-    sim::setUnitSlots(unit, {w.slotCode});
+    sim::setUnitSlots(unit, w.slotCode.split(QLatin1Char(',')));
     ModuleRecord &row = h.record(0);
     row.Model = w.model.leftJustified(10, QLatin1Char(' '));
     row.Slot = 0;
