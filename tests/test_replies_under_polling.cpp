@@ -275,8 +275,11 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("slow=soon")), qPrintable(error));
     }
 
-    // On a pseudo-terminal at 1200 baud the name answer of a fieldbus controller takes about
-    // 158 ms on the line: past a 100 ms time-out. The firmware query that follows must not take it.
+    // On a pseudo-terminal the name answer of a fieldbus controller comes 10 ms past a 250 ms
+    // time-out (a slow module holds every reply back 260 ms: never sooner, so never in time). The
+    // firmware query that follows must not take it, though its form reads a name's first
+    // characters as well as a version's. The late reply lands well inside the one time-out the
+    // next exchange waits for it, however busy the machine.
     void lateNameOnARealLineIsNotTheFirmware()
     {
         if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
@@ -284,12 +287,12 @@ private slots:
         TestEnvironment env;
         setClock(nullptr);   // the line is real: so is the clock
         SimProcess sim;
-        const QString device = sim.startBench("01 QR39EF-016 1200\n", {QStringLiteral("--wire-time")});
+        const QString device = sim.startBench("01 QR39EF-016 1200 slow=260\n");
         QVERIFY2(device.startsWith(QLatin1Char('/')), "velk-sim did not start");
         qputenv("VELK_COM6", device.toLocal8Bit());
         QCOMPARE(Open_Com(kPort, 1200, 8, 0, 0), ResultCode::Ok);
         ComPort = kPort;
-        TimeoutMs = 100;
+        TimeoutMs = 250;
 
         QString name = QStringLiteral("unchanged");
         int16_t result = 0;
