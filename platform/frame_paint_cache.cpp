@@ -234,8 +234,8 @@ std::optional<Backdrop> backdropOf(const QLabel &label, bool checkPlace)
 
 // Labels taken paint their backdrop themselves (the fill, then each group box's cached drawing),
 // so Qt paints nothing beneath them: a changed text repaints the label alone. A label is painted
-// so only while its backdrop is exactly that; it is looked at again when it moves, is resized or
-// changes parent, and when the cheap paints are switched.
+// so only while its backdrop is exactly that; it is looked at again when it moves, is resized,
+// is shown or changes parent, and when the cheap paints are switched.
 class LabelBackdrop : public QObject {
 public:
     static LabelBackdrop &instance()
@@ -270,6 +270,7 @@ protected:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::ParentChange:
+        case QEvent::Show:
             decide(*label);
             return false;
         case QEvent::Paint:
@@ -279,17 +280,17 @@ protected:
         }
         if (!label->testAttribute(Qt::WA_OpaquePaintEvent))
             return false;
-        QPainter painter(label);
-        painter.setClipRegion(static_cast<QPaintEvent *>(event)->region());
-        const std::optional<Backdrop> backdrop = backdropOf(*label, false);
+        const std::optional<Backdrop> backdrop = plainText(*label) ? backdropOf(*label, false) : std::nullopt;
         bool painted = backdrop.has_value();
         if (painted) {
+            QPainter painter(label);
+            painter.setClipRegion(static_cast<QPaintEvent *>(event)->region());
             painter.fillRect(label->rect(), backdrop->source->palette().brush(backdrop->source->backgroundRole()));
             for (QGroupBox *box : backdrop->boxes)
                 painted = painted && GroupBoxCache::instance().paintPart(*box, *label, painter);
         }
         if (!painted) {
-            // Not drawn as Qt would: Qt paints beneath the label from the next paint on.
+            // Not what Qt would paint: Qt paints beneath the label from the next paint on.
             label->setAttribute(Qt::WA_OpaquePaintEvent, false);
             label->update();
         }

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QtTest>
@@ -190,6 +191,11 @@ private slots:
             QApplication::processEvents();
             where = difference(cached, cached.grab().toImage(), plain.grab().toImage());
             QVERIFY2(where.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(where)));
+            // What the window shows: its paints since the last step, the label alone when only its
+            // text changed.
+            const auto shown = [](QWidget &w) { return w.screen()->grabWindow(w.winId()).toImage(); };
+            where = difference(cached, shown(cached), shown(plain));
+            QVERIFY2(where.isEmpty(), qPrintable(QStringLiteral("step %1 shown: %2").arg(step).arg(where)));
         }
         QVERIFY(GroupBoxCacheRenders() > rendersBefore);   // drawn again for the new title and state
     }
