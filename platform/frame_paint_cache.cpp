@@ -1,5 +1,6 @@
 #include "platform/frame_paint_cache.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QFont>
@@ -12,10 +13,14 @@
 #include <QPointer>
 #include <QSet>
 #include <QStyle>
+#include <optional>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
 int renders = 0;
+bool cheapPaints = true;
 
 // What a group box's own drawing depends on.
 struct Look {
@@ -53,15 +58,6 @@ Look lookOf(const QGroupBox &box)
     return look;
 }
 
-// What is painted beneath `widget`: the background of the nearest ancestor that fills its own.
-QBrush brushBeneath(const QWidget &widget)
-{
-    for (const QWidget *w = widget.parentWidget(); w; w = w->parentWidget())
-        if (w->autoFillBackground() || w->isWindow())
-            return w->palette().brush(w->backgroundRole());
-    return {};
-}
-
 bool plainBrush(const QBrush &brush) { return brush.style() == Qt::SolidPattern && brush.isOpaque(); }
 
 class GroupBoxCache : public QObject {
@@ -81,21 +77,19 @@ public:
         connect(&box, &QObject::destroyed, this, [this, key = static_cast<QObject *>(&box)] { drawn_.remove(key); });
     }
 
-    // Paints, under `child` (a widget inside a watched box), the background beneath the box and
-    // the box's drawing, drawn again first when the box has changed. False when the box cannot be
-    // drawn now (it is painting itself).
-    bool paintBeneath(const QWidget &child, QPainter &painter)
+    // Paints, at `child`'s origin, the part of `box`'s drawing beneath `child` (a widget inside
+    // the box, at any depth), drawn again first when the box has changed. False when the box is
+    // not watched or cannot be drawn now (it is painting itself).
+    bool paintPart(QGroupBox &box, const QWidget &child, QPainter &painter)
     {
-        auto *box = qobject_cast<QGroupBox *>(child.parentWidget());
-        auto it = box ? drawn_.find(box) : drawn_.end();
+        auto it = drawn_.find(&box);
         if (it == drawn_.end())
             return false;
-        if (it->pixmap.isNull() || !(it->look == lookOf(*box))) {
-            if (drawing_ || box->testAttribute(Qt::WA_WState_InPaintEvent) || !draw(*box, it.value()))
+        if (it->pixmap.isNull() || !(it->look == lookOf(box))) {
+            if (drawing_ || box.testAttribute(Qt::WA_WState_InPaintEvent) || !draw(box, it.value()))
                 return false;
         }
-        const QRect place = child.geometry();
-        painter.fillRect(child.rect(), brushBeneath(*box));
+        const QRect place(child.mapTo(&box, QPoint(0, 0)), child.size());
         painter.drawPixmap(QPoint(0, 0), it->pixmap,
                            QRectF(QPointF(place.topLeft()) * it->look.ratio, QSizeF(place.size()) * it->look.ratio));
         return true;
@@ -104,7 +98,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint || drawing_)
+        if (event->type() != QEvent::Paint || drawing_ || !cheapPaints)
             return false;
         auto *box = qobject_cast<QGroupBox *>(watched);
         auto it = drawn_.find(watched);
@@ -180,37 +174,68 @@ int GroupBoxCacheRenders() { return renders; }
 
 namespace {
 
-// Whether the parent paints nothing of its own where `widget` lies: a group box tints its inside
-// and a framed frame draws its edge, so only plain containers and windows count, and `widget` must
-// lie inside them.
-bool onPlainParent(const QWidget &widget)
+// A container of Qt's own that paints nothing but, when it fills its background, that fill: a
+// plain QWidget or a frameless QFrame (a class of our own may paint, so only these count).
+bool plainContainer(const QWidget &w)
 {
-    const QWidget *parent = widget.parentWidget();
-    if (!parent || qobject_cast<const QGroupBox *>(parent))
-        return false;
-    const QMetaObject *type = parent->metaObject();
-    const bool plain = type == &QWidget::staticMetaObject || parent->isWindow()
-        || (qobject_cast<const QFrame *>(parent) && static_cast<const QFrame *>(parent)->frameShape() == QFrame::NoFrame
-            && type == &QFrame::staticMetaObject);
-    return plain && parent->rect().contains(widget.geometry());
+    if (typeid(w) == typeid(QWidget))
+        return true;
+    return typeid(w) == typeid(QFrame) && static_cast<const QFrame &>(w).frameShape() == QFrame::NoFrame;
 }
 
-bool overlapsSibling(const QWidget &widget)
+// Whether a sibling of `child` (stacked above or below it) lies across `place`, a rectangle in the
+// parent's coordinates.
+bool siblingAcross(const QWidget &child, const QRect &place)
 {
-    const QWidget *parent = widget.parentWidget();
-    if (!parent)
-        return true;
-    for (const QObject *child : parent->children()) {
-        const auto *sibling = qobject_cast<const QWidget *>(child);
-        if (sibling && sibling != &widget && !sibling->isWindow() && sibling->geometry().intersects(widget.geometry()))
+    for (const QObject *object : child.parentWidget()->children()) {
+        const auto *sibling = qobject_cast<const QWidget *>(object);
+        if (sibling && sibling != &child && !sibling->isWindow() && sibling->geometry().intersects(place))
             return true;
     }
     return false;
 }
 
-// A label in a group box paints what lies beneath it itself: the group box's drawing from the
-// cache (drawn again first when the box has changed) over the background beneath the box. Qt then
-// paints neither the box nor the window under the label.
+// What Qt paints beneath a transparent label, when it is no more than a plain fill and group
+// boxes: the fill of `source` (the window, or a plain container that fills its background), then
+// the drawing of each group box between, outermost first.
+struct Backdrop {
+    const QWidget *source = nullptr;
+    std::vector<QGroupBox *> boxes;
+};
+
+// The label's backdrop when every widget between the label and the fill beneath it is a plain
+// container or a group box that the cache draws; with `checkPlace`, also when nothing else lies
+// beneath: the label inside each of them, clear of their other children, no style sheet.
+std::optional<Backdrop> backdropOf(const QLabel &label, bool checkPlace)
+{
+    Backdrop backdrop;
+    const QWidget *child = &label;
+    QRect place = label.geometry();
+    for (QWidget *w = label.parentWidget(); w; child = w, w = w->parentWidget()) {
+        if (checkPlace && (!w->rect().contains(place) || siblingAcross(*child, place) || !w->styleSheet().isEmpty()
+                           || w->testAttribute(Qt::WA_StyledBackground)))
+            return std::nullopt;
+        if (w->isWindow() || (w->autoFillBackground() && plainContainer(*w))) {
+            if (w->testAttribute(Qt::WA_TranslucentBackground) || w->testAttribute(Qt::WA_NoSystemBackground)
+                || !plainBrush(w->palette().brush(w->backgroundRole())))
+                return std::nullopt;
+            backdrop.source = w;
+            return backdrop;
+        }
+        auto *box = qobject_cast<QGroupBox *>(w);
+        if (box && !box->isCheckable() && !box->autoFillBackground())
+            backdrop.boxes.insert(backdrop.boxes.begin(), box);
+        else if (!plainContainer(*w) || w->autoFillBackground())
+            return std::nullopt;
+        place.translate(w->pos());
+    }
+    return std::nullopt;
+}
+
+// Labels taken paint their backdrop themselves (the fill, then each group box's cached drawing),
+// so Qt paints nothing beneath them: a changed text repaints the label alone. A label is painted
+// so only while its backdrop is exactly that; it is looked at again when it moves, is resized,
+// is shown or changes parent, and when the cheap paints are switched.
 class LabelBackdrop : public QObject {
 public:
     static LabelBackdrop &instance()
@@ -224,28 +249,74 @@ public:
         if (taken_.contains(&label))
             return;
         taken_.insert(&label);
-        label.setAttribute(Qt::WA_OpaquePaintEvent);
         label.installEventFilter(this);
         connect(&label, &QObject::destroyed, this, [this, key = static_cast<QObject *>(&label)] { taken_.remove(key); });
+        decide(label);
+    }
+
+    void decideAll()
+    {
+        for (QObject *label : std::as_const(taken_))
+            decide(*static_cast<QLabel *>(label));
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint || !taken_.contains(watched))
+        if (!taken_.contains(watched))
             return false;
         auto *label = static_cast<QLabel *>(watched);
-        const QWidget *box = label->parentWidget();   // a group box when taken
-        if (!box)
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ParentChange:
+        case QEvent::Show:
+            decide(*label);
             return false;
-        QPainter painter(label);
-        painter.setClipRegion(static_cast<QPaintEvent *>(event)->region());
-        if (!GroupBoxCache::instance().paintBeneath(*label, painter))
-            painter.fillRect(label->rect(), brushBeneath(*box));
+        case QEvent::Paint:
+            break;
+        default:
+            return false;
+        }
+        if (!label->testAttribute(Qt::WA_OpaquePaintEvent))
+            return false;
+        const std::optional<Backdrop> backdrop = plainText(*label) ? backdropOf(*label, false) : std::nullopt;
+        bool painted = backdrop.has_value();
+        if (painted) {
+            QPainter painter(label);
+            painter.setClipRegion(static_cast<QPaintEvent *>(event)->region());
+            painter.fillRect(label->rect(), backdrop->source->palette().brush(backdrop->source->backgroundRole()));
+            for (QGroupBox *box : backdrop->boxes)
+                painted = painted && GroupBoxCache::instance().paintPart(*box, *label, painter);
+        }
+        if (!painted) {
+            // Not what Qt would paint: Qt paints beneath the label from the next paint on.
+            label->setAttribute(Qt::WA_OpaquePaintEvent, false);
+            label->update();
+        }
         return false;   // the label paints its text over it
     }
 
 private:
+    static bool plainText(const QLabel &label)
+    {
+        return !label.autoFillBackground() && !label.isWindow() && label.parentWidget() && label.pixmap().isNull()
+            && !label.movie() && label.picture().isNull() && label.styleSheet().isEmpty()
+            && !label.testAttribute(Qt::WA_TranslucentBackground);
+    }
+
+    static void decide(QLabel &label)
+    {
+        const std::optional<Backdrop> backdrop = cheapPaints && plainText(label) ? backdropOf(label, true) : std::nullopt;
+        if (backdrop)
+            for (QGroupBox *box : backdrop->boxes)
+                GroupBoxCache::instance().watch(*box);
+        if (label.testAttribute(Qt::WA_OpaquePaintEvent) == backdrop.has_value())
+            return;
+        label.setAttribute(Qt::WA_OpaquePaintEvent, backdrop.has_value());
+        label.update();
+    }
+
     QSet<QObject *> taken_;
 };
 
@@ -253,25 +324,17 @@ private:
 
 void PaintTextLabelsOpaque(QWidget &window)
 {
-    for (QLabel *label : window.findChildren<QLabel *>()) {
-        if (label->autoFillBackground() || label->isWindow() || !label->parentWidget())
-            continue;
-        if (!label->pixmap().isNull() || label->movie() || !label->picture().isNull())
-            continue;
-        if (!label->styleSheet().isEmpty() || label->testAttribute(Qt::WA_TranslucentBackground))
-            continue;
-        if (overlapsSibling(*label))
-            continue;
-        auto *box = qobject_cast<QGroupBox *>(label->parentWidget());
-        if (box && !box->isCheckable() && box->rect().contains(label->geometry()) && plainBrush(brushBeneath(*box))) {
-            GroupBoxCache::instance().watch(*box);
+    if (qApp && !qApp->styleSheet().isEmpty())
+        return;
+    for (QLabel *label : window.findChildren<QLabel *>())
+        if (!label->testAttribute(Qt::WA_OpaquePaintEvent) && !label->autoFillBackground())
             LabelBackdrop::instance().take(*label);
-            continue;
-        }
-        const QColor own = label->palette().color(label->backgroundRole());
-        const QBrush beneath = brushBeneath(*label);
-        if (!plainBrush(beneath) || own != beneath.color() || !onPlainParent(*label))
-            continue;
-        label->setAutoFillBackground(true);
-    }
+}
+
+void SetCheapPaints(bool on)
+{
+    if (cheapPaints == on)
+        return;
+    cheapPaints = on;
+    LabelBackdrop::instance().decideAll();
 }

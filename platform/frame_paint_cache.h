@@ -16,12 +16,14 @@
 // Caches the paints of every group box now inside `window`; boxes already cached are skipped.
 void CacheGroupBoxPaints(QWidget &window);
 
-// A text label paints what lies beneath it itself when that can be known, so its repaints paint
-// the label alone, not the window and frames beneath it: on a window or a plain container, over its
-// own background colour, it fills that background; in a group box it paints the group box's
-// cached drawing over the background beneath the box. Labels that overlap a sibling, have a
-// picture or a fill of their own, or sit in a checkable group box or on a frame's edge are left
-// as they are.
+// A text label paints what lies beneath it itself where that is no more than the window's plain
+// background (or the plain fill of a container of Qt's own) and the group boxes between, drawn
+// from the cache, so its repaints paint the label alone, not the window and frames beneath it.
+// Wherever anything else lies beneath (a tab page, a picture, a frame with a look or fill of its
+// own, a sibling, a style sheet) the label stays transparent and Qt paints beneath it as usual.
 void PaintTextLabelsOpaque(QWidget &window);
+// For tests: off, every group box and text label paints as Qt paints it; on again (the default),
+// the paints above come back.
+void SetCheapPaints(bool on);
 // For tests and benchmarks: how many times the cache has drawn a group box into its pixmap.
 int GroupBoxCacheRenders();

@@ -1,9 +1,16 @@
 // Repaints that paint only what changed: group boxes answered from a drawing of themselves, text
 // labels that paint what lies beneath them. A window looks the same with them as without, through
-// text, colour, title and enabled changes, and a label whose own background would show (over a
-// sibling, on a frame's edge, in another colour, with a picture, in a checkable group box) is
-// left transparent.
+// text, colour, title and enabled changes; a label paints its backdrop itself only where that is a
+// plain fill and group boxes, and is left transparent over anything else (a sibling, a frame's
+// edge, a tab page, a picture, a checkable group box). Every window of the program, and of every
+// row of the demo bench, every tab page in turn, looks the same with them as without.
+#include "panels/install.h"
 #include "platform/frame_paint_cache.h"
+#include "search/main_window.h"
+#include "sim/sim.h"
+#include "sim/sim_units.h"
+#include "support/panel_harness.h"
+#include "support/program_windows.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,8 +19,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(ProgramWindow)
 
 namespace {
 
@@ -57,25 +69,96 @@ public:
     QLabel *status;
 };
 
-// Two images alike but for the last bit of an anti-aliased edge.
-bool alike(const QImage &a, const QImage &b, QString &where)
+// Where two renders of one window differ: the first pixel and the control beneath it; empty when
+// they are the same pixel for pixel.
+QString difference(QWidget &window, const QImage &a, const QImage &b)
 {
-    if (a.size() != b.size()) {
-        where = QStringLiteral("sizes differ");
-        return false;
-    }
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
     const QImage x = a.convertToFormat(QImage::Format_ARGB32);
     const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 ||
-                std::abs(qBlue(p) - qBlue(q)) > 2) {
-                where = QStringLiteral("pixel %1,%2: %3 against %4").arg(col).arg(row).arg(p, 8, 16).arg(q, 8, 16);
-                return false;
-            }
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        const int col = int(std::mismatch(p, p + x.width(), q).first - p);
+        if (col == x.width())
+            continue;
+        QWidget *at = window.childAt(col, row);
+        QString what = at ? at->objectName() : QString();
+        if (auto *label = qobject_cast<QLabel *>(at); label && what.isEmpty())
+            what = QLatin1Char('"') + label->text() + QLatin1Char('"');
+        if (what.isEmpty())
+            what = at ? QString::fromLatin1(at->metaObject()->className()) : QStringLiteral("the window");
+        return QStringLiteral("pixel %1,%2 (%3): %4 cheap, %5 as Qt paints")
+            .arg(col).arg(row).arg(what).arg(p[col], 8, 16).arg(q[col], 8, 16);
+    }
+    return {};
+}
+
+// The part of a window a user sees on the 1280 by 1024 screen the windows are designed for.
+QImage render(QWidget &window) { return window.grab(QRect(0, 0, 1280, 1024).intersected(window.rect())).toImage(); }
+
+// The window rendered with the cheap paints and without, as opened and with every page of each
+// tab shown in turn (the tabs' own handlers held back, so nothing changes between the renders):
+// one line per view that differs.
+QStringList differencesFromQt(QWidget &window)
+{
+    CacheGroupBoxPaints(window);
+    PaintTextLabelsOpaque(window);
+    QStringList faults;
+    // A control may show another state at every other paint (a text box too narrow for its
+    // text scrolls it to and fro): the cheap render must match one of two of Qt's own in a row.
+    const auto compare = [&](const QString &view) {
+        SetCheapPaints(false);
+        const QImage qt[2] = {render(window), render(window)};
+        SetCheapPaints(true);
+        const QImage cheap = render(window);
+        const QString where = difference(window, cheap, qt[0]);
+        if (!where.isEmpty() && !difference(window, cheap, qt[1]).isEmpty())
+            faults << view + QStringLiteral(": ") + where;
+    };
+    compare(QStringLiteral("as opened"));
+    for (QTabWidget *tabs : window.findChildren<QTabWidget *>()) {
+        if (!tabs->isVisible())
+            continue;
+        const QSignalBlocker quiet(tabs);
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            compare(QStringLiteral("tab \"%1\"").arg(tabs->tabText(i)));
         }
-    return true;
+        tabs->setCurrentIndex(shown);
+    }
+    return faults;
+}
+
+// The demo bench's modules and slot modules whose model no row of ProgramWindows() opens already
+// (the analog-input panel, for one, is arranged by model).
+std::vector<ProgramWindow> demoBenchRows(QString *error)
+{
+    std::vector<ProgramWindow> rows;
+    sim::Bus bus;
+    if (!sim::loadBench(bus, qEnvironmentVariable("VELK_SOURCE_DIR") + QStringLiteral("/sim/demo_bench.txt"), error))
+        return rows;
+    const auto add = [&](const QString &model, const QString &slot) {
+        const auto &known = ProgramWindows();
+        const bool listed = std::any_of(known.begin(), known.end(), [&](const ProgramWindow &w) {
+            return w.model == model && w.slotCode == slot && w.menuAction.isEmpty();
+        });
+        if (!listed && std::none_of(rows.begin(), rows.end(), [&](const ProgramWindow &w) { return w.model == model; }))
+            rows.push_back({QString(), model, slot, QString()});
+    };
+    for (const auto &module : bus.modules()) {
+        const auto &unitSlots = sim::unitState(*module).slotList;
+        if (unitSlots.empty())
+            add(module->model, QString());
+        for (const sim::UnitSlot &slot : unitSlots)
+            if (slot.module)
+                add(slot.module->model, slot.code);
+    }
+    return rows;
 }
 
 } // namespace
@@ -94,86 +177,165 @@ private slots:
         QApplication::processEvents();
         CacheGroupBoxPaints(cached);
         PaintTextLabelsOpaque(cached);
-        QVERIFY(cached.status->autoFillBackground());
+        QVERIFY(cached.status->testAttribute(Qt::WA_OpaquePaintEvent));
         QVERIFY(cached.run->testAttribute(Qt::WA_OpaquePaintEvent));       // painted over the box's drawing
         QVERIFY(cached.reading->testAttribute(Qt::WA_OpaquePaintEvent));
         const int rendersBefore = GroupBoxCacheRenders();
         for (int step = 1; step <= 5; ++step) {
             plain.showStep(step);
             cached.showStep(step);
-            QString where;
             // At once (a changed group box not drawn again yet), then after the event passes.
-            QVERIFY2(alike(plain.grab().toImage(), cached.grab().toImage(), where),
-                     qPrintable(QStringLiteral("step %1 at once: %2").arg(step).arg(where)));
+            QString where = difference(cached, cached.grab().toImage(), plain.grab().toImage());
+            QVERIFY2(where.isEmpty(), qPrintable(QStringLiteral("step %1 at once: %2").arg(step).arg(where)));
             QApplication::processEvents();   // the window's paints, then the cache's drawing
             QApplication::processEvents();
-            QVERIFY2(alike(plain.grab().toImage(), cached.grab().toImage(), where),
-                     qPrintable(QStringLiteral("step %1: %2").arg(step).arg(where)));
+            where = difference(cached, cached.grab().toImage(), plain.grab().toImage());
+            QVERIFY2(where.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(where)));
+            // What the window shows: its paints since the last step, the label alone when only its
+            // text changed.
+            const auto shown = [](QWidget &w) { return w.screen()->grabWindow(w.winId()).toImage(); };
+            where = difference(cached, shown(cached), shown(plain));
+            QVERIFY2(where.isEmpty(), qPrintable(QStringLiteral("step %1 shown: %2").arg(step).arg(where)));
         }
         QVERIFY(GroupBoxCacheRenders() > rendersBefore);   // drawn again for the new title and state
     }
 
-    void labelsLeftTransparent_data()
+    // A label paints its backdrop itself on a plain fill and in group boxes over one; over anything
+    // else Qt paints beneath it. Either way the window looks as Qt paints it.
+    void labelsByBackdrop_data()
     {
         QTest::addColumn<QString>("label");
-        QTest::newRow("over a sibling") << "overlapping";
-        QTest::newRow("in a checkable group box") << "inCheckable";
-        QTest::newRow("in a framed frame") << "inFramed";
-        QTest::newRow("another colour beneath") << "onColour";
-        QTest::newRow("a picture") << "picture";
+        QTest::addColumn<bool>("cheap");
+        QTest::newRow("on the window") << "plain" << true;
+        QTest::newRow("in a group box") << "inBox" << true;
+        QTest::newRow("in a plain container in a group box") << "inBoxRow" << true;
+        QTest::newRow("on a container with a fill of its own") << "onColour" << true;
+        QTest::newRow("over a sibling") << "overlapping" << false;
+        QTest::newRow("in a checkable group box") << "inCheckable" << false;
+        QTest::newRow("in a framed frame") << "inFramed" << false;
+        QTest::newRow("a picture") << "picture" << false;
+        QTest::newRow("on a tab page") << "onPage" << false;
+        QTest::newRow("in a group box on a tab page") << "inBoxOnPage" << false;
+        QTest::newRow("on a painted picture") << "onPainting" << false;
     }
-    void labelsLeftTransparent()
+    void labelsByBackdrop()
     {
         QFETCH(QString, label);
+        QFETCH(bool, cheap);
         QDialog window;
-        window.resize(320, 310);
-        auto named = [](QLabel *l, const char *name) {
+        window.resize(640, 310);
+        auto named = [](QLabel *l, const char *name, const QRect &place) {
             l->setObjectName(QLatin1String(name));
+            l->setGeometry(place);
             return l;
         };
-        auto *plain = new QLabel(QStringLiteral("Ready"), &window);
-        plain->setGeometry(10, 10, 60, 20);
+        named(new QLabel(QStringLiteral("Ready"), &window), "plain", {10, 10, 60, 20});
         auto *box = new QLineEdit(&window);
         box->setGeometry(100, 10, 100, 24);
-        named(new QLabel(QStringLiteral("Low"), &window), "overlapping")->setGeometry(180, 15, 60, 20);
+        box->setFocusPolicy(Qt::NoFocus);
+        named(new QLabel(QStringLiteral("Low"), &window), "overlapping", {180, 15, 60, 20});
         auto *frame = new QGroupBox(QStringLiteral("Alarm Setting"), &window);
         frame->setGeometry(10, 40, 300, 80);
-        auto *inBox = new QLabel(QStringLiteral("High"), frame);
-        inBox->setGeometry(20, 30, 60, 20);
-        frame->setCheckable(false);
+        named(new QLabel(QStringLiteral("High"), frame), "inBox", {20, 30, 60, 20});
+        auto *row = new QWidget(frame);
+        row->setGeometry(100, 25, 180, 40);
+        named(new QLabel(QStringLiteral("DO:0"), row), "inBoxRow", {10, 5, 60, 20});
         auto *checkable = new QGroupBox(QStringLiteral("Enable"), &window);
         checkable->setCheckable(true);
         checkable->setGeometry(10, 250, 200, 45);
-        named(new QLabel(QStringLiteral("On"), checkable), "inCheckable")->setGeometry(20, 20, 40, 18);
+        named(new QLabel(QStringLiteral("On"), checkable), "inCheckable", {20, 20, 40, 18});
         auto *framed = new QFrame(&window);
         framed->setFrameShape(QFrame::Box);
         framed->setGeometry(10, 130, 300, 50);
-        named(new QLabel(QStringLiteral("Edge"), framed), "inFramed")->setGeometry(10, 10, 60, 20);
+        named(new QLabel(QStringLiteral("Edge"), framed), "inFramed", {10, 10, 60, 20});
         auto *coloured = new QWidget(&window);
         coloured->setGeometry(10, 190, 300, 50);
         QPalette green = coloured->palette();
         green.setColor(QPalette::Window, Qt::darkGreen);
         coloured->setPalette(green);
         coloured->setAutoFillBackground(true);
-        auto *onColour = named(new QLabel(QStringLiteral("Lamp"), coloured), "onColour");
-        onColour->setGeometry(10, 10, 60, 20);
-        QPalette grey = onColour->palette();
-        grey.setColor(QPalette::Window, Qt::lightGray);
-        onColour->setPalette(grey);
-        auto *picture = named(new QLabel(&window), "picture");
+        named(new QLabel(QStringLiteral("Lamp"), coloured), "onColour", {10, 10, 60, 20});
+        auto *picture = named(new QLabel(&window), "picture", {280, 250, 10, 10});
         QPixmap dot(8, 8);
         dot.fill(Qt::red);
         picture->setPixmap(dot);
-        picture->setGeometry(280, 250, 10, 10);
+        auto *tabs = new QTabWidget(&window);
+        tabs->setGeometry(330, 10, 300, 170);
+        auto *page = new QWidget;
+        tabs->addTab(page, QStringLiteral("Setting"));
+        named(new QLabel(QStringLiteral("Range"), page), "onPage", {10, 10, 60, 20});
+        auto *pageFrame = new QGroupBox(QStringLiteral("Alarm"), page);
+        pageFrame->setGeometry(10, 40, 200, 70);
+        named(new QLabel(QStringLiteral("High"), pageFrame), "inBoxOnPage", {20, 30, 60, 20});
+        // A picture of our own drawing, as the controller unit's front panel.
+        class Painting : public QWidget {
+        public:
+            using QWidget::QWidget;
+
+        protected:
+            void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0x3A, 0x44, 0x52)); }
+        };
+        auto *painting = new Painting(&window);
+        painting->setGeometry(330, 190, 300, 50);
+        auto *onPainting = named(new QLabel(QStringLiteral("POWER"), painting), "onPainting", {10, 10, 80, 20});
+        QPalette light = onPainting->palette();
+        light.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
+        onPainting->setPalette(light);
         window.show();
         QApplication::processEvents();
 
-        PaintTextLabelsOpaque(window);
-        QVERIFY(plain->autoFillBackground());
-        QVERIFY(inBox->testAttribute(Qt::WA_OpaquePaintEvent));
-        auto *left = window.findChild<QLabel *>(label);
-        QVERIFY(!left->autoFillBackground());
-        QVERIFY(!left->testAttribute(Qt::WA_OpaquePaintEvent));
+        const QStringList faults = differencesFromQt(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        auto *taken = window.findChild<QLabel *>(label);
+        QCOMPARE(taken->testAttribute(Qt::WA_OpaquePaintEvent), cheap);
+        QVERIFY(!taken->autoFillBackground());
+    }
+
+    // Every window the program installs and the window of every row of the demo bench, opened as
+    // a user opens it, looks the same, every tab page in turn, with the cheap paints as without.
+    void windowsLookAsQtPaintsThem_data()
+    {
+        QTest::addColumn<ProgramWindow>("window");
+        for (const ProgramWindow &w : ProgramWindows())
+            QTest::newRow(qPrintable(w.window)) << w;
+        QString error;
+        for (const ProgramWindow &w : demoBenchRows(&error))
+            QTest::newRow(qPrintable(QStringLiteral("demo bench ") + w.model)) << w;
+        if (!error.isEmpty())
+            QTest::newRow("demo bench") << ProgramWindow{};
+    }
+    void windowsLookAsQtPaintsThem()
+    {
+        QFETCH(ProgramWindow, window);
+        QVERIFY2(!window.model.isEmpty(), "the demo bench did not load");
+        PanelHarness h;   // its environment resets every hook: install after it
+        InstallPanelsAndTools();
+        AddModulesFor(h, window);
+        MDIForm1 main;
+        QStringList faults;
+        bool runLabelCheap = true;
+        bool looked = false;
+        const auto look = [&] {
+            if (looked || !h.panel())
+                return;
+            looked = true;
+            faults = differencesFromQt(*h.panel());
+            // The analog-input panel's run label blinks at every paint: it repaints alone.
+            if (auto *run = h.panel()->findChild<QLabel *>(QStringLiteral("lbRunStatus")); run && window.window == QLatin1String("frmAI"))
+                runLabelCheap = run->testAttribute(Qt::WA_OpaquePaintEvent);
+        };
+        // A polling window is looked at inside its loop's third event pass (polling waits for the
+        // pass to end), a window without a loop once its activation has run.
+        h.atPass(3, look);
+        h.closeAfterPasses(3);
+        h.drive = [&](QDialog &) {
+            QCoreApplication::processEvents();
+            look();
+        };
+        OpenProgramWindow(h, main, window);
+        QVERIFY2(looked, "no window opened");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(runLabelCheap);
     }
 };
 

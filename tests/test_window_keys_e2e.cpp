@@ -1,11 +1,12 @@
 // Every window the program installs, opened as the program opens it (InstallPanelsAndTools, a
 // click on the module's row or the tool's menu entry) against simulated modules: Escape while the
 // window polls goes through its unload; Enter in a box sends nothing unless that box has an Enter
-// action of its own; Escape during a data-logger run does nothing; every model of the dispatch
-// table opens its window.
+// action of its own; Enter on a push button with the focus clicks it; Escape during a data-logger
+// run does nothing; every model of the dispatch table opens its window.
 #include "core/globals.h"
 #include "panels/install.h"
 #include "panels/kit/panel_kit.h"
+#include "platform/choosers.h"
 #include "platform/desktop.h"
 #include "search/main_window.h"
 #include "sim/inprocess_line.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ProgramWindow)
@@ -200,6 +202,42 @@ private slots:
         QCOMPARE(o.shown, window.window);
         QVERIFY2(sentOn.isEmpty(), qPrintable(QStringLiteral("sent on Enter in: ") + sentOn.join(QLatin1Char(' '))));
         QVERIFY2(closedOn.isEmpty(), qPrintable(QStringLiteral("closed on Enter in: ") + closedOn.join(QLatin1Char(' '))));
+    }
+
+    // Enter on the window's first push button that takes the focus clicks it, as Space does, and
+    // leaves every button neither default nor auto-default.
+    void enterClicksFocusedButton_data() { addWindowRows(); }
+    void enterClicksFocusedButton()
+    {
+        QFETCH(ProgramWindow, window);
+        Opened o(window);
+        // A prompt or file chooser the click opens is cancelled.
+        setTextInput([](const TextRequest &) { return QString(); });
+        setFileChooser([](const FileRequest &) { return QString(); });
+        QString pressed;
+        int clicks = -1;
+        bool noButtons = false, anyDefault = false;
+        o.open([&](QDialog &dialog) {
+            const QList<QPushButton *> buttons = dialog.findChildren<QPushButton *>();
+            const auto first = std::find_if(buttons.begin(), buttons.end(), [](QPushButton *b) {
+                return b->isEnabled() && (b->focusPolicy() & Qt::TabFocus) && !b->visibleRegion().isEmpty();
+            });
+            noButtons = buttons.isEmpty();
+            if (first == buttons.end())
+                return;
+            pressed = (*first)->objectName();
+            QSignalSpy clicked(*first, &QPushButton::clicked);
+            (*first)->setFocus();
+            QTest::keyClick(*first, Qt::Key_Return);
+            clicks = int(clicked.count());
+            for (QPushButton *b : dialog.findChildren<QPushButton *>())
+                anyDefault = anyDefault || b->isDefault() || b->autoDefault();
+        });
+        QCOMPARE(o.shown, window.window);
+        if (noButtons)
+            return;   // the fieldbus panel: its exit is a switch
+        QVERIFY2(clicks == 1, qPrintable(pressed + QStringLiteral(" clicked %1 times").arg(clicks)));
+        QVERIFY(!anyDefault);
     }
 
     // During a run Escape leaves the logger running; after Stop, Escape closes it and its port.

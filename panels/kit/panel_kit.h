@@ -27,8 +27,10 @@
 // accept() and done() all go through close(), as the Exit button and the title-bar cross do; the
 // driver marks the window closed, clears the flag and the loop ends at its next test; the panel's
 // Unload belongs in closeEvent and runs before the window hides. No push button of a PanelWindow
-// is default: Enter in a box does nothing unless the box handles it itself. Whoever owns the window releases it through driver.releaseWhenIdle(fn), which waits
-// until no loop of the driver is on the stack. Never WA_DeleteOnClose on a polling window.
+// is default: Enter in a box does nothing unless the box handles it itself; Enter on a button that
+// has the focus clicks it, as Space does. Whoever owns the window releases it through
+// driver.releaseWhenIdle(fn), which waits until no loop of the driver is on the stack. Never
+// WA_DeleteOnClose on a polling window.
 //
 // Port. When Open_Com fails at Load, PortOpenFailed(driver, title, text): beep, Yes/No box,
 // Close_Com; Yes ends the program (EndProgram, settings not written), No leaves the window open

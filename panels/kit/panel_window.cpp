@@ -68,7 +68,12 @@ void PanelWindow::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        event->accept();   // no default button: Enter that no box took does nothing
+        // No default button: Enter that no box took does nothing, but on a push button with the
+        // focus, which passes Enter on, it clicks that button as Space does.
+        event->accept();
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        if (focused && focused->isEnabled() && focused->isVisible() && !event->isAutoRepeat())
+            focused->click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -9,8 +9,9 @@
 // - reject(), accept() and done() from anywhere go the same way: no hide without the Unload. Inside
 //   the close path (QDialog::closeEvent calls reject()) they only hide with the result.
 // - No push button of the window is default or auto-default (set again at every show, so buttons
-//   made by a layout count too), and Enter or Return that reaches the window does nothing: Enter in
-//   a text box presses no button. A box with an Enter action of its own handles the key itself.
+//   made by a layout count too), and Enter or Return that reaches the window presses no other
+//   button: Enter in a text box presses none. A box with an Enter action of its own handles the key
+//   itself. Enter on a push button that has the focus clicks it, as Space does.
 #pragma once
 
 #include "panels/kit/panel_window.h"
