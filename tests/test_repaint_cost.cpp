@@ -4,11 +4,7 @@
 // plain fill and group boxes, and is left transparent over anything else (a sibling, a frame's
 // edge, a tab page, a picture, a checkable group box). Every window of the program, and of every
 // row of the demo bench, every tab page in turn, looks the same with them as without.
-#include "panels/install.h"
 #include "platform/frame_paint_cache.h"
-#include "search/main_window.h"
-#include "sim/sim.h"
-#include "sim/sim_units.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
 
@@ -132,33 +128,6 @@ QStringList differencesFromQt(QWidget &window)
         tabs->setCurrentIndex(shown);
     }
     return faults;
-}
-
-// The demo bench's modules and slot modules whose model no row of ProgramWindows() opens already
-// (the analog-input panel, for one, is arranged by model).
-std::vector<ProgramWindow> demoBenchRows(QString *error)
-{
-    std::vector<ProgramWindow> rows;
-    sim::Bus bus;
-    if (!sim::loadBench(bus, qEnvironmentVariable("VELK_SOURCE_DIR") + QStringLiteral("/sim/demo_bench.txt"), error))
-        return rows;
-    const auto add = [&](const QString &model, const QString &slot) {
-        const auto &known = ProgramWindows();
-        const bool listed = std::any_of(known.begin(), known.end(), [&](const ProgramWindow &w) {
-            return w.model == model && w.slotCode == slot && w.menuAction.isEmpty();
-        });
-        if (!listed && std::none_of(rows.begin(), rows.end(), [&](const ProgramWindow &w) { return w.model == model; }))
-            rows.push_back({QString(), model, slot, QString()});
-    };
-    for (const auto &module : bus.modules()) {
-        const auto &unitSlots = sim::unitState(*module).slotList;
-        if (unitSlots.empty())
-            add(module->model, QString());
-        for (const sim::UnitSlot &slot : unitSlots)
-            if (slot.module)
-                add(slot.module->model, slot.code);
-    }
-    return rows;
 }
 
 } // namespace
@@ -297,10 +266,10 @@ private slots:
     {
         QTest::addColumn<ProgramWindow>("window");
         for (const ProgramWindow &w : ProgramWindows())
-            QTest::newRow(qPrintable(w.window)) << w;
+            QTest::newRow(qPrintable(ProgramWindowName(w))) << w;
         QString error;
-        for (const ProgramWindow &w : demoBenchRows(&error))
-            QTest::newRow(qPrintable(QStringLiteral("demo bench ") + w.model)) << w;
+        for (const ProgramWindow &w : DemoBenchRows(&error))
+            QTest::newRow(qPrintable(ProgramWindowName(w))) << w;
         if (!error.isEmpty())
             QTest::newRow("demo bench") << ProgramWindow{};
     }
@@ -308,32 +277,16 @@ private slots:
     {
         QFETCH(ProgramWindow, window);
         QVERIFY2(!window.model.isEmpty(), "the demo bench did not load");
-        PanelHarness h;   // its environment resets every hook: install after it
-        InstallPanelsAndTools();
-        AddModulesFor(h, window);
-        MDIForm1 main;
+        PanelHarness h;
         QStringList faults;
         bool runLabelCheap = true;
-        bool looked = false;
-        const auto look = [&] {
-            if (looked || !h.panel())
-                return;
-            looked = true;
-            faults = differencesFromQt(*h.panel());
+        const bool opened = LookAtProgramWindow(h, window, [&](QDialog &shown) {
+            faults = differencesFromQt(shown);
             // The analog-input panel's run label blinks at every paint: it repaints alone.
-            if (auto *run = h.panel()->findChild<QLabel *>(QStringLiteral("lbRunStatus")); run && window.window == QLatin1String("frmAI"))
+            if (auto *run = shown.findChild<QLabel *>(QStringLiteral("lbRunStatus")); run && window.window == QLatin1String("frmAI"))
                 runLabelCheap = run->testAttribute(Qt::WA_OpaquePaintEvent);
-        };
-        // A polling window is looked at inside its loop's third event pass (polling waits for the
-        // pass to end), a window without a loop once its activation has run.
-        h.atPass(3, look);
-        h.closeAfterPasses(3);
-        h.drive = [&](QDialog &) {
-            QCoreApplication::processEvents();
-            look();
-        };
-        OpenProgramWindow(h, main, window);
-        QVERIFY2(looked, "no window opened");
+        });
+        QVERIFY2(opened, "no window opened");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QVERIFY(runLabelCheap);
     }

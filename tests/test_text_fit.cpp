@@ -8,21 +8,15 @@
 // at most its designed size plus what its captions need, on the screen it was designed for.
 // Every layout of tests/support/program_windows.h is a row, and so is every row of the demo bench.
 #include "core/globals.h"
-#include "panels/install.h"
-#include "search/main_window.h"
-#include "sim/sim_units.h"
 #include "platform/text_fit.h"
-#include "sim/sim.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
 
 #include "platform/controls/instrument_controls.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLayout>
@@ -473,86 +467,14 @@ private:
     QStringList faults_;
 };
 
-// A row of the demo bench as the search lists it: each module, and each module in a unit's slot.
-struct DemoRow {
-    QString name;
-    int address = 0;
-    QString model;
-    int32_t baud = 9600;
-    bool checksum = false;
-    int16_t foundBy = 0;
-    int slot = 0;
-};
-
-QString demoBenchFile() { return qEnvironmentVariable("VELK_SOURCE_DIR") + QStringLiteral("/sim/demo_bench.txt"); }
-
-const std::vector<DemoRow> &demoRows()
-{
-    static const std::vector<DemoRow> rows = [] {
-        std::vector<DemoRow> out;
-        sim::Bus bus;
-        if (!sim::loadBench(bus, demoBenchFile(), nullptr))
-            return out;
-        for (const auto &m : bus.modules()) {
-            const auto row = [&](const QString &model, int slot) {
-                const QString name = QStringLiteral("demo ") + QString::number(m->address, 16).rightJustified(2, QLatin1Char('0')).toUpper() +
-                                     QLatin1Char(' ') + model;
-                out.push_back({name, m->address, model, m->baud, m->checksum, int16_t(m->velk ? 0 : 1), slot});
-            };
-            row(m->model, 0);
-            const auto &unitSlots = sim::unitState(*m).slotList;
-            for (size_t i = 0; i < unitSlots.size(); ++i)
-                if (unitSlots[i].module)
-                    row(unitSlots[i].module->model, int(i));
-        }
-        return out;
-    }();
-    return rows;
-}
-
 // Every row: each layout of the program's windows, then each row of the demo bench.
 void addWindowRows()
 {
     QTest::addColumn<ProgramWindow>("window");
-    QTest::addColumn<int>("demo");
-    for (const ProgramWindow &w : ProgramWindowLayouts()) {
-        const QString name = w.window + QLatin1Char(' ') + w.model + (w.slotCode.isEmpty() ? QString() : QStringLiteral(" slot ") + w.slotCode) +
-                             (w.modbus ? QStringLiteral(" modbus") : QString());
-        QTest::newRow(qPrintable(name)) << w << -1;
-    }
-    for (size_t i = 0; i < demoRows().size(); ++i)
-        QTest::newRow(qPrintable(demoRows()[i].name)) << ProgramWindow{} << int(i);
-}
-
-// Opens the row's window as the program does (the list's click through the dispatch, a menu) and
-// calls `look` once the load has put its own texts in place: at the third pass of a polling
-// window, once its activation has run for a window without a loop.
-void openRow(PanelHarness &h, const ProgramWindow &w, int demo, const std::function<void(QDialog &)> &look)
-{
-    InstallPanelsAndTools();   // after the harness: its environment resets every hook
-    if (demo >= 0) {
-        const DemoRow &row = demoRows()[size_t(demo)];
-        sim::loadBench(h.bench.bus, demoBenchFile(), nullptr);
-        h.addSlotRow(row.address, row.model, row.slot, row.baud, row.checksum).FoundBy = row.foundBy;
-    } else {
-        AddModulesFor(h, w);
-    }
-    bool looked = false;
-    const auto once = [&] {
-        if (!looked && h.panel()) {
-            looked = true;
-            look(*h.panel());
-        }
-    };
-    h.atPass(3, once);
-    h.closeAfterPasses(3);
-    h.drive = [&](QDialog &) {
-        QCoreApplication::processEvents();
-        once();
-    };
-    MDIForm1 main;
-    OpenProgramWindow(h, main, w);
-    QVERIFY2(looked, "no window opened");
+    for (const ProgramWindow &w : ProgramWindowLayouts())
+        QTest::newRow(qPrintable(ProgramWindowName(w))) << w;
+    for (const ProgramWindow &w : DemoBenchRows())
+        QTest::newRow(qPrintable(ProgramWindowName(w))) << w;
 }
 
 // How much a control may widen (or grow in height) for its own caption: what its text, entries or
@@ -641,17 +563,20 @@ class TestTextFit : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(!demoRows().empty(), qPrintable(QStringLiteral("no demo bench rows in ") + demoBenchFile())); }
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(!DemoBenchRows(&error).empty(), qPrintable(error));
+    }
 
     void textsFit_data() { addWindowRows(); }
     void textsFit()
     {
         QFETCH(ProgramWindow, window);
-        QFETCH(int, demo);
         PanelHarness h;
         QStringList faults;
         QString windowName;
-        openRow(h, window, demo, [&](QDialog &shown) {
+        const bool opened = LookAtProgramWindow(h, window, [&](QDialog &shown) {
             windowName = QString::fromLatin1(shown.metaObject()->className());
             for (const QString &f : TextFitCheck(shown).faults()) {
                 const auto known = std::find_if(exceptions().keyBegin(), exceptions().keyEnd(), [&](const QString &key) {
@@ -662,6 +587,7 @@ private slots:
                     faults << f;
             }
         });
+        QVERIFY2(opened, "no window opened");
         QVERIFY2(faults.isEmpty(), qPrintable(windowName + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "))));
     }
 
@@ -672,7 +598,6 @@ private slots:
     void windowsKeepTheirSize()
     {
         QFETCH(ProgramWindow, window);
-        QFETCH(int, demo);
         const QSize screen(1280, 1024);
         PanelHarness h;
         QSize designed, room, shown;
@@ -685,7 +610,7 @@ private slots:
             }
         });
         const auto unhook = qScopeGuard([] { SetBeforeTextFit(nullptr); });
-        openRow(h, window, demo, [&](QDialog &w) { shown = w.size(); });
+        QVERIFY2(LookAtProgramWindow(h, window, [&](QDialog &w) { shown = w.size(); }), "no window opened");
         QVERIFY(designed.isValid());
         const QString sizes = QStringLiteral("designed %1, captions need up to %2 more, shown %3")
                                   .arg(sizeText(designed), sizeText(room), sizeText(shown));

@@ -1,10 +1,13 @@
 #include "support/program_windows.h"
 
+#include "panels/install.h"
 #include "search/main_window.h"
+#include "sim/sim.h"
 #include "sim/sim_units.h"
 #include "support/panel_harness.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 const std::vector<ProgramWindow> &ProgramWindows()
 {
@@ -63,12 +66,61 @@ const std::vector<ProgramWindow> &ProgramWindowLayouts()
     return layouts;
 }
 
+QString DemoBenchFile() { return qEnvironmentVariable("VELK_SOURCE_DIR") + QStringLiteral("/sim/demo_bench.txt"); }
+
+const std::vector<ProgramWindow> &DemoBenchRows(QString *error)
+{
+    static QString loadError;
+    static const std::vector<ProgramWindow> rows = [] {
+        std::vector<ProgramWindow> out;
+        sim::Bus bus;
+        if (!sim::loadBench(bus, DemoBenchFile(), &loadError))
+            return out;
+        for (const auto &m : bus.modules()) {
+            const auto row = [&](const QString &model, const QString &code, int slot) {
+                ProgramWindow w;
+                w.model = model;
+                w.slotCode = code;
+                w.modbus = !m->velk;
+                w.baud = m->baud;
+                w.checksum = m->checksum;
+                w.benchAddress = m->address;
+                w.slot = slot;
+                out.push_back(w);
+            };
+            row(m->model, {}, 0);
+            const auto &unitSlots = sim::unitState(*m).slotList;
+            for (size_t i = 0; i < unitSlots.size(); ++i)
+                if (unitSlots[i].module)
+                    row(unitSlots[i].module->model, unitSlots[i].code, int(i));
+        }
+        return out;
+    }();
+    if (error)
+        *error = rows.empty() && loadError.isEmpty() ? QStringLiteral("no modules in ") + DemoBenchFile() : loadError;
+    return rows;
+}
+
+QString ProgramWindowName(const ProgramWindow &w)
+{
+    if (w.benchAddress)
+        return QStringLiteral("demo ") + QString::number(w.benchAddress, 16).rightJustified(2, QLatin1Char('0')).toUpper() +
+               QLatin1Char(' ') + w.model;
+    return w.window + QLatin1Char(' ') + w.model + (w.slotCode.isEmpty() ? QString() : QStringLiteral(" slot ") + w.slotCode) +
+           (w.modbus ? QStringLiteral(" modbus") : QString());
+}
+
 void AddModulesFor(PanelHarness &h, const ProgramWindow &w)
 {
+    if (w.benchAddress) {
+        sim::loadBench(h.bench.bus, DemoBenchFile(), nullptr);
+        h.addSlotRow(w.benchAddress, w.model, w.slot, w.baud, w.checksum).FoundBy = w.modbus ? 1 : 0;
+        return;
+    }
     if (w.slotCode.isEmpty()) {
         int address = 0x01;
         for (const QString &model : w.model.split(QLatin1Char(',')))
-            h.addModule(address++, model, 9600, false, w.modbus ? 1 : 0);
+            h.addModule(address++, model, w.baud, w.checksum, w.modbus ? 1 : 0);
         return;
     }
     sim::Module &unit = h.addModule(0x01, QStringLiteral("PY20"));
@@ -86,4 +138,27 @@ void OpenProgramWindow(PanelHarness &h, MDIForm1 &main, const ProgramWindow &w)
     }
     if (QAction *action = main.findChild<QAction *>(w.menuAction))
         action->trigger();
+}
+
+bool LookAtProgramWindow(PanelHarness &h, const ProgramWindow &w, const std::function<void(QDialog &)> &look)
+{
+    InstallPanelsAndTools();
+    AddModulesFor(h, w);
+    bool looked = false;
+    const auto once = [&] {
+        if (!looked && h.panel()) {
+            looked = true;
+            look(*h.panel());
+        }
+    };
+    h.atPass(3, once);
+    h.closeAfterPasses(3);
+    h.drive = [&](QDialog &) {
+        QCoreApplication::processEvents();
+        once();
+    };
+    MDIForm1 main;
+    OpenProgramWindow(h, main, w);
+    h.drive = nullptr;   // it holds this call's locals
+    return looked;
 }
