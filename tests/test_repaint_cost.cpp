@@ -102,15 +102,11 @@ QStringList differencesFromQt(QWidget &window)
     CacheGroupBoxPaints(window);
     PaintTextLabelsOpaque(window);
     QStringList faults;
-    // A control may show another state at every other paint (a text box too narrow for its
-    // text scrolls it to and fro): the cheap render must match one of two of Qt's own in a row.
     const auto compare = [&](const QString &view) {
         SetCheapPaints(false);
-        const QImage qt[2] = {render(window), render(window)};
+        const QImage qt = render(window);
         SetCheapPaints(true);
-        const QImage cheap = render(window);
-        const QString where = difference(window, cheap, qt[0]);
-        if (!where.isEmpty() && !difference(window, cheap, qt[1]).isEmpty())
+        if (const QString where = difference(window, render(window), qt); !where.isEmpty())
             faults << view + QStringLiteral(": ") + where;
     };
     compare(QStringLiteral("as opened"));
