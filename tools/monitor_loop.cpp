@@ -85,14 +85,10 @@ void frmLogicMonitor::pass()
     statusPanel().setText(QStringLiteral(" "));
     const bool logging = anyTicked();
     RowIndex = 0;
-    std::vector<size_t> stepped;
-    for (size_t i = 0; i < modules_.size(); ++i) {
-        if (logging && lstModule->item(static_cast<int>(i))->checkState() != Qt::Checked)
-            continue;
-        moduleStep(i, logging);
-        stepped.push_back(i);
-    }
-    showPortLostInRows(stepped, logging);
+    for (size_t i = 0; i < modules_.size(); ++i)
+        if (stepsModule(i, logging))
+            moduleStep(i, logging);
+    showPortLostInRows(logging);
     if (!logging) {
         LastRowCount = RowIndex;
     } else if (RowIndex != LastRowCount) {
@@ -101,7 +97,13 @@ void frmLogicMonitor::pass()
     }
 }
 
-void frmLogicMonitor::showPortLostInRows(const std::vector<size_t> &stepped, bool logging)
+bool frmLogicMonitor::stepsModule(size_t i, bool logging) const
+{
+    // While logging, only the ticked modules are read.
+    return !logging || lstModule->item(static_cast<int>(i))->checkState() == Qt::Checked;
+}
+
+void frmLogicMonitor::showPortLostInRows(bool logging)
 {
     // The port's device went away in this pass: the modules read before it show the failure too,
     // not a reading the port can no longer confirm. Their rows lie where the pass wrote them.
@@ -109,7 +111,9 @@ void frmLogicMonitor::showPortLostInRows(const std::vector<size_t> &stepped, boo
     if (!tally || tally->deviceFailure() == 0)
         return;
     int row = 0;
-    for (const size_t i : stepped) {
+    for (size_t i = 0; i < modules_.size(); ++i) {
+        if (!stepsModule(i, logging))
+            continue;
         ++row;   // the header row stays
         for (const QString &text : MonitorFailedRows(modules_[i], logging, tally->deviceFailure()).rows)
             setRow(row++, text);

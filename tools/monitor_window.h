@@ -48,7 +48,8 @@ private:
     void runStart();
     void pass();
     void moduleStep(size_t i, bool logging);
-    void showPortLostInRows(const std::vector<size_t> &stepped, bool logging);
+    bool stepsModule(size_t i, bool logging) const;
+    void showPortLostInRows(bool logging);
     MonitorRows readFamily(MonitorEntry &e, bool logging);
     void selectSlotFor(MonitorEntry &e);
     void setRow(int row, const QString &text);
