@@ -1,6 +1,7 @@
 #include "platform/text_fit.h"
 
 #include "platform/controls/instrument_controls.h"
+#include "platform/controls/tab_rows.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -112,6 +113,8 @@ int missingWidth(QWidget &w)
         const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, group);
         return label.right() + 1 + kGap - group->width();
     }
+    if (auto *rows = qobject_cast<TabRows *>(&w))
+        return rows->rowsBar()->captionsWidth() + kGap - rows->width();
     if (auto *tabs = qobject_cast<QTabWidget *>(&w)) {
         const QFontMetrics fm(tabs->tabBar()->font());
         const int space = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs->tabBar());

@@ -12,7 +12,9 @@
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
 
+#include "panels/kit/panel_support.h"
 #include "platform/controls/instrument_controls.h"
+#include "platform/controls/tab_rows.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -308,7 +310,9 @@ private:
             if (!tabs.isTabVisible(i))
                 continue;
             const QString text = shownText(tabs.tabText(i));
-            const QRect r = tabs.tabRect(i);
+            // A bar of rows draws and takes clicks where it lays each tab out, not in Qt's one row.
+            const auto *rows = qobject_cast<TabRowsBar *>(&tabs);
+            const QRect r = rows ? rows->rowTabRect(i) : tabs.tabRect(i);
             if (fm.horizontalAdvance(text) + space / 2 > r.width() || !tabs.rect().contains(r))
                 fault(&tabs, text, QStringLiteral("tab %1 needs %2 px, shows %3")
                                        .arg(i)
@@ -503,9 +507,20 @@ QSize captionLack(QWidget &w)
     } else if (auto *tabs = qobject_cast<QTabWidget *>(&w)) {
         const QFontMetrics fm(tabs->tabBar()->font());
         const int space = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs->tabBar());
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->isTabVisible(i))
-                need += fm.horizontalAdvance(shownText(tabs->tabText(i))) + space;
+        // Tabs in rows share the width row by row, equally wide in a row: the widest caption of a
+        // row sets its tabs' width.
+        const auto *rows = qobject_cast<TabRowsBar *>(tabs->tabBar());
+        const int perRow = rows ? rows->tabsPerRow() : tabs->count();
+        for (int first = 0; first < tabs->count(); first += std::max(1, perRow)) {
+            const int last = std::min<int>(tabs->count(), first + std::max(1, perRow));
+            int widest = 0, row = 0;
+            for (int i = first; i < last; ++i) {
+                const int caption = fm.horizontalAdvance(shownText(tabs->tabText(i))) + space;
+                widest = std::max(widest, caption);
+                row += caption;
+            }
+            need = std::max(need, rows ? widest * (last - first) : row);
+        }
         need += kTitleGap;
     } else if (auto *box = qobject_cast<QComboBox *>(&w); box && box->count() > 0) {
         need = box->sizeHint().width();
@@ -618,6 +633,70 @@ private slots:
                  qPrintable(sizes));
         if (designed.width() <= screen.width() && designed.height() <= screen.height())
             QVERIFY2(shown.width() <= screen.width() && shown.height() <= screen.height(), qPrintable(sizes));
+    }
+
+    // The slot analog-input panels with nine tabs show them in three rows of three within their
+    // designed width, every caption whole; the RTD panel keeps its one row of five.
+    void tabRowsKeepTheDesignedWidth_data()
+    {
+        QTest::addColumn<ProgramWindow>("window");
+        QTest::addColumn<QSize>("designedTwips");
+        QTest::addColumn<int>("rows");
+        const QHash<QString, QPair<QSize, int>> designs{{QStringLiteral("frmPW73"), {QSize(9120, 7260), 3}},
+                                                        {QStringLiteral("frmPW73H"), {QSize(7700, 6900), 3}},
+                                                        {QStringLiteral("frmPW61"), {QSize(8400, 6600), 1}}};
+        for (const ProgramWindow &w : ProgramWindowLayouts())
+            if (designs.contains(w.window))
+                QTest::newRow(qPrintable(ProgramWindowName(w))) << w << designs[w.window].first << designs[w.window].second;
+    }
+    void tabRowsKeepTheDesignedWidth()
+    {
+        QFETCH(ProgramWindow, window);
+        QFETCH(QSize, designedTwips);
+        QFETCH(int, rows);
+        constexpr int kWidthSlack = 40;       // what captions may still add to the width
+        constexpr int kFurtherRows = 60;      // the rows of tabs past the first
+        PanelHarness h;
+        QStringList faults;
+        QSize shown;
+        const bool opened = LookAtProgramWindow(h, window, [&](QDialog &w) {
+            shown = w.size();
+            auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+            if (!tabs) {
+                faults << QStringLiteral("no SSTab1");
+                return;
+            }
+            QTabBar *bar = tabs->tabBar();
+            const auto *rowsBar = qobject_cast<TabRowsBar *>(bar);
+            const QFontMetrics fm(bar->font());
+            const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+            QSet<int> tops;
+            for (int i = 0; i < bar->count(); ++i) {
+                const QRect r = rowsBar ? rowsBar->rowTabRect(i) : bar->tabRect(i);
+                tops << r.top();
+                const QRect inWindow(bar->mapTo(&w, r.topLeft()), r.size());
+                if (fm.horizontalAdvance(bar->tabText(i)) + space / 2 > r.width() || !w.rect().contains(inWindow))
+                    faults << QStringLiteral("tab \"%1\" at %2,%3 %4x%5")
+                                  .arg(bar->tabText(i))
+                                  .arg(inWindow.x())
+                                  .arg(inWindow.y())
+                                  .arg(r.width())
+                                  .arg(r.height());
+            }
+            if (tops.size() != rows)
+                faults << QStringLiteral("%1 rows of tabs").arg(tops.size());
+            const int barBottom = bar->mapTo(&w, QPoint(0, bar->height())).y();
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->mapTo(&w, QPoint()).y() < barBottom)
+                    faults << QStringLiteral("page %1 starts above the last row of tabs").arg(i);
+        });
+        QVERIFY2(opened, "no window opened");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        const QSize designed(TwipsToPixels(designedTwips.width()), TwipsToPixels(designedTwips.height()));
+        const QString sizes = QStringLiteral("designed %1, shown %2").arg(sizeText(designed), sizeText(shown));
+        QVERIFY2(shown.width() <= designed.width() + kWidthSlack, qPrintable(sizes));
+        if (rows > 1)
+            QVERIFY2(shown.height() <= designed.height() + kFurtherRows, qPrintable(sizes));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/exchange.h"
 #include "panels/kit/poll_driver.h"
+#include "platform/controls/tab_rows.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/riz00.h"
@@ -128,6 +129,24 @@ int TwipsToPixels(int twips)
 QRect TwipsRect(int left, int top, int width, int height)
 {
     return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+void MakeRoomForTabRows(QWidget &window, TabRows &tabs)
+{
+    const int extra = tabs.extraRowsHeight();
+    if (extra <= 0)
+        return;
+    const int below = tabs.geometry().bottom();
+    for (QObject *child : window.children()) {
+        auto *control = qobject_cast<QWidget *>(child);
+        if (control && control != &tabs && !control->isWindow() && control->y() > below)
+            control->move(control->x(), control->y() + extra);
+    }
+    tabs.resize(tabs.width(), tabs.height() + extra);
+    if (window.minimumSize() == window.maximumSize())
+        window.setFixedSize(window.width(), window.height() + extra);
+    else
+        window.resize(window.width(), window.height() + extra);
 }
 
 QString ControlName(const QString &name, int index) { return name + QLatin1Char('_') + QString::number(index); }

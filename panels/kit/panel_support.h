@@ -16,6 +16,7 @@
 #include <vector>
 
 class PollDriver;
+class TabRows;
 struct VelkReplyForm;
 
 // ---- The module a panel works on ---------------------------------------------------------
@@ -106,6 +107,11 @@ private:
 // Twips to pixels at the screen's logical resolution (15 twips a pixel at 96 DPI).
 int TwipsToPixels(int twips);
 QRect TwipsRect(int left, int top, int width, int height);
+// A window laid out for one row of tabs whose tab control `tabs` shows its tabs in rows
+// (platform/controls/tab_rows.h): the tab control grows by the further rows, so its pages keep
+// the height they were laid out for, and the window grows with it; the window's controls below
+// the tab control move down as far. Call it once the tabs are added.
+void MakeRoomForTabRows(QWidget &window, TabRows &tabs);
 // Element `index` of the control array `name`: "Check1_0".
 QString ControlName(const QString &name, int index);
 template <class T>

@@ -1,6 +1,7 @@
 // frmPW73H's controls: the general tab, the eight channel tabs and the exit switch.
 #include "panels/slot_analog_input/channel_range_panel.h"
 #include "panels/kit/panel_controls.h"
+#include "platform/controls/tab_rows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +24,9 @@ void frmPW73H::buildLayout()
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(TwipsToPixels(7700), TwipsToPixels(6900));
-    SSTab1 = new QTabWidget(this);
+    // Nine tabs in three rows of three.
+    auto *tabs = new TabRows(3, this);
+    SSTab1 = tabs;
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->setGeometry(TwipsRect(120, 120, 7460, 5900));
     buildGeneralTab();
@@ -33,6 +36,7 @@ void frmPW73H::buildLayout()
     Toggle2->setObjectName(QStringLiteral("Toggle2"));
     Toggle2->setGeometry(TwipsRect(3500, 6120, 600, 600));
     label(this, QStringLiteral("Exit"), TwipsRect(4200, 6300, 600, 240));
+    MakeRoomForTabRows(*this, *tabs);
     connect(Toggle2, &ToggleSwitch::clicked, this, [this] { Toggle2_Click(); });
 }
 

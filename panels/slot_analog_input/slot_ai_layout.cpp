@@ -2,6 +2,7 @@
 // the exit switch.
 #include "panels/slot_analog_input/slot_ai_panel.h"
 #include "panels/kit/panel_controls.h"
+#include "platform/controls/tab_rows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 
 using panel_controls::button;
 using panel_controls::label;
@@ -20,7 +20,9 @@ using panel_controls::list;
 void frmPW73::buildLayout()
 {
     setFixedSize(TwipsToPixels(9120), TwipsToPixels(7260));
-    SSTab1 = new QTabWidget(this);
+    // Nine tabs in three rows of three.
+    auto *tabs = new TabRows(3, this);
+    SSTab1 = tabs;
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->setGeometry(TwipsRect(120, 120, 8880, 6060));
     auto *general = new QWidget;
@@ -41,6 +43,7 @@ void frmPW73::buildLayout()
     Toggle2->setGeometry(TwipsRect(4080, 6300, 600, 600));
     Toggle2->setFocusPolicy(Qt::StrongFocus);
     label(this, QStringLiteral("Exit"), TwipsRect(4800, 6480, 600, 240));
+    MakeRoomForTabRows(*this, *tabs);
     connectHandlers();
 }
 
