@@ -7,7 +7,8 @@
 // characters, holding a control character before its terminator, and with a character outside
 // its form. Where a routine does not read what follows its characters, other characters may
 // follow up to a bound (the longest answer of the command's family and 8 more): the reply at its
-// bound is read as the healthy one, one character more is garbled. A second table holds the
+// bound is read as the healthy one, one character more is garbled, and so is a byte with its high
+// bit set after the read characters. A second table holds the
 // replies that routines must read as their modules send them, with their outputs.
 #include "core/ai_settings.h"
 #include "core/analog_input_services.h"
@@ -446,6 +447,12 @@ std::vector<Case> cases()
                  [] { return panelExchange("~018", "BoardSensors"); }, 4});
     t.push_back({"slot channel range", "!0108", -1, [] { return panelExchange("$01S1C0B", "SlotChannelRange"); },
                  4, "!010", true, 15});
+    // A slot module's type code and configuration byte as the slot panels read it: an empty
+    // slot answers "!AA" alone, so a shorter reply is still one of the form.
+    t.push_back({"slot configuration", "!011A80", -1, [] { return panelExchange("$01S1B", "SlotConfig"); }, 4, {},
+                 false, 15});
+    // The alarm state the description reader asks for: the mode digit, then whatever the model adds.
+    t.push_back({"alarm state", "!011", -1, [] { return panelExchange("@01DI", "AlarmState"); }, -1, {}, true, 16});
     return t;
 }
 
@@ -486,8 +493,12 @@ private slots:
                 bad[c.badCharAt] = 'G';
                 QTest::addRow("%s outside its characters", c.name) << row << bad;
             }
-            if (c.bound > 0)
+            if (c.bound > 0) {
                 QTest::addRow("%s past its bound", c.name) << row << pastBound(c, 1);
+                // Within the bound, only printable characters may follow the read ones.
+                QTest::addRow("%s then 0x80", c.name) << row << healthy + '\x80';
+                QTest::addRow("%s then 0xFF", c.name) << row << healthy + '\xFF';
+            }
         }
     }
 

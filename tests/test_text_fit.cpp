@@ -698,6 +698,59 @@ private slots:
         if (rows > 1)
             QVERIFY2(shown.height() <= designed.height() + kFurtherRows, qPrintable(sizes));
     }
+
+    // Twips rounded to pixels can leave a neighbour a pixel or two inside a control's edge. When
+    // the control grows for its caption (a label wider, a selector switch's positions taller) that
+    // neighbour moves clear like one that started beside it, whichever of the two is drawn over
+    // the other, and stays in its row or column.
+    void neighbourJustInsideAGrownControlMovesClear_data()
+    {
+        QTest::addColumn<bool>("selector");      // false: a label too narrow; true: a selector too short
+        QTest::addColumn<int>("inside");         // pixels the neighbour starts inside the control's edge
+        QTest::addColumn<bool>("drawnOver");     // the neighbour is drawn over the control
+        QTest::newRow("label, 1 px, button under it") << false << 1 << false;
+        QTest::newRow("label, 2 px, button under it") << false << 2 << false;
+        QTest::newRow("label, 2 px, button over it") << false << 2 << true;
+        QTest::newRow("selector, 1 px, button under it") << true << 1 << false;
+        QTest::newRow("selector, 2 px, button under it") << true << 2 << false;
+        QTest::newRow("selector, 2 px, button over it") << true << 2 << true;
+    }
+    void neighbourJustInsideAGrownControlMovesClear()
+    {
+        QFETCH(bool, selector);
+        QFETCH(int, inside);
+        QFETCH(bool, drawnOver);
+        QWidget window;
+        window.resize(400, 300);
+        QWidget *grown = nullptr;
+        if (selector) {
+            auto *dial = new SelectorSwitch(&window);
+            dial->setPositionCount(6);
+            dial->setGeometry(10, 10, 20, 20);
+            grown = dial;
+        } else {
+            grown = new QLabel(QStringLiteral("A caption far wider than its place"), &window);
+            grown->setGeometry(10, 10, 40, 20);
+        }
+        auto *button = new QPushButton(QStringLiteral("OK"), &window);
+        const QRect designed = grown->geometry();
+        if (selector)
+            button->setGeometry(designed.x(), designed.bottom() + 1 - inside, 80, 24);
+        else
+            button->setGeometry(designed.right() + 1 - inside, designed.y(), 80, 24);
+        if (!drawnOver)
+            button->lower();
+        const QPoint placed = button->pos();
+
+        FitTextsToControls(window);
+
+        QVERIFY(selector ? grown->height() > designed.height() : grown->width() > designed.width());
+        QVERIFY2(!grown->geometry().intersects(button->geometry()),
+                 qPrintable(QStringLiteral("control %1,%2 %3, button at %4,%5")
+                                .arg(grown->x()).arg(grown->y()).arg(sizeText(grown->size()))
+                                .arg(button->x()).arg(button->y())));
+        QCOMPARE(selector ? button->x() : button->y(), selector ? placed.x() : placed.y());
+    }
 };
 
 QTEST_MAIN(TestTextFit)

@@ -20,6 +20,7 @@
 #include <memory>
 #include <thread>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,7 @@ private slots:
     void failedOpenSaysWhichDeviceAndWhy_data();
     void failedOpenSaysWhichDeviceAndWhy();
     void vanishedPseudoTerminalIsAReadOrSendError();
+    void deviceGoneWhileAwaitingTheAnswerIsAReadError();
     void frameLongerThanTheDeviceBufferGoesOutWholeOrFails();
     void inputIsReadInTheOrderItArrived();
 };
@@ -466,6 +468,36 @@ void TestTransaction::vanishedPseudoTerminalIsAReadOrSendError()
     QCOMPARE(ComPortFailureText(8), reason);
     QCOMPARE(Close_Com(8), ResultCode::Ok);
     QCOMPARE(Send_Receive_Cmd(8, "$01M", reply, 30000, 0, waited), ResultCode::PortNotOpen);
+}
+
+// The other side takes the command and hangs up before answering: the exchange ends with the
+// read error, not after its time-out, and the device is let go at once as after a failed send.
+void TestTransaction::deviceGoneWhileAwaitingTheAnswerIsAReadError()
+{
+    Com8PseudoTerminal pty;
+    if (!pty.ok)
+        QSKIP("no pseudo-terminals here");
+    QCOMPARE(Open_Com(8, 9600, 8, 0, 0), ResultCode::Ok);
+    QByteArray taken;
+    std::thread module([&] {
+        pollfd input{pty.master, POLLIN, 0};
+        char c = 0;
+        while (!taken.endsWith('\r') && ::poll(&input, 1, 10000) == 1 && ::read(pty.master, &c, 1) == 1)
+            taken += c;
+        pty.closeMaster();
+    });
+    QByteArray reply(80, ' ');
+    int32_t waited = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const int16_t result = Send_Receive_Cmd(8, "$01M", reply, 30000, 0, waited);
+    module.join();
+    QCOMPARE(taken, QByteArray("$01M\r"));
+    QCOMPARE(result, ResultCode::ReadError);
+    QVERIFY(clock.elapsed() < 10000);
+    QCOMPARE(reply, QByteArray(80, ' '));
+    QCOMPARE(DescriptorsOn(QString::fromLocal8Bit(pty.slave)), 0);
+    QCOMPARE(Close_Com(8), ResultCode::Ok);
 }
 
 // A frame the device cannot take at once goes out in pieces as the other end reads; when the other

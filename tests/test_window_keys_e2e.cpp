@@ -1,8 +1,9 @@
 // Every window the program installs, opened as the program opens it (InstallPanelsAndTools, a
 // click on the module's row or the tool's menu entry) against simulated modules: Escape while the
 // window polls goes through its unload; Enter in a box sends nothing unless that box has an Enter
-// action of its own; Enter on a push button with the focus clicks it; Escape during a data-logger
-// run does nothing; every model of the dispatch table opens its window.
+// action of its own; Enter on a push button with the focus clicks it, once however long it is
+// held; Escape during a data-logger run does nothing; every model of the dispatch table opens its
+// window.
 #include "core/globals.h"
 #include "panels/install.h"
 #include "panels/kit/panel_kit.h"
@@ -204,12 +205,22 @@ private slots:
         QVERIFY2(closedOn.isEmpty(), qPrintable(QStringLiteral("closed on Enter in: ") + closedOn.join(QLatin1Char(' '))));
     }
 
-    // Enter on the window's first push button that takes the focus clicks it, as Space does, and
-    // leaves every button neither default nor auto-default.
-    void enterClicksFocusedButton_data() { addWindowRows(); }
+    // Enter on the window's first push button that takes the focus clicks it, as Space does, once
+    // however long Enter is held (the key's auto-repeated presses click nothing), and leaves every
+    // button neither default nor auto-default.
+    void enterClicksFocusedButton_data()
+    {
+        QTest::addColumn<ProgramWindow>("window");
+        QTest::addColumn<int>("repeats");   // auto-repeated presses while Enter is held
+        for (const ProgramWindow &w : ProgramWindows()) {
+            QTest::newRow(qPrintable(w.window)) << w << 0;
+            QTest::addRow("%s, held", qPrintable(w.window)) << w << 5;
+        }
+    }
     void enterClicksFocusedButton()
     {
         QFETCH(ProgramWindow, window);
+        QFETCH(int, repeats);
         Opened o(window);
         // A prompt or file chooser the click opens is cancelled.
         setTextInput([](const TextRequest &) { return QString(); });
@@ -228,7 +239,12 @@ private slots:
             pressed = (*first)->objectName();
             QSignalSpy clicked(*first, &QPushButton::clicked);
             (*first)->setFocus();
-            QTest::keyClick(*first, Qt::Key_Return);
+            QTest::keyPress(*first, Qt::Key_Return);
+            for (int i = 0; i < repeats; ++i) {
+                QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+                QCoreApplication::sendEvent(*first, &again);
+            }
+            QTest::keyRelease(*first, Qt::Key_Return);
             clicks = int(clicked.count());
             for (QPushButton *b : dialog.findChildren<QPushButton *>())
                 anyDefault = anyDefault || b->isDefault() || b->autoDefault();
