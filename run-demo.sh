@@ -10,8 +10,9 @@ cd "$(dirname "$0")"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<'MSG'
 run-demo.sh: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).
-Start it from a desktop session, or give it a virtual X display:
-    xvfb-run -a ./run-demo.sh          (Debian package: xvfb)
+Start it from a desktop session, or give it a virtual X display (the first command installs
+xvfb-run with the other packages):
+    bash scripts/install-deps.sh && xvfb-run -a ./run-demo.sh
 MSG
   exit 1
 fi

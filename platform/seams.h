@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 
+class QMessageBox;
+
 // ---- Sleep and clock -------------------------------------------------------------------
 class Clock {
 public:
@@ -40,6 +42,12 @@ public:
 };
 MessageBoxes &messageBoxes();
 void setMessageBoxes(MessageBoxes *replacement);
+
+// The box the real seam shows, set up without showing it: title, prompt, icon and buttons. It is
+// made at least as wide as its title needs in a title bar (the title's text in the title bar's
+// font, bold, and room for the frame's icon and buttons): a window manager does not widen a box
+// for its title, it cuts the title.
+void SetUpMessageBox(QMessageBox &box, const QString &title, const QString &prompt, BoxIcon icon, BoxButtons buttons);
 
 // The application title of boxes without a title of their own.
 QString AppTitle();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need (only those missing);
+# Installs the Debian packages the build, the tests and the demo need (only those missing), with
+# xvfb and xauth for xvfb-run, the demo's virtual X display on a machine without a desktop;
 # with --fuzz, what the libFuzzer build needs instead (clang and its fuzzer runtime).
 set -euo pipefail
-PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libmodbus-dev socat)
+PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libmodbus-dev socat xvfb xauth)
 if [ "${1:-}" = --fuzz ]; then
   PACKAGES=(clang libclang-rt-14-dev)
 fi

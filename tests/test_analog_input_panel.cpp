@@ -321,29 +321,29 @@ private slots:
         QCOMPARE(LinkIdleSeconds, 0);
     }
 
-    // "Running !" blinks between red and the window's button face pass by pass, and takes the
-    // new button face once the window's palette has changed.
-    void runLabelBlinksRedAndButtonFace()
+    // "Running !" blinks pass by pass between red and no colour at all, whatever the window's
+    // palette: its off phase shows what lies beneath it.
+    void runLabelBlinksRedAndVanishes()
     {
         Opened o(QStringLiteral("QL73"));
-        QList<QColor> colours;
-        QColor buttonFace;
+        QStringList colours;
         for (int pass = 1; pass <= 4; ++pass)
             o.h.atPass(pass, [&, pass] {
                 auto *run = o.h.control<QLabel>("lbRunStatus");
                 QCOMPARE(run->text(), QStringLiteral("Running !"));
-                colours << run->palette().color(QPalette::WindowText);
-                if (pass == 1)
-                    buttonFace = run->window()->palette().color(QPalette::Button);
+                const QColor colour = run->palette().color(QPalette::WindowText);
+                colours << (colour.alpha() == 0 ? QStringLiteral("none") : colour.name());
                 if (pass == 2) {
                     QPalette cyan = run->window()->palette();
                     cyan.setColor(QPalette::Button, Qt::cyan);
+                    cyan.setColor(QPalette::Window, Qt::cyan);
                     run->window()->setPalette(cyan);
                 }
             });
         o.h.closeAfterPasses(4);
         o.h.open(0);
-        const QList<QColor> expected{Qt::red, buttonFace, Qt::red, Qt::cyan};
+        const QStringList expected{QStringLiteral("#ff0000"), QStringLiteral("none"), QStringLiteral("#ff0000"),
+                                   QStringLiteral("none")};
         QCOMPARE(colours, expected);
     }
 

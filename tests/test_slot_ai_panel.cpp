@@ -415,7 +415,7 @@ private slots:
         QVERIFY(u.f.h.boxes().isEmpty());
     }
 
-    // The run label blinks between red and the button face, pass by pass.
+    // The run label blinks between red and no colour, pass by pass.
     void runLabelBlinks()
     {
         AiUnit u({QStringLiteral("73")});

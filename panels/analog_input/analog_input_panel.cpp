@@ -95,10 +95,10 @@ void frmAI::blinkRunStatus()
     st_.BlinkState = static_cast<int16_t>(~st_.BlinkState);
     if (!runColours_) {
         QPalette red = runStatus_->palette();
-        QPalette button = red;
+        QPalette off = red;
         red.setColor(QPalette::WindowText, Qt::red);
-        button.setColor(QPalette::WindowText, palette().color(QPalette::Button));
-        runColours_ = {red, button};
+        off.setColor(QPalette::WindowText, RunLabelOffColour());
+        runColours_ = {red, off};
     }
     runStatus_->setPalette((*runColours_)[st_.BlinkState == -1 ? 0 : 1]);
 }

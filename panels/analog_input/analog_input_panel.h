@@ -272,8 +272,8 @@ private:
     uint8_t &PollActive = driver_.flag();
     QWidget *holder_ = nullptr;   // SSTab1: the frames and buttons the layout has not placed
     QLabel *runStatus_ = nullptr;
-    // The run label's palette in red and in the window's button colour: the label flips between
-    // them at every pass. Built at the first flip, again after the window's look has changed.
+    // The run label's palette in red and in its off colour (none: the label shows what lies
+    // beneath it): the label flips between them at every pass. Built at the first flip, again after the window's look has changed.
     std::optional<std::array<QPalette, 2>> runColours_;
     QRadioButton *twoChannelOption_ = nullptr;    // optSample(1)
     std::array<QLineEdit *, 8> channelBoxes_{};   // the value box of each channel, by ChannelCount

@@ -180,6 +180,10 @@ void KeepRunLabelBlinking(PollDriver &driver, std::function<int()> phase, std::f
     });
 }
 
+QColor RunLabelOffColour() { return QColor(0, 0, 0, 0); }
+
+QString RunLabelOffStyle() { return QStringLiteral("color: rgba(0, 0, 0, 0);"); }
+
 namespace {
 // The first object named `name` of class `type` under `parent`, searched as findChild does: the
 // direct children first, then each child's tree in turn.

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QPair>
 #include <QPointer>
@@ -166,3 +167,8 @@ T &PanelClassState()
 // gives the label's blink phase (0 or 1, or -1 while it does not blink), `invert` is the pass's
 // own inversion, run once more right before a paint that would repeat the last phase.
 void KeepRunLabelBlinking(PollDriver &driver, std::function<int()> phase, std::function<void()> invert);
+// The text colour of a run label in the off phase of its blink: no colour at all, so the label
+// shows exactly what it stands on (a tab page, a group box, the window), whatever that is painted
+// with. RunLabelOffStyle() is the same colour as a style sheet, for labels coloured by one.
+QColor RunLabelOffColour();
+QString RunLabelOffStyle();

@@ -58,7 +58,7 @@ void frmPW73H::setRunLabel(bool running)
     }
     lbRUN->setText(QStringLiteral("Running !"));
     BlinkPhase = BlinkPhase ? 0 : 1;
-    lbRUN->setStyleSheet(BlinkPhase ? QStringLiteral("color: red;") : QStringLiteral("color: palette(button);"));
+    lbRUN->setStyleSheet(BlinkPhase ? QStringLiteral("color: red;") : RunLabelOffStyle());
 }
 
 void frmPW73H::ScanChannels()

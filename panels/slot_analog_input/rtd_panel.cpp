@@ -57,7 +57,7 @@ void frmPW61::setLabel6(const QString &text, bool red)
 {
     Label6->setText(text);
     QPalette palette = Label6->palette();
-    palette.setColor(QPalette::WindowText, red ? QColor(0xFF, 0, 0) : palette.color(QPalette::Button));
+    palette.setColor(QPalette::WindowText, red ? QColor(0xFF, 0, 0) : RunLabelOffColour());
     Label6->setStyleSheet(QString());
     Label6->setPalette(palette);
 }

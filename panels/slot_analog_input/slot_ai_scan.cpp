@@ -53,7 +53,7 @@ void frmPW73::blinkLabel6()
 {
     BlinkPhase = static_cast<int16_t>(1 - BlinkPhase);
     QPalette palette = Label6->palette();
-    palette.setColor(QPalette::WindowText, BlinkPhase == 1 ? QColor(0xFF, 0, 0) : palette.color(QPalette::Button));
+    palette.setColor(QPalette::WindowText, BlinkPhase == 1 ? QColor(0xFF, 0, 0) : RunLabelOffColour());
     Label6->setPalette(palette);
 }
 
