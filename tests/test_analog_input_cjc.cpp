@@ -7,12 +7,12 @@
 #include "sim/sim_analog.h"
 #include "sim/sim_config.h"
 #include "support/panel_harness.h"
+#include "support/up_down_mouse.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QtTest>
 
 namespace {
@@ -219,8 +219,7 @@ private slots:
             b.box(box)->setText(start);
             const QString upDown = box == QLatin1String("txtOffset") ? QStringLiteral("UpDown2")
                                                                      : QStringLiteral("udSCJC_") + box.right(1);
-            auto *spin = b.h.control<QSpinBox>(upDown);
-            direction > 0 ? spin->stepUp() : spin->stepDown();
+            ClickUpDown(b.h.control<QWidget>(upDown), direction > 0);
             QCOMPARE(b.box(box)->text(), result);
             QCOMPARE(b.outOfRangeBox(QStringLiteral("Setting ") + model.left(4)), limit);
             QCOMPARE(b.h.boxes().size(), limit ? 1 : 0);

@@ -2,6 +2,7 @@
 // mapping, the arrangement per model, what Load shows, and the polling pass (read mode, range
 // warnings, failures, the stopped state, the port-failure box).
 #include "panels/analog_input/analog_input_panel.h"
+#include "panels/kit/up_down_arrows.h"
 #include "sim/sim_analog.h"
 #include "sim/sim_config.h"
 #include "support/panel_harness.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -225,7 +225,7 @@ private slots:
         o.h.record(0).AsciiOnly = foundBy == 1 ? 0 : -1;
         o.h.record(0).Checksum = 0;
         o.h.atPass(1, [&] {
-            auto *ud = o.h.control<QSpinBox>("updownAddress");
+            auto *ud = o.h.control<NumberArrows>("updownAddress");
             auto *chk = o.h.control<QComboBox>("cboChecksum");
             auto *fmt = o.h.control<QComboBox>("cboDataformat");
             auto *proto = o.h.control<QComboBox>("cboProtocol");

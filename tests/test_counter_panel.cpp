@@ -7,6 +7,7 @@
 #include "sim/sim_config.h"
 #include "sim/sim_counter_module.h"
 #include "support/panel_harness.h"
+#include "support/up_down_mouse.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -402,10 +403,10 @@ private slots:
         QFETCH(QString, after);
         QFETCH(int, beeps);
         Bench b;
+        b.counter.state().filter = true;   // the level frames take clicks only with the filter on
         b.run([&](frmQL96 &) {
             b.c<QLineEdit>("txtHLevel")->setText(start);
-            auto *steps = b.c<QAbstractSpinBox>("UpDown2");
-            up ? steps->stepUp() : steps->stepDown();
+            ClickUpDown(b.c<QWidget>("UpDown2"), up);
             QCOMPARE(b.c<QLineEdit>("txtHLevel")->text(), after);
             if (beeps == 0)
                 QVERIFY(std::abs(b.c<Knob>("HMeter")->value() - Val(after)) < 1e-4);
@@ -506,11 +507,11 @@ private slots:
             QCOMPARE(b.c<QComboBox>("cboCFMode")->currentIndex(), 1);
             QVERIFY(!b.c<SelectorSwitch>("selGateMode")->isEnabled());
             auto *address = b.c<QLineEdit>("txtAddress");
-            auto *steps = b.c<QAbstractSpinBox>("updownAddress");
-            steps->stepDown();
+            auto *steps = b.c<QWidget>("updownAddress");
+            ClickUpDown(steps, false);
             QCOMPARE(address->text(), QStringLiteral("1"));
             address->setText(QStringLiteral("247"));
-            steps->stepUp();
+            ClickUpDown(steps, true);
             QCOMPARE(address->text(), QStringLiteral("247"));
             QTest::keyClick(&p, Qt::Key_Escape);   // closes through the unload, like Exit
             QVERIFY(p.driver().closed());

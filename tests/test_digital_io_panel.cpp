@@ -5,6 +5,7 @@
 #include "core/di_reverse_table.h"
 #include "core/globals.h"
 #include "panels/digital_io/digital_io_panel.h"
+#include "panels/kit/up_down_arrows.h"
 #include "sim/inprocess_line.h"
 #include "sim/sim_digital.h"
 #include "sim/sim_units.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -221,7 +221,7 @@ private slots:
         Bench b;
         b.h.addModule(0x05, QStringLiteral("QL81"), 9600, false, 1);
         b.h.atPass(1, [&] {
-            auto *spin = b.h.control<QSpinBox>(QStringLiteral("updownAddress"));
+            auto *spin = b.h.control<NumberArrows>(QStringLiteral("updownAddress"));
             QCOMPARE(spin->minimum(), 1);
             QCOMPARE(spin->maximum(), 247);
             auto *cs = b.h.control<QComboBox>(QStringLiteral("cboChecksum"));

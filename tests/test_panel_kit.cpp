@@ -1,14 +1,19 @@
 // The panel kit driven through a small test panel opened by the dispatch: loop order, resume and
 // re-activation without nesting, deferred work, no pass under a box or modal child, closing and
 // program end during a pass, the port-failure box both ways, own VELK exchanges, the failure box
-// once per outage, per-class state, and the controller-mode idle timer.
+// once per outage, per-class state, and the controller-mode idle timer. And the kit's up-down
+// control on its own: mouse, held press, keys, limits, disabled, silent values.
 #include "panels/kit/panel_kit.h"
+#include "panels/kit/up_down_arrows.h"
 #include "platform/pord.h"
 #include "support/panel_harness.h"
+#include "support/up_down_mouse.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -309,6 +314,214 @@ private slots:
         k.h.open(0);
         QCOMPARE(LinkIdleSeconds, 0);
         QVERIFY(k.h.search->Timer1->isActive());
+    }
+
+    // Up-down: the two arrows are the whole control. A click anywhere steps exactly once, up in
+    // the upper rows and down in the lower ones, split at the middle; both halves are painted
+    // across the whole width.
+    void upDownHalvesFillTheControl_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("address spinner 17 x 22") << QSize(17, 22);
+        QTest::newRow("wide, odd height") << QSize(33, 23);
+        QTest::newRow("narrow") << QSize(12, 20);
+    }
+    void upDownHalvesFillTheControl()
+    {
+        QFETCH(QSize, size);
+        UpDownArrows arrows;
+        arrows.resize(size);
+        QSignalSpy ups(&arrows, &UpDownArrows::up);
+        QSignalSpy downs(&arrows, &UpDownArrows::down);
+        QStringList wrong;
+        int upRows = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            int rowUps = 0;
+            for (int x = 0; x < size.width(); ++x) {
+                ups.clear();
+                downs.clear();
+                ClickUpDownAt(&arrows, QPoint(x, y));
+                if (ups.size() + downs.size() != 1)
+                    wrong << QStringLiteral("(%1,%2): %3 up %4 down").arg(x).arg(y).arg(ups.size()).arg(downs.size());
+                rowUps += static_cast<int>(ups.size());
+            }
+            if (rowUps != 0 && rowUps != size.width())
+                wrong << QStringLiteral("row %1 steps both ways").arg(y);
+            if (rowUps != 0 && upRows != y)
+                wrong << QStringLiteral("row %1 steps up below a row that steps down").arg(y);
+            upRows += rowUps != 0 ? 1 : 0;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+        QVERIFY2(upRows == size.height() / 2 || upRows == (size.height() + 1) / 2, qPrintable(QString::number(upRows)));
+        QCOMPARE(UnpaintedColumns(arrows), QList<int>{});
+    }
+
+    // A held press steps once, then again at each tick of its timer: after a first delay, at a
+    // faster rate; off the held half it pauses, back on it goes on; released, it stops.
+    void upDownHeldPressRepeats()
+    {
+        UpDownArrows arrows;
+        arrows.resize(17, 22);
+        QSignalSpy ups(&arrows, &UpDownArrows::up);
+        QSignalSpy downs(&arrows, &UpDownArrows::down);
+        auto *repeat = arrows.findChild<QTimer *>();
+        QVERIFY(repeat);
+        const auto tick = [&] { QVERIFY(QMetaObject::invokeMethod(repeat, "timeout")); };
+
+        QTest::mousePress(&arrows, Qt::LeftButton, Qt::NoModifier, UpDownPoint(arrows, false));
+        QCOMPARE(downs.size(), 1);
+        QVERIFY(repeat->isActive());
+        const int firstDelay = repeat->interval();
+        tick();
+        QCOMPARE(downs.size(), 2);
+        QVERIFY2(repeat->interval() < firstDelay, qPrintable(QStringLiteral("%1 after %2").arg(repeat->interval()).arg(firstDelay)));
+        tick();
+        QCOMPARE(downs.size(), 3);
+
+        QTest::mouseMove(&arrows, UpDownPoint(arrows, true));
+        tick();
+        QCOMPARE(downs.size(), 3);
+        QTest::mouseMove(&arrows, UpDownPoint(arrows, false));
+        tick();
+        QCOMPARE(downs.size(), 4);
+
+        QTest::mouseRelease(&arrows, Qt::LeftButton, Qt::NoModifier, UpDownPoint(arrows, false));
+        QVERIFY(!repeat->isActive());
+        tick();
+        QCOMPARE(downs.size(), 4);
+        QCOMPARE(ups.size(), 0);
+    }
+
+    // Stepping a number moves it by the single step and stops at the limits, without wrapping:
+    // at a limit a step changes nothing and reports nothing.
+    void numberArrowsStopAtLimits_data()
+    {
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QList<int>>("values");   // valueChanged, one per click that moved it
+        QTest::newRow("address up to 255") << 0 << 255 << 1 << 254 << true << QList<int>{255};
+        QTest::newRow("Modbus address down to 1") << 1 << 247 << 1 << 2 << false << QList<int>{1};
+        QTest::newRow("tens up to 1000") << 0 << 1000 << 10 << 985 << true << QList<int>{995, 1000};
+        QTest::newRow("tens down to 0") << 0 << 1000 << 10 << 5 << false << QList<int>{0};
+    }
+    void numberArrowsStopAtLimits()
+    {
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        QFETCH(int, step);
+        QFETCH(int, start);
+        QFETCH(bool, up);
+        QFETCH(QList<int>, values);
+        NumberArrows arrows;
+        arrows.resize(17, 22);
+        arrows.setRange(minimum, maximum);
+        arrows.setSingleStep(step);
+        arrows.setValue(start);
+        QSignalSpy changes(&arrows, &NumberArrows::valueChanged);
+        QSignalSpy steps(&arrows, up ? &UpDownArrows::up : &UpDownArrows::down);
+        for (int i = 0; i < 4; ++i)
+            ClickUpDown(&arrows, up);
+        QList<int> seen;
+        for (const QList<QVariant> &change : changes)
+            seen << change.at(0).toInt();
+        QCOMPARE(seen, values);
+        QCOMPARE(arrows.value(), values.last());
+        QCOMPARE(steps.size(), values.size());
+    }
+
+    // Focus on a click and on Tab, as the design's up-down; then the Up and Down keys step, other
+    // keys do not.
+    void upDownKeys()
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *box = new QLineEdit(&window);
+        auto *arrows = new UpDownArrows(&window);
+        column->addWidget(box);
+        column->addWidget(arrows);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy ups(arrows, &UpDownArrows::up);
+        QSignalSpy downs(arrows, &UpDownArrows::down);
+
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(arrows->hasFocus());
+        box->setFocus();
+        ClickUpDown(arrows, true);
+        QVERIFY(arrows->hasFocus());
+        QCOMPARE(ups.size(), 1);
+
+        QTest::keyClick(arrows, Qt::Key_Up);
+        QTest::keyClick(arrows, Qt::Key_Down);
+        QTest::keyClick(arrows, Qt::Key_Down);
+        QTest::keyClick(arrows, Qt::Key_Left);
+        QTest::keyClick(arrows, Qt::Key_PageUp);
+        QCOMPARE(ups.size(), 2);
+        QCOMPARE(downs.size(), 2);
+    }
+
+    // A disabled up-down steps on no click, key or tick of a press held from before it was
+    // disabled.
+    void upDownDisabledDoesNothing()
+    {
+        QWidget window;
+        auto *arrows = new NumberArrows(&window);
+        arrows->setGeometry(0, 0, 17, 22);
+        arrows->setRange(0, 255);
+        arrows->setValue(5);
+        QSignalSpy changes(arrows, &NumberArrows::valueChanged);
+        QSignalSpy ups(arrows, &UpDownArrows::up);
+        QSignalSpy downs(arrows, &UpDownArrows::down);
+        auto *repeat = arrows->findChild<QTimer *>();
+        QVERIFY(repeat);
+
+        QTest::mousePress(arrows, Qt::LeftButton, Qt::NoModifier, UpDownPoint(*arrows, true));
+        QCOMPARE(changes.size(), 1);
+        arrows->setEnabled(false);
+        QMetaObject::invokeMethod(repeat, "timeout");
+        QTest::mouseRelease(arrows, Qt::LeftButton, Qt::NoModifier, UpDownPoint(*arrows, true));
+        for (const bool up : {true, false})
+            ClickUpDown(arrows, up);
+        QTest::keyClick(arrows, Qt::Key_Up);
+        QTest::keyClick(arrows, Qt::Key_Down);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(arrows->value(), 6);
+        QCOMPARE(ups.size(), 1);
+        QCOMPARE(downs.size(), 0);
+    }
+
+    // A value the program sets reports valueChanged as a spin box does (not up() or down(): no step
+    // of the user), and nothing at all under a QSignalBlocker.
+    void numberArrowsSetValue()
+    {
+        NumberArrows arrows;
+        arrows.setRange(0, 255);
+        QSignalSpy changes(&arrows, &NumberArrows::valueChanged);
+        QSignalSpy ups(&arrows, &UpDownArrows::up);
+        QSignalSpy downs(&arrows, &UpDownArrows::down);
+        {
+            const QSignalBlocker quiet(&arrows);
+            arrows.setValue(5);
+            arrows.setRange(1, 247);
+            arrows.setValue(3);
+        }
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(arrows.value(), 3);
+
+        arrows.setValue(7);
+        arrows.setValue(7);
+        arrows.setValue(300);
+        arrows.setMaximum(100);
+        QList<int> seen;
+        for (const QList<QVariant> &change : changes)
+            seen << change.at(0).toInt();
+        QCOMPARE(seen, (QList<int>{7, 247, 100}));
+        QCOMPARE(ups.size() + downs.size(), 0);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/tables.h"
 #include "panels/analog_output_counter/serial_ao_panel.h"
+#include "panels/kit/up_down_arrows.h"
 #include "sim/sim_analog.h"
 #include "sim/sim_config.h"
 #include "support/panel_harness.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -315,7 +315,7 @@ private slots:
             QVERIFY(!b.h.search->Timer1->isActive());
             auto *checksum = b.h.control<QComboBox>(QStringLiteral("cboChecksum"));
             QCOMPARE(checksum->currentText(), QStringLiteral("Disable"));
-            auto *updown = b.h.control<QSpinBox>(QStringLiteral("updownAddress"));
+            auto *updown = b.h.control<NumberArrows>(QStringLiteral("updownAddress"));
             QCOMPARE(updown->minimum(), 1);
             QCOMPARE(updown->maximum(), 247);
             QCOMPARE(b.h.control<QComboBox>(QStringLiteral("cboBaudrate"))->currentText(), QStringLiteral("9600"));

@@ -1,9 +1,10 @@
 // The single-line terminal on a simulated module: calibration question, typing, history and
-// "CmdLog.txt", a port that does not open, a rate change on an open port.
+// "CmdLog.txt", a port that does not open, a rate change on an open port, the time-out arrows.
 #include "support/fakes.h"
 #include "support/odd_files.h"
 #include "platform/safe_save.h"
 #include "support/sim_bench.h"
+#include "support/up_down_mouse.h"
 #include "core/globals.h"
 #include "sim/inprocess_line.h"
 #include "sim/sim_analog.h"
@@ -75,6 +76,40 @@ private slots:
         } else {
             QCOMPARE(t.bench.bus.sent().size(), size_t(1));
         }
+    }
+
+    // The time-out arrows step the time-out box by 10 between 0 and 1000, from the number the box
+    // holds (a typed one counts at the next step).
+    void timeoutArrows_data()
+    {
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<QString>("typed");   // empty: the box keeps what the load put in it
+        QTest::addColumn<QString>("clicks");  // u up, d down
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("up, up, down") << 100 << "" << "uud" << QStringList{" 110", " 120", " 110"};
+        QTest::newRow("stops at 1000") << 995 << "" << "uu" << QStringList{" 1000", " 1000"};
+        QTest::newRow("stops at 0") << 5 << "" << "dd" << QStringList{" 0", " 0"};
+        QTest::newRow("from a typed number") << 100 << "500" << "u" << QStringList{" 510"};
+    }
+    void timeoutArrows()
+    {
+        QFETCH(int, timeout);
+        QFETCH(QString, typed);
+        QFETCH(QString, clicks);
+        QFETCH(QStringList, texts);
+        Terminal t;
+        TimeoutMs = timeout;
+        frmTerminal w;
+        auto *box = t.c<QLineEdit>(w, "Text2");
+        if (!typed.isEmpty())
+            box->setText(typed);
+        QStringList seen;
+        for (const QChar click : clicks) {
+            ClickUpDown(t.c<QWidget>(w, "UpDown1"), click == QLatin1Char('u'));
+            seen << box->text();
+        }
+        QCOMPARE(seen, texts);
+        QCOMPARE(w.terminalTimeout(), texts.last().trimmed().toInt());
     }
 
     void typedLettersUpperCased()

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
-#include <QSpinBox>
 #include <QSlider>
 #include <QPushButton>
 #include <QRadioButton>
@@ -147,8 +146,6 @@ public:
                 checkSelectorCaptions(*selector);
             if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->objectName().contains(QLatin1String("address"), Qt::CaseInsensitive))
                 checkAddressBox(*edit);
-            else if (auto *spin = qobject_cast<QSpinBox *>(w))
-                checkSpinValues(*spin);
             else if (auto *slider = qobject_cast<QSlider *>(w))
                 checkScale(*slider);
             if (auto *line = qobject_cast<QFrame *>(w); (line && line->metaObject() == &QFrame::staticMetaObject &&
@@ -371,18 +368,6 @@ private:
         const int need = edit.fontMetrics().horizontalAdvance(longest);
         if (need > textRoom(edit))
             fault(&edit, longest, QStringLiteral("address box needs %1 px, has %2").arg(need).arg(textRoom(edit)));
-    }
-
-    // A spin box that shows its number holds its largest one whole.
-    void checkSpinValues(QSpinBox &spin)
-    {
-        auto *edit = spin.findChild<QLineEdit *>();
-        if (!edit || edit->isHidden() || textRoom(*edit) <= 0)
-            return;   // arrows without a field of their own
-        const QString longest = spin.prefix() + QString::number(spin.maximum()) + spin.suffix();
-        const int need = edit->fontMetrics().horizontalAdvance(longest);
-        if (need > textRoom(*edit))
-            fault(&spin, longest, QStringLiteral("value needs %1 px, shows %2").arg(need).arg(textRoom(*edit)));
     }
 
     // The scale under a slider (its ends, middle and unit) reads as one line: no label of the scale

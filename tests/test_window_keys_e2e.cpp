@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "panels/install.h"
 #include "panels/kit/panel_kit.h"
+#include "panels/kit/up_down_arrows.h"
 #include "platform/choosers.h"
 #include "platform/desktop.h"
 #include "search/main_window.h"
@@ -14,7 +15,6 @@
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
 
-#include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -39,14 +39,13 @@ bool hasEnterAction(const QWidget &box)
     return own.match(box.objectName()).hasMatch();
 }
 
-// The boxes a user can type Enter into: visible, enabled line edits and spin boxes (a spin box's
-// own line edit counts as the spin box).
+// The boxes a user can type Enter into: visible, enabled line edits and the up-down arrows beside
+// them (they take the focus too).
 QList<QWidget *> enterBoxes(QWidget &window)
 {
     QList<QWidget *> boxes;
     for (QWidget *w : window.findChildren<QWidget *>()) {
-        const bool edit = qobject_cast<QLineEdit *>(w) && !qobject_cast<QAbstractSpinBox *>(w->parentWidget());
-        if ((edit || qobject_cast<QAbstractSpinBox *>(w)) && w->isVisible() && w->isEnabled())
+        if ((qobject_cast<QLineEdit *>(w) || qobject_cast<UpDownArrows *>(w)) && w->isVisible() && w->isEnabled())
             boxes << w;
     }
     return boxes;

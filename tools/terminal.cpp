@@ -4,6 +4,7 @@
 
 #include "core/globals.h"
 #include "core/vb_text.h"
+#include "panels/kit/up_down_arrows.h"
 #include "platform/controls/instrument_controls.h"
 #include "platform/pord.h"
 #include "platform/safe_save.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QTimer>
 
 namespace {

@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSpinBox;
+class NumberArrows;
 class ToggleSwitch;
 
 constexpr int kTerminalHistory = 8;
@@ -71,7 +71,7 @@ private:
     QLabel *Label5 = nullptr;
     QLabel *Label6 = nullptr;
     QLineEdit *Text2 = nullptr;
-    QSpinBox *UpDown1 = nullptr;
+    NumberArrows *UpDown1 = nullptr;
     QLabel *Label2 = nullptr;
     QLineEdit *commandText = nullptr;
     QLabel *Label3 = nullptr;

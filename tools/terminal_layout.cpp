@@ -5,6 +5,7 @@
 #include "core/tables.h"
 #include "core/vb_text.h"
 #include "panels/kit/panel_support.h"
+#include "panels/kit/up_down_arrows.h"
 #include "platform/controls/instrument_controls.h"
 
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 
 namespace {
 
@@ -42,7 +42,7 @@ frmTerminal::frmTerminal(QWidget *parent) : PanelWindow(parent)
     connect(exitCmd, &QPushButton::clicked, this, [this] { close(); });
     connect(baudrateCombo, &QComboBox::activated, this, [this](int index) { onBaudChosen(index); });
     connect(Toggle1, &ToggleSwitch::clicked, this, [this] { onToggle(); });
-    connect(UpDown1, &QSpinBox::valueChanged, this, [this](int value) { onUpDown(value); });
+    connect(UpDown1, &NumberArrows::valueChanged, this, [this](int value) { onUpDown(value); });
     connect(cboCmdList, &QComboBox::activated, this,
             [this](int index) { commandText->setText(cboCmdList->itemText(index)); });
     commandText->installEventFilter(this);
@@ -89,10 +89,9 @@ void frmTerminal::buildLayout()
         side->setAutoFillBackground(true);
     Label6 = label(Frame1, "Label6", QStringLiteral("Timeout:"), TwipsRect(5300, 420, 800, 300));
     Text2 = named<QLineEdit>(Frame1, "Text2", TwipsRect(6120, 360, 800, 360));
-    UpDown1 = named<QSpinBox>(Frame1, "UpDown1", TwipsRect(6930, 360, 300, 360));
+    UpDown1 = named<NumberArrows>(Frame1, "UpDown1", TwipsRect(6930, 360, 300, 360));
     UpDown1->setRange(0, 1000);
     UpDown1->setSingleStep(10);
-    UpDown1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
 
     Label2 = label(this, "Label2", QStringLiteral("Command:"), TwipsRect(120, 1440, 1000, 300));
     commandText = named<QLineEdit>(this, "commandText", TwipsRect(1140, 1380, 3000, 360));

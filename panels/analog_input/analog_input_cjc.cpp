@@ -5,12 +5,12 @@
 #include "panels/analog_input/analog_input_panel.h"
 
 #include "core/analog_input_services.h"
+#include "panels/kit/up_down_arrows.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QSpinBox>
 #include <cstdlib>
 #include <span>
 
@@ -68,26 +68,14 @@ void SetText(QLineEdit *box, const QString &text)
         box->setText(text);
 }
 
-// An up-down button made of a spin box: every step reports its direction, and the box goes back
-// to the middle of its range, silently, ready for the next.
+// An up-down button: every step reports its direction, +1 up, -1 down.
 template <class F>
-void ConnectUpDown(QObject *owner, QSpinBox *spin, F onStep)
+void ConnectUpDown(QObject *owner, UpDownArrows *arrows, F onStep)
 {
-    if (!spin)
+    if (!arrows)
         return;
-    {
-        const QSignalBlocker quiet(spin);
-        spin->setRange(-1, 1);
-        spin->setValue(0);
-    }
-    QObject::connect(spin, &QSpinBox::valueChanged, owner, [spin, onStep](int value) {
-        {
-            const QSignalBlocker quiet(spin);
-            spin->setValue(0);
-        }
-        if (value != 0)
-            onStep(value > 0 ? 1 : -1);
-    });
+    QObject::connect(arrows, &UpDownArrows::up, owner, [onStep] { onStep(1); });
+    QObject::connect(arrows, &UpDownArrows::down, owner, [onStep] { onStep(-1); });
 }
 
 } // namespace
@@ -96,12 +84,12 @@ void frmAI::ConnectCJCControls()
 {
     for (int i = 0; i < 2; ++i)
         connect(c<QRadioButton>(QStringLiteral("optCJC"), i), &QRadioButton::clicked, this, [this, i] { OptCJCClick(i); });
-    ConnectUpDown(this, c<QSpinBox>(QStringLiteral("UpDown2")), [this](int direction) {
+    ConnectUpDown(this, c<UpDownArrows>(QStringLiteral("UpDown2")), [this](int direction) {
         StepOffsetBox(c<QLineEdit>(QStringLiteral("txtOffset")), direction, -kModuleOffsetLimit, kModuleOffsetLimit,
                       QStringLiteral("+00.0"));
     });
     for (int i = 0; i < 8; ++i) {
-        ConnectUpDown(this, c<QSpinBox>(QStringLiteral("udSCJC"), i), [this, i](int direction) {
+        ConnectUpDown(this, c<UpDownArrows>(QStringLiteral("udSCJC"), i), [this, i](int direction) {
             const bool tenths = OffsetsInTenths(module_.model);
             StepOffsetBox(c<QLineEdit>(QStringLiteral("txtSCJC"), i), direction,
                           tenths ? kTenthsLow : -kModuleOffsetLimit, tenths ? kTenthsHigh : kModuleOffsetLimit,

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTreeWidget>
 
 using panel_controls::make;
@@ -77,7 +76,6 @@ void frmAI::BuildDesign()
     addr->setText(QStringLiteral("0"));
     auto *ud = make<NumberArrows>(cfg, QStringLiteral("updownAddress"), cl + cw - 300, row(1), 300, kRowHeight);
     ud->setRange(0, 255);
-    ud->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     label(cfg, QStringLiteral("lbBaudrate"), QStringLiteral("Baud Rate:"), 120, row(2), lw, kRowHeight);
     make<QComboBox>(cfg, QStringLiteral("cboBaudrate"), cl, row(2), cw, kRowHeight);
     label(cfg, QStringLiteral("lbChecksum"), QStringLiteral("Checksum:"), 120, row(3), lw, kRowHeight);
@@ -125,7 +123,7 @@ void frmAI::BuildDesign()
         off->setText(QStringLiteral("+00.0"));
         off->setToolTip(QStringLiteral("For single channel CJC setting"));
         off->hide();
-        make<QSpinBox>(multi, n("udSCJC", i), 3200, 600 + i * 450, 255, 300)->hide();
+        make<UpDownArrows>(multi, n("udSCJC", i), 3200, 600 + i * 450, 255, 300)->hide();
     }
     label(multi, QStringLiteral("lbCJC"), QStringLiteral("CH : CJC"), 2400, 300, 1000)->hide();
     auto *base = make<QFrame>(multi, QStringLiteral("baseLine"), 100, 4300, 4700, 20);
@@ -145,7 +143,7 @@ void frmAI::BuildDesign()
     box(cjc, QStringLiteral("txtCJCTemperature"), 1200, 270, 1200);
     label(cjc, QStringLiteral("lbOffset"), QStringLiteral("CJC Offset :"), 1200, 700, 1000);
     make<QLineEdit>(cjc, QStringLiteral("txtOffset"), 2250, 650, 800, 315);
-    make<QSpinBox>(cjc, QStringLiteral("UpDown2"), 3050, 650, 255, 315);
+    make<UpDownArrows>(cjc, QStringLiteral("UpDown2"), 3050, 650, 255, 315);
     button(cjc, QStringLiteral("cmdOffset"), QStringLiteral("Setting"), 900, 345)->move(TwipsToPixels(3400), TwipsToPixels(650));
     auto *deg = make<QWidget>(cjc, QStringLiteral("fraDeg"), 2600, 200, 1700, 400);
     option(deg, n("optDeg", 0), QStringLiteral("1.0 "), 0, 60, 800);

@@ -7,6 +7,7 @@
 #include "core/config_services.h"
 #include "core/identification.h"
 #include "core/tables.h"
+#include "panels/kit/up_down_arrows.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
 #include "search/dispatch.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSpinBox>
 
 void frmAI::Load()
 {
@@ -35,8 +35,13 @@ void frmAI::Load()
 
     // 3-5.
     st_.PanelFoundBy = module_.protocol;
-    if (st_.PanelFoundBy == 1)
-        c<QSpinBox>(QStringLiteral("updownAddress"))->setRange(1, 247);
+    {
+        auto *updown = c<NumberArrows>(QStringLiteral("updownAddress"));
+        const QSignalBlocker quiet(updown);
+        if (st_.PanelFoundBy == 1)
+            updown->setRange(1, 247);
+        updown->setValue(module_.address);
+    }
     PauseSearchIdleTimer();
     if (ControllerMode == 1)
         for (const char *name : {"cboBaudrate", "cboChecksum", "updownAddress", "txtAddress", "cboProtocol"})

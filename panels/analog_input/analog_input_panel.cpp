@@ -5,6 +5,7 @@
 #include "core/analog_input_services.h"
 #include "core/config_lists.h"
 #include "core/reporting.h"
+#include "panels/kit/up_down_arrows.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
 #include "search/dispatch.h"
@@ -33,6 +34,9 @@ frmAI::frmAI()
     twoChannelOption_ = c<QRadioButton>(QStringLiteral("optSample"), 1);
     connect(c<QPushButton>(QStringLiteral("cmdExit")), &QPushButton::clicked, this, [this] { close(); });
     connect(c<QPushButton>(QStringLiteral("CmdConfigSetting")), &QPushButton::clicked, this, [this] { CmdConfigSetting(); });
+    // The spinner steps the number in the address box; a value set by the panel shows nothing.
+    connect(c<NumberArrows>(QStringLiteral("updownAddress")), &NumberArrows::valueChanged, this,
+            [this](int v) { c<QLineEdit>(QStringLiteral("txtAddress"))->setText(QString::number(v)); });
     ConnectChannelControls();
     ConnectCJCControls();
     ConnectOptionControls();

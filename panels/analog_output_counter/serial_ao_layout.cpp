@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 
 namespace {
 
@@ -132,9 +131,8 @@ void SerialAoPanel::buildConfigFrame()
     updownAddress = new NumberArrows(Frame1);
     updownAddress->setObjectName(QStringLiteral("updownAddress"));
     updownAddress->setGeometry(TwipsRect(3100, top, 350, 300));
-    updownAddress->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     updownAddress->setRange(0, 255);
-    connect(updownAddress, &QSpinBox::valueChanged, this,
+    connect(updownAddress, &NumberArrows::valueChanged, this,
             [this](int value) { txtAddress->setText(QLatin1Char(' ') + QString::number(value)); });
     row(QStringLiteral("Address:"));
     if (!perChannelRange) {

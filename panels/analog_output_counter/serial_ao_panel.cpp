@@ -8,6 +8,7 @@
 #include "core/identification.h"
 #include "core/reporting.h"
 #include "core/tables.h"
+#include "panels/kit/up_down_arrows.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
 
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <algorithm>
 #include <memory>
 #include <optional>

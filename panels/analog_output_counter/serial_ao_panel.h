@@ -31,7 +31,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+class NumberArrows;
 
 // What sets the three windows apart.
 struct SerialAoTraits {
@@ -172,7 +172,7 @@ private:
     std::array<QPushButton *, 2> cmdChSettingButton{};
     QGroupBox *Frame1 = nullptr;
     QLineEdit *txtAddress = nullptr;
-    QSpinBox *updownAddress = nullptr;
+    NumberArrows *updownAddress = nullptr;
     QComboBox *cboRange = nullptr;
     QComboBox *cboDataformat = nullptr;
     QComboBox *cboSlew = nullptr;

@@ -7,13 +7,13 @@
 #include "core/globals.h"
 #include "core/identification.h"
 #include "core/list_refresh.h"
+#include "panels/kit/up_down_arrows.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QSpinBox>
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "core/globals.h"
 #include "panels/digital_io/twips_geometry.h"
+#include "panels/kit/up_down_arrows.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <cmath>
 
 namespace {

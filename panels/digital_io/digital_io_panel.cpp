@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 
 namespace {
 
@@ -144,8 +143,7 @@ void frmDIO::buildControls()
     txtAddress = PlaceTwips<QLineEdit>(Frame1, QStringLiteral("txtAddress"), 1500, 700, 1400, 330);
     updownAddress = PlaceTwips<NumberArrows>(Frame1, QStringLiteral("updownAddress"), 2900, 700, 500, 330);
     updownAddress->setRange(0, 255);
-    updownAddress->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    connect(updownAddress, &QSpinBox::valueChanged, this, [this](int v) {
+    connect(updownAddress, &NumberArrows::valueChanged, this, [this](int v) {
         // The spinner steps the number in the address box; a value set by the panel sends nothing.
         txtAddress->setText(QString::number(v));
     });

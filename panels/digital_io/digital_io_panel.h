@@ -19,7 +19,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+class NumberArrows;
 
 // The lamp family decisions of a model: DX follows QL, FX follows PW.
 enum class DioFamily { QL, PV, PW, Other };
@@ -165,5 +165,5 @@ private:
     QComboBox *cboChecksum = nullptr;
     QComboBox *cboBaudrate = nullptr;
     QLineEdit *txtAddress = nullptr;
-    QSpinBox *updownAddress = nullptr;
+    NumberArrows *updownAddress = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/list_refresh.h"
 #include "core/reporting.h"
+#include "panels/kit/up_down_arrows.h"
 #include "platform/pord.h"
 
 #include <QComboBox>
@@ -54,8 +55,8 @@ void monitor::connectHandlers()
     });
     connect(settingCmd, &QPushButton::clicked, this, [this] { settingClicked(); });
     // The up-down controls step their boxes.
-    connect(UpDown1, &QScrollBar::valueChanged, this, [this](int v) { addressText->setText(QString::number(v)); });
-    connect(UpDown2, &QScrollBar::valueChanged, this, [this](int v) { eppaddrText->setText(QString::number(v)); });
+    connect(UpDown1, &NumberArrows::valueChanged, this, [this](int v) { addressText->setText(QString::number(v)); });
+    connect(UpDown2, &NumberArrows::valueChanged, this, [this](int v) { eppaddrText->setText(QString::number(v)); });
 }
 
 void monitor::storeOutputs(bool powerOn)

@@ -1,6 +1,7 @@
 // The controls of the watchdog board panel.
 #include "panels/digital_io/watchdog_board_panel.h"
 #include "panels/kit/panel_controls.h"
+#include "panels/kit/up_down_arrows.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -39,12 +40,11 @@ ToggleSwitch *toggle(QWidget *parent, const QString &name)
     return t;
 }
 
-QScrollBar *upDown(QWidget *parent, const QString &name, int maximum)
+NumberArrows *upDown(QWidget *parent, const QString &name, int maximum)
 {
-    auto *u = named(new QScrollBar(Qt::Vertical, parent), name);
+    auto *u = named(new NumberArrows(parent), name);
     u->setRange(0, maximum);
-    u->setInvertedAppearance(true);
-    u->setFixedSize(16, 24);
+    u->setFixedSize(u->sizeHint());
     return u;
 }
 

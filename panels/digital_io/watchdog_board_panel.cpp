@@ -2,6 +2,7 @@
 // event pass, the EEPROM table and unload.
 #include "panels/digital_io/watchdog_board_panel.h"
 #include "panels/kit/panel_controls.h"
+#include "panels/kit/up_down_arrows.h"
 
 #include "core/exchange.h"
 #include "core/globals.h"

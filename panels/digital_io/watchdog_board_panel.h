@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class NumberArrows;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -132,7 +133,7 @@ private:
     QPushButton *Command4 = nullptr;
     QTabWidget *SSTab1 = nullptr;
     QLineEdit *addressText = nullptr;
-    QScrollBar *UpDown1 = nullptr;
+    NumberArrows *UpDown1 = nullptr;
     QComboBox *baudrateCombo = nullptr;
     QComboBox *checksumCombo = nullptr;
     QPushButton *settingCmd = nullptr;
@@ -144,7 +145,7 @@ private:
     std::array<QLabel *, 3> pwmLabel{};
     QListWidget *eepromList = nullptr;
     QLineEdit *eppaddrText = nullptr;
-    QScrollBar *UpDown2 = nullptr;
+    NumberArrows *UpDown2 = nullptr;
     QLineEdit *eppdataText = nullptr;
     ToggleSwitch *Toggle5 = nullptr;
     ToggleSwitch *Toggle6 = nullptr;

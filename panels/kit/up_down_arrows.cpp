@@ -1,23 +1,207 @@
 #include "panels/kit/up_down_arrows.h"
 
-#include <QLineEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionSpinBox>
+#include <QStylePainter>
 
-#include <cstdlib>
+#include <algorithm>
 
-UpDownArrows::UpDownArrows(QWidget *parent) : QAbstractSpinBox(parent)
+UpDownArrows::UpDownArrows(QWidget *parent) : QWidget(parent)
 {
-    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    setReadOnly(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);   // each half shows the hover on its own
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(&repeat_, &QTimer::timeout, this, [this] { repeatStep(); });
 }
 
-void UpDownArrows::stepBy(int steps)
+// As wide as the arrow column of a spin box (its border included), as tall as the spin box.
+QSize UpDownArrows::sizeHint() const
 {
-    for (int i = 0; i < std::abs(steps); ++i)
-        steps > 0 ? emit up() : emit down();
+    QStyleOptionSpinBox spin;
+    spin.initFrom(this);
+    spin.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+    spin.frame = true;
+    spin.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+    QStyleOptionFrame field;   // a spin box's frameless text field
+    field.initFrom(this);
+    field.lineWidth = 0;
+    const QSize text =
+        style()->sizeFromContents(QStyle::CT_LineEdit, &field, QSize(80, std::max(fontMetrics().height(), 14) + 2), nullptr);
+    spin.rect = QRect(QPoint(0, 0), style()->sizeFromContents(QStyle::CT_SpinBox, &spin, text, nullptr));
+    const QRect arrow = style()->subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxUp, nullptr);
+    return QSize(std::max(spin.rect.width() - arrow.left() + 1, 12), spin.rect.height());
 }
 
-NumberArrows::NumberArrows(QWidget *parent) : QSpinBox(parent)
+QSize UpDownArrows::minimumSizeHint() const { return QSize(8, 8); }
+
+void UpDownArrows::step(int direction) { direction > 0 ? emit up() : emit down(); }
+
+int UpDownArrows::halfAt(const QPoint &pos) const
 {
-    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    lineEdit()->hide();
+    if (!rect().contains(pos))
+        return 0;
+    return pos.y() < height() / 2 ? 1 : -1;
+}
+
+QRect UpDownArrows::halfRect(int direction) const
+{
+    const int split = height() / 2;
+    return direction > 0 ? QRect(0, 0, width(), split) : QRect(0, split, width(), height() - split);
+}
+
+void UpDownArrows::userStep(int direction)
+{
+    if (stepping_ || !isEnabled())
+        return;
+    stepping_ = true;
+    step(direction);
+    stepping_ = false;
+}
+
+void UpDownArrows::repeatStep()
+{
+    if (!pressed_) {
+        repeat_.stop();
+        return;
+    }
+    repeat_.setInterval(std::max(1, style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, this)));
+    if (overPressed_)
+        userStep(pressed_);
+}
+
+void UpDownArrows::release()
+{
+    repeat_.stop();
+    if (pressed_) {
+        pressed_ = 0;
+        overPressed_ = false;
+        update();
+    }
+}
+
+void UpDownArrows::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    for (const int direction : {1, -1}) {
+        QStyleOptionButton half;
+        half.initFrom(this);
+        half.rect = halfRect(direction);
+        half.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+        const bool down = pressed_ == direction && overPressed_;
+        half.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
+        if (isEnabled() && hovered_ == direction)
+            half.state |= QStyle::State_MouseOver;
+        p.drawPrimitive(QStyle::PE_PanelButtonCommand, half);
+
+        QStyleOption arrow = half;
+        const int margin = std::min({2, half.rect.width() / 4, half.rect.height() / 4});
+        arrow.rect = half.rect.adjusted(margin, margin, -margin, -margin);
+        if (down)
+            arrow.rect.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &half, this),
+                                 style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &half, this));
+        p.drawPrimitive(direction > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, arrow);
+    }
+}
+
+void UpDownArrows::mousePressEvent(QMouseEvent *event)
+{
+    const int half = halfAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !half || pressed_) {
+        event->ignore();
+        return;
+    }
+    pressed_ = half;
+    overPressed_ = true;
+    update();
+    repeat_.start(std::max(1, style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, this)));
+    userStep(half);
+}
+
+void UpDownArrows::mouseMoveEvent(QMouseEvent *event)
+{
+    const int half = halfAt(event->position().toPoint());
+    const bool over = pressed_ && half == pressed_;
+    if (half != hovered_ || over != overPressed_) {
+        hovered_ = half;
+        overPressed_ = over;
+        update();
+    }
+}
+
+void UpDownArrows::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        release();
+}
+
+void UpDownArrows::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+        userStep(event->key() == Qt::Key_Up ? 1 : -1);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void UpDownArrows::leaveEvent(QEvent *event)
+{
+    if (hovered_) {
+        hovered_ = 0;
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
+// A window that comes up over the held arrows (a step's message box) takes the focus and the
+// mouse: the repeat ends there rather than stepping on under it.
+void UpDownArrows::focusOutEvent(QFocusEvent *event)
+{
+    release();
+    QWidget::focusOutEvent(event);
+}
+
+void UpDownArrows::hideEvent(QHideEvent *event)
+{
+    release();
+    hovered_ = 0;
+    QWidget::hideEvent(event);
+}
+
+void UpDownArrows::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        release();
+        hovered_ = 0;
+    }
+    QWidget::changeEvent(event);
+}
+
+NumberArrows::NumberArrows(QWidget *parent) : UpDownArrows(parent) {}
+
+void NumberArrows::setValue(int value)
+{
+    value = std::clamp(value, minimum_, maximum_);
+    if (value == value_)
+        return;
+    value_ = value;
+    emit valueChanged(value_);
+}
+
+void NumberArrows::setRange(int minimum, int maximum)
+{
+    minimum_ = minimum;
+    maximum_ = std::max(minimum, maximum);
+    setValue(value_);
+}
+
+void NumberArrows::step(int direction)
+{
+    const long long next = std::clamp<long long>(static_cast<long long>(value_) + static_cast<long long>(direction) * singleStep_,
+                                                 minimum_, maximum_);
+    if (next == value_)
+        return;
+    setValue(static_cast<int>(next));
+    UpDownArrows::step(direction);
 }

@@ -1,25 +1,85 @@
-// Up and down arrows without a value of their own: each step emits up() or down().
+// The up-down control: two arrow buttons, up above down, that share the whole control between
+// them (no text field of its own; the box it steps stands beside it). A press on a half steps
+// once and, while held over that half, repeats after a first delay at a faster rate; the Up and
+// Down keys step when it has the focus, which it takes on a click and on Tab. Drawn with the
+// widget's style: a button bevel per half with the style's arrow, sunken while pressed.
 #pragma once
 
-#include <QAbstractSpinBox>
-#include <QSpinBox>
+#include <QTimer>
+#include <QWidget>
 
-class UpDownArrows : public QAbstractSpinBox {
+#include <algorithm>
+
+// Up and down arrows without a value of their own: each step of the user emits up() or down().
+class UpDownArrows : public QWidget {
     Q_OBJECT
 public:
     explicit UpDownArrows(QWidget *parent = nullptr);
-    void stepBy(int steps) override;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void up();
     void down();
 
 protected:
-    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+    // One step of the user, +1 up, -1 down.
+    virtual void step(int direction);
+
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // The half at a point: +1 the upper (up), -1 the lower (down).
+    int halfAt(const QPoint &pos) const;
+    QRect halfRect(int direction) const;
+    void userStep(int direction);
+    void repeatStep();
+    void release();
+
+    QTimer repeat_{this};
+    int pressed_ = 0;        // the half held down, 0 when none
+    bool overPressed_ = false;
+    int hovered_ = 0;
+    bool stepping_ = false;  // a step's handler is running (it may open a window of its own)
 };
 
-// Up and down arrows that step a number (the address spinner beside an address box): the number
-// shows in the box the arrows step, so the arrows show none of their own.
-class NumberArrows : public QSpinBox {
+// Up and down arrows that step a number (the address spinner beside an address box), with the
+// number calls of a spin box: each step moves the value by the single step and stops at the
+// limits; valueChanged(int) whenever the value changes, from setValue and setRange too (wrap
+// values the panel sets in a QSignalBlocker). The number shows in the box the arrows step.
+class NumberArrows : public UpDownArrows {
+    Q_OBJECT
 public:
     explicit NumberArrows(QWidget *parent = nullptr);
+
+    int value() const { return value_; }
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
+    int singleStep() const { return singleStep_; }
+    void setValue(int value);
+    void setRange(int minimum, int maximum);
+    void setMinimum(int minimum) { setRange(minimum, std::max(minimum, maximum_)); }
+    void setMaximum(int maximum) { setRange(std::min(minimum_, maximum), maximum); }
+    void setSingleStep(int step) { singleStep_ = step; }
+
+signals:
+    void valueChanged(int value);
+
+protected:
+    void step(int direction) override;
+
+private:
+    int value_ = 0;
+    int minimum_ = 0;
+    int maximum_ = 99;
+    int singleStep_ = 1;
 };
