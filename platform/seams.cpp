@@ -52,9 +52,9 @@ public:
     }
 };
 
-// A spacer of the width the title needs, in a row of its own under the box's buttons (of no height
-// and no spacing: the box grows no taller). QMessageBox fixes its own size whenever it is shown, from its layout's minimum
-// width, so a minimum width set on the box itself would not hold.
+// A spacer of the width the title needs, in a row of its own under the box's buttons (of no
+// height and no spacing: the box grows no taller). QMessageBox fixes its own size whenever it is
+// shown, from its layout's minimum width, so a minimum width set on the box itself would not hold.
 void keepRoomForTitle(QMessageBox &box)
 {
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
