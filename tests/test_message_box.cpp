@@ -46,6 +46,11 @@ private slots:
                                           << int(BoxIcon::Critical) << int(BoxButtons::Ok);
         QTest::newRow("long title, three buttons") << "Save the module list before the program ends?" << "Save ?"
                                                    << int(BoxIcon::Question) << int(BoxButtons::YesNoCancel);
+        // Long enough that the bold title-bar font needs more room than the plain font and the
+        // box's margins would give it.
+        QTest::newRow("a port's long name, bold")
+            << "Communication error on COM 12 (/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0)"
+            << "Error Code: 10" << int(BoxIcon::Critical) << int(BoxButtons::Ok);
     }
     void wideEnoughForItsTitle()
     {

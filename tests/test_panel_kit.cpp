@@ -2,7 +2,8 @@
 // re-activation without nesting, deferred work, no pass under a box or modal child, closing and
 // program end during a pass, the port-failure box both ways, own VELK exchanges, the failure box
 // once per outage, per-class state, and the controller-mode idle timer. And the kit's up-down
-// control on its own: mouse, held press, keys, limits, disabled, silent values.
+// control on its own: mouse, held press (and its end when another window takes the focus), the
+// held half alone drawn pressed, keys, limits, disabled, silent values.
 #include "panels/kit/panel_kit.h"
 #include "panels/kit/up_down_arrows.h"
 #include "platform/pord.h"
@@ -390,6 +391,61 @@ private slots:
         tick();
         QCOMPARE(downs.size(), 4);
         QCOMPARE(ups.size(), 0);
+    }
+
+    // A press held while another window takes the focus (a box a step opens, the user's click into
+    // another window) steps no more: the button is still down, but the repeat ends with the focus.
+    void upDownHeldStopsWhenAnotherWindowActivates()
+    {
+        QWidget window;
+        auto *arrows = new UpDownArrows(&window);
+        arrows->setGeometry(0, 0, 17, 22);
+        QWidget other;
+        other.move(200, 0);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy ups(arrows, &UpDownArrows::up);
+        QSignalSpy downs(arrows, &UpDownArrows::down);
+        auto *repeat = arrows->findChild<QTimer *>();
+        QVERIFY(repeat);
+
+        QTest::mousePress(arrows, Qt::LeftButton, Qt::NoModifier, UpDownPoint(*arrows, true));
+        QVERIFY(arrows->hasFocus());
+        QCOMPARE(ups.size(), 1);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        for (int i = 0; i < 3; ++i)
+            QMetaObject::invokeMethod(repeat, "timeout");
+        QCOMPARE(ups.size(), 1);
+        QCOMPARE(downs.size(), 0);
+        QVERIFY(!repeat->isActive());
+    }
+
+    // While one half is held only that half is drawn pressed: the other half is pixel for pixel
+    // as it is unpressed; released, the whole control looks as before.
+    void upDownHeldHalfAloneDrawnPressed_data()
+    {
+        QTest::addColumn<bool>("up");
+        QTest::newRow("up held") << true;
+        QTest::newRow("down held") << false;
+    }
+    void upDownHeldHalfAloneDrawnPressed()
+    {
+        QFETCH(bool, up);
+        UpDownArrows arrows;
+        arrows.resize(17, 22);
+        const QRect upper(0, 0, 17, 11), lower(0, 11, 17, 11);
+        const QRect held = up ? upper : lower, other = up ? lower : upper;
+        const QImage raised = arrows.grab().toImage();
+
+        QTest::mousePress(&arrows, Qt::LeftButton, Qt::NoModifier, UpDownPoint(arrows, up));
+        const QImage pressed = arrows.grab().toImage();
+        QTest::mouseRelease(&arrows, Qt::LeftButton, Qt::NoModifier, UpDownPoint(arrows, up));
+        QVERIFY2(pressed.copy(held) != raised.copy(held), "the held half is drawn as unpressed");
+        QVERIFY2(pressed.copy(other) == raised.copy(other), "the half not held is drawn pressed");
+        QVERIFY2(arrows.grab().toImage() == raised, "released, the arrows are drawn pressed still");
     }
 
     // Stepping a number moves it by the single step and stops at the limits, without wrapping:

@@ -204,22 +204,33 @@ private slots:
         QVERIFY2(closedOn.isEmpty(), qPrintable(QStringLiteral("closed on Enter in: ") + closedOn.join(QLatin1Char(' '))));
     }
 
-    // Enter on the window's first push button that takes the focus clicks it, as Space does, once
-    // however long Enter is held (the key's auto-repeated presses click nothing), and leaves every
-    // button neither default nor auto-default.
+    // Enter (Return or the keypad's Enter) on the window's first push button that takes the focus
+    // clicks it, as Space does, once however long Enter is held (the key's auto-repeated presses
+    // click nothing), and leaves every button neither default nor auto-default.
     void enterClicksFocusedButton_data()
     {
         QTest::addColumn<ProgramWindow>("window");
+        QTest::addColumn<int>("key");
         QTest::addColumn<int>("repeats");   // auto-repeated presses while Enter is held
+        const struct {
+            const char *name;
+            Qt::Key key;
+        } keys[] = {{"Return", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}};
         for (const ProgramWindow &w : ProgramWindows()) {
-            QTest::newRow(qPrintable(w.window)) << w << 0;
-            QTest::addRow("%s, held", qPrintable(w.window)) << w << 5;
+            for (const auto &k : keys) {
+                QTest::addRow("%s, %s", qPrintable(w.window), k.name) << w << int(k.key) << 0;
+                QTest::addRow("%s, %s held", qPrintable(w.window), k.name) << w << int(k.key) << 5;
+            }
         }
     }
     void enterClicksFocusedButton()
     {
         QFETCH(ProgramWindow, window);
+        QFETCH(int, key);
         QFETCH(int, repeats);
+        const auto enter = Qt::Key(key);
+        // The keypad's Enter comes with the keypad modifier.
+        const Qt::KeyboardModifiers modifiers = enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
         Opened o(window);
         // A prompt or file chooser the click opens is cancelled.
         setTextInput([](const TextRequest &) { return QString(); });
@@ -238,12 +249,12 @@ private slots:
             pressed = (*first)->objectName();
             QSignalSpy clicked(*first, &QPushButton::clicked);
             (*first)->setFocus();
-            QTest::keyPress(*first, Qt::Key_Return);
+            QTest::keyPress(*first, enter, modifiers);
             for (int i = 0; i < repeats; ++i) {
-                QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+                QKeyEvent again(QEvent::KeyPress, enter, modifiers, QStringLiteral("\r"), true);
                 QCoreApplication::sendEvent(*first, &again);
             }
-            QTest::keyRelease(*first, Qt::Key_Return);
+            QTest::keyRelease(*first, enter, modifiers);
             clicks = int(clicked.count());
             for (QPushButton *b : dialog.findChildren<QPushButton *>())
                 anyDefault = anyDefault || b->isDefault() || b->autoDefault();
