@@ -220,7 +220,7 @@ private slots:
         }
         QVERIFY(currentAt >= 0 && lastOfRowAt >= 0);
         QVERIFY2(currentAt > lastOfRowAt,
-                 qPrintable(QStringLiteral("current tab drawn %1th, a neighbour %2th").arg(currentAt + 1).arg(lastOfRowAt + 1)));
+                 qPrintable(QStringLiteral("the current tab drawn as number %1, a neighbour in its row as number %2").arg(currentAt + 1).arg(lastOfRowAt + 1)));
     }
 
     void switchSignalFiresOncePerChange()
