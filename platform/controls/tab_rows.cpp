@@ -287,11 +287,8 @@ void TabRowsBar::setCurrentIndex(int index)
 {
     if (!valid(index) || index == current_)
         return;
-    const int before = current_;
     current_ = index;
-    // The current tab and its neighbours change their look; rows keep their places.
-    update(tabRect(before).adjusted(-2, -2, 2, 2).united(QRect(0, (before / tabsPerRow_) * rowHeight(), width(), rowHeight())));
-    update(QRect(0, (index / tabsPerRow_) * rowHeight(), width(), rowHeight()));
+    update();   // the tabs before and now current, and their neighbours, change their look
 #if QT_CONFIG(accessibility)
     if (QAccessible::isActive()) {
         if (hasFocus()) {
