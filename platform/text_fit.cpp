@@ -333,6 +333,9 @@ QSize fit(QWidget &w)
         // A tab widget sizes its pages: it grows by what its largest page lacks.
         for (int i = 0; i < tabs->count(); ++i)
             inner = inner.expandedTo(fit(*tabs->widget(i)));
+    } else if (auto *rows = qobject_cast<TabRows *>(&w)) {
+        for (int i = 0; i < rows->count(); ++i)
+            inner = inner.expandedTo(fit(*rows->widget(i)));
     } else if (auto *stack = qobject_cast<QStackedWidget *>(&w)) {
         for (int i = 0; i < stack->count(); ++i)
             inner = inner.expandedTo(fit(*stack->widget(i)));
@@ -373,6 +376,8 @@ void sizePages(QWidget &window)
         opt.tabBarSize = tabs->tabBar()->isHidden() ? QSize(0, stack->frameWidth()) : tabs->tabBar()->sizeHint();
         stack->setGeometry(tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &opt, tabs));
     }
+    for (TabRows *rows : window.findChildren<TabRows *>())
+        rows->layoutParts();
     for (QStackedWidget *stack : window.findChildren<QStackedWidget *>())
         for (int i = 0; i < stack->count(); ++i)
             if (QWidget *page = stack->widget(i); page->geometry() != stack->contentsRect())

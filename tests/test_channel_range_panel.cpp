@@ -8,6 +8,7 @@
 #include "sim/sim_config.h"
 #include "sim/sim_slot_calls.h"
 #include "support/slot_unit_fixture.h"
+#include "platform/controls/tab_rows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -96,8 +96,8 @@ private slots:
                 for (const char *lamp : {"imageHigh", "imageLow", "imgHighAlarm", "imgLowAlarm"})
                     QCOMPARE(x.image(lamp, n)->property("Picture").toString(), QStringLiteral("off2.ico"));
             }
-            QCOMPARE(x.f.h.control<QTabWidget>(QStringLiteral("SSTab1"))->currentIndex(), 0);
-            QCOMPARE(x.f.h.control<QTabWidget>(QStringLiteral("SSTab1"))->count(), 9);
+            QCOMPARE(x.f.h.control<TabRows>(QStringLiteral("SSTab1"))->currentIndex(), 0);
+            QCOMPARE(x.f.h.control<TabRows>(QStringLiteral("SSTab1"))->count(), 9);
             QVERIFY(x.panel()->enableChanged());
         });
         x.f.h.closeAfterPasses(1);

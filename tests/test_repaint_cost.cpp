@@ -5,6 +5,7 @@
 // edge, a tab page, a picture, a checkable group box). Every window of the program, and of every
 // row of the demo bench, every tab page in turn, looks the same with them as without.
 #include "platform/frame_paint_cache.h"
+#include "platform/controls/tab_rows.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
 
@@ -110,9 +111,10 @@ QStringList differencesFromQt(QWidget &window)
             faults << view + QStringLiteral(": ") + where;
     };
     compare(QStringLiteral("as opened"));
-    for (QTabWidget *tabs : window.findChildren<QTabWidget *>()) {
+    // Every page of every tab control on view, a tab widget's or one with rows of tabs.
+    const auto eachPage = [&](auto *tabs) {
         if (!tabs->isVisible())
-            continue;
+            return;
         const QSignalBlocker quiet(tabs);
         const int shown = tabs->currentIndex();
         for (int i = 0; i < tabs->count(); ++i) {
@@ -122,7 +124,11 @@ QStringList differencesFromQt(QWidget &window)
             compare(QStringLiteral("tab \"%1\"").arg(tabs->tabText(i)));
         }
         tabs->setCurrentIndex(shown);
-    }
+    };
+    for (QTabWidget *tabs : window.findChildren<QTabWidget *>())
+        eachPage(tabs);
+    for (TabRows *tabs : window.findChildren<TabRows *>())
+        eachPage(tabs);
     return faults;
 }
 

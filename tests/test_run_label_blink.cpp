@@ -5,6 +5,7 @@
 #include "search/main_window.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
+#include "platform/controls/tab_rows.h"
 
 #include <QDialog>
 #include <QImage>
@@ -76,7 +77,8 @@ private slots:
                 QCOMPARE(run->text(), QStringLiteral("Running !"));
                 bool onPage = false;
                 for (QWidget *w = run->parentWidget(); w && w != &shown; w = w->parentWidget())
-                    onPage = onPage || qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget());
+                    onPage = onPage || qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget())
+                             || qobject_cast<TabRows *>(w->parentWidget()->parentWidget());
                 QCOMPARE(onPage, onTabPage);
                 QCOMPARE(run->testAttribute(Qt::WA_OpaquePaintEvent), paintsItsBackdrop);
                 const QRect area(run->mapTo(&shown, QPoint(0, 0)), run->size());

@@ -8,6 +8,7 @@
 #include "sim/sim_config.h"
 #include "sim/sim_slot_calls.h"
 #include "support/slot_unit_fixture.h"
+#include "platform/controls/tab_rows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -113,7 +113,7 @@ private slots:
         u.f.h.atPass(2, [&] {   // the scan has read the ticked channels once more
             readsBefore = u.f.sentCount("#01S0C2");
             otherReads = u.f.sentCount("#") - readsBefore;
-            u.f.h.control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(kChannel + 1);
+            u.f.h.control<TabRows>(QStringLiteral("SSTab1"))->setCurrentIndex(kChannel + 1);
         });
         u.f.h.atPass(5, [&] {
             QCOMPARE(u.c<QLineEdit>("txtHighValue", kChannel)->text(), reading);
@@ -137,7 +137,7 @@ private slots:
         u.calls().alarm(0, kChannel, true).on = true;
         QStringList seen;
         u.f.h.atPass(1, [&] {
-            u.f.h.control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(kChannel + 1);
+            u.f.h.control<TabRows>(QStringLiteral("SSTab1"))->setCurrentIndex(kChannel + 1);
         });
         u.f.h.atPass(2, [&] {
             seen << u.status(true) + "/" + u.status(false);
@@ -164,7 +164,7 @@ private slots:
             u.f.refuse("$01S0C2RS");
             u.f.h.env.boxes.beeps = 0;
             u.f.h.statusHistory().clear();
-            u.f.h.control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(kChannel + 1);
+            u.f.h.control<TabRows>(QStringLiteral("SSTab1"))->setCurrentIndex(kChannel + 1);
         });
         u.f.h.atPass(3, [&] {
             QCOMPARE(u.c<QLineEdit>("outputText", kChannel)->text(), QStringLiteral("Error !!!"));
@@ -184,7 +184,7 @@ private slots:
         Unit u;
         sim::SlotCalls &calls = u.calls();
         u.f.h.atPass(1, [&] {
-            u.f.h.control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(kChannel + 1);
+            u.f.h.control<TabRows>(QStringLiteral("SSTab1"))->setCurrentIndex(kChannel + 1);
             u.c<QComboBox>("cmbHighAlarmType", kChannel)->setCurrentIndex(2);
             u.c<QLineEdit>("txtHighAlarmValue", kChannel)->setText(QStringLiteral("12.5 V"));
             u.c<QRadioButton>("optHighDoMap", 2 * kChannel + 1)->click();

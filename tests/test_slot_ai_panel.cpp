@@ -9,6 +9,7 @@
 #include "sim/sim_analog.h"
 #include "sim/sim_config.h"
 #include "support/slot_unit_fixture.h"
+#include "platform/controls/tab_rows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QtTest>
 #include <map>
 
@@ -158,7 +158,7 @@ private slots:
             QVERIFY(!u.c<QComboBox>(QStringLiteral("dataformatCombo"))->isEnabled());
             QCOMPARE(u.c<QComboBox>(QStringLiteral("integrationCombo"))->currentIndex(), filterIndex);
             QCOMPARE(u.c<QGroupBox>(QStringLiteral("fmeCJC"))->isVisibleTo(u.f.h.panel()), cjc);
-            auto *tabs = u.c<QTabWidget>(QStringLiteral("SSTab1"));
+            auto *tabs = u.c<TabRows>(QStringLiteral("SSTab1"));
             QCOMPARE(tabs->count(), 9);
             QCOMPARE(tabs->tabText(0), QStringLiteral(" General Setting:"));
             QCOMPARE(tabs->tabText(4), QStringLiteral("Channel 3:"));
@@ -451,13 +451,13 @@ private slots:
             u.c<QPushButton>(QStringLiteral("StopCmd"))->click();
             QVERIFY(u.c<QPushButton>(QStringLiteral("Runcmd"))->isEnabled());
             QVERIFY(!u.c<QPushButton>(QStringLiteral("StopCmd"))->isEnabled());
-            u.c<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(3);   // channel 2's monitor
+            u.c<TabRows>(QStringLiteral("SSTab1"))->setCurrentIndex(3);   // channel 2's monitor
         });
         u.f.h.atPass(5, [&] {
             readsAt[5] = u.sent("#");
             QCOMPARE(u.panel()->loopMode(), frmPW73::LoopMode::Monitor);
             QCOMPARE(u.panel()->monitoredChannel(), 2);
-            u.c<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(0);   // scans again
+            u.c<TabRows>(QStringLiteral("SSTab1"))->setCurrentIndex(0);   // scans again
             QVERIFY(!u.c<QPushButton>(QStringLiteral("Runcmd"))->isEnabled());
         });
         u.f.h.atPass(8, [&] {
@@ -482,7 +482,7 @@ private slots:
                 if (pass % 2)
                     u.panel()->Runcmd_Click();
                 else
-                    u.c<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(pass % 4 ? 1 : 0);
+                    u.c<TabRows>(QStringLiteral("SSTab1"))->setCurrentIndex(pass % 4 ? 1 : 0);
                 deepest = u.panel()->driver().deepestNesting();
             });
         u.f.h.closeAfterPasses(6);

@@ -136,6 +136,8 @@ public:
                 checkGroupTitle(*group);
             else if (auto *tabs = qobject_cast<QTabBar *>(w))
                 checkTabs(*tabs);
+            else if (auto *rows = qobject_cast<TabRowsBar *>(w))
+                checkTabs(*rows);
             else if (auto *header = qobject_cast<QHeaderView *>(w))
                 checkHeadings(*header);
             else if (auto *toggle = qobject_cast<ToggleSwitch *>(w))
@@ -299,7 +301,9 @@ private:
             checkPlace(group, text, label);
     }
 
-    void checkTabs(QTabBar &tabs)
+    // A one-row bar or a bar of rows: each tab where it is drawn and takes clicks.
+    template <typename Bar>
+    void checkTabs(Bar &tabs)
     {
         const QFontMetrics fm(tabs.font());
         const int space = tabs.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &tabs);
@@ -307,9 +311,7 @@ private:
             if (!tabs.isTabVisible(i))
                 continue;
             const QString text = shownText(tabs.tabText(i));
-            // A bar of rows draws and takes clicks where it lays each tab out, not in Qt's one row.
-            const auto *rows = qobject_cast<TabRowsBar *>(&tabs);
-            const QRect r = rows ? rows->rowTabRect(i) : tabs.tabRect(i);
+            const QRect r = tabs.tabRect(i);
             if (fm.horizontalAdvance(text) + space / 2 > r.width() || !tabs.rect().contains(r))
                 fault(&tabs, text, QStringLiteral("tab %1 needs %2 px, shows %3")
                                        .arg(i)
@@ -489,18 +491,21 @@ QSize captionLack(QWidget &w)
         need = buttonNeed(*button);
     } else if (auto *group = qobject_cast<QGroupBox *>(&w); group && !group->title().isEmpty()) {
         need = groupPart(*group, QStyle::SC_GroupBoxLabel).right() + 1 + kTitleGap;
-    } else if (auto *tabs = qobject_cast<QTabWidget *>(&w)) {
-        const QFontMetrics fm(tabs->tabBar()->font());
-        const int space = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs->tabBar());
+    } else if (qobject_cast<QTabWidget *>(&w) || qobject_cast<TabRows *>(&w)) {
         // Tabs in rows share the width row by row, equally wide in a row: the widest caption of a
-        // row sets its tabs' width.
-        const auto *rows = qobject_cast<TabRowsBar *>(tabs->tabBar());
-        const int perRow = rows ? rows->tabsPerRow() : tabs->count();
-        for (int first = 0; first < tabs->count(); first += std::max(1, perRow)) {
-            const int last = std::min<int>(tabs->count(), first + std::max(1, perRow));
+        // row sets its tabs' width. One row of tabs needs the sum of its captions.
+        auto *tabs = qobject_cast<QTabWidget *>(&w);
+        auto *rows = qobject_cast<TabRows *>(&w);
+        QWidget *bar = tabs ? static_cast<QWidget *>(tabs->tabBar()) : rows->rowsBar();
+        const int count = tabs ? tabs->count() : rows->count();
+        const QFontMetrics fm(bar->font());
+        const int space = w.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+        const int perRow = std::max(1, rows ? rows->rowsBar()->tabsPerRow() : count);
+        for (int first = 0; first < count; first += perRow) {
+            const int last = std::min<int>(count, first + perRow);
             int widest = 0, row = 0;
             for (int i = first; i < last; ++i) {
-                const int caption = fm.horizontalAdvance(shownText(tabs->tabText(i))) + space;
+                const int caption = fm.horizontalAdvance(shownText(tabs ? tabs->tabText(i) : rows->tabText(i))) + space;
                 widest = std::max(widest, caption);
                 row += caption;
             }
@@ -627,18 +632,26 @@ private slots:
         QTest::addColumn<ProgramWindow>("window");
         QTest::addColumn<QSize>("designedTwips");
         QTest::addColumn<int>("rows");
-        const QHash<QString, QPair<QSize, int>> designs{{QStringLiteral("frmPW73"), {QSize(9120, 7260), 3}},
-                                                        {QStringLiteral("frmPW73H"), {QSize(7700, 6900), 3}},
-                                                        {QStringLiteral("frmPW61"), {QSize(8400, 6600), 1}}};
+        QTest::addColumn<int>("perRow");
+        struct Design {
+            QSize twips;
+            int rows;
+            int perRow;
+        };
+        const QHash<QString, Design> designs{{QStringLiteral("frmPW73"), {QSize(9120, 7260), 3, 3}},
+                                             {QStringLiteral("frmPW73H"), {QSize(7700, 6900), 3, 3}},
+                                             {QStringLiteral("frmPW61"), {QSize(8400, 6600), 1, 5}}};
         for (const ProgramWindow &w : ProgramWindowLayouts())
             if (designs.contains(w.window))
-                QTest::newRow(qPrintable(ProgramWindowName(w))) << w << designs[w.window].first << designs[w.window].second;
+                QTest::newRow(qPrintable(ProgramWindowName(w)))
+                    << w << designs[w.window].twips << designs[w.window].rows << designs[w.window].perRow;
     }
     void tabRowsKeepTheDesignedWidth()
     {
         QFETCH(ProgramWindow, window);
         QFETCH(QSize, designedTwips);
         QFETCH(int, rows);
+        QFETCH(int, perRow);
         constexpr int kWidthSlack = 40;       // what captions may still add to the width
         constexpr int kFurtherRows = 60;      // the rows of tabs past the first
         PanelHarness h;
@@ -646,33 +659,41 @@ private slots:
         QSize shown;
         const bool opened = LookAtProgramWindow(h, window, [&](QDialog &w) {
             shown = w.size();
-            auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
-            if (!tabs) {
+            // A tab widget's one row (its bar a QTabBar) or a control with rows of tabs.
+            auto *tabWidget = w.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+            auto *tabRows = w.findChild<TabRows *>(QStringLiteral("SSTab1"));
+            if (!tabWidget && !tabRows) {
                 faults << QStringLiteral("no SSTab1");
                 return;
             }
-            QTabBar *bar = tabs->tabBar();
-            const auto *rowsBar = qobject_cast<TabRowsBar *>(bar);
+            QWidget *bar = tabWidget ? static_cast<QWidget *>(tabWidget->tabBar()) : tabRows->rowsBar();
+            const int count = tabWidget ? tabWidget->count() : tabRows->count();
+            const auto tabRect = [&](int i) { return tabWidget ? tabWidget->tabBar()->tabRect(i) : tabRows->rowsBar()->tabRect(i); };
+            const auto tabText = [&](int i) { return tabWidget ? tabWidget->tabText(i) : tabRows->tabText(i); };
+            const auto page = [&](int i) { return tabWidget ? tabWidget->widget(i) : tabRows->widget(i); };
             const QFontMetrics fm(bar->font());
             const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
-            QSet<int> tops;
-            for (int i = 0; i < bar->count(); ++i) {
-                const QRect r = rowsBar ? rowsBar->rowTabRect(i) : bar->tabRect(i);
-                tops << r.top();
+            QMap<int, int> tabsAtTop;   // the tabs of each row, by the row's top
+            for (int i = 0; i < count; ++i) {
+                const QRect r = tabRect(i);
+                ++tabsAtTop[r.top()];
                 const QRect inWindow(bar->mapTo(&w, r.topLeft()), r.size());
-                if (fm.horizontalAdvance(bar->tabText(i)) + space / 2 > r.width() || !w.rect().contains(inWindow))
+                if (fm.horizontalAdvance(tabText(i)) + space / 2 > r.width() || !w.rect().contains(inWindow))
                     faults << QStringLiteral("tab \"%1\" at %2,%3 %4x%5")
-                                  .arg(bar->tabText(i))
+                                  .arg(tabText(i))
                                   .arg(inWindow.x())
                                   .arg(inWindow.y())
                                   .arg(r.width())
                                   .arg(r.height());
             }
-            if (tops.size() != rows)
-                faults << QStringLiteral("%1 rows of tabs").arg(tops.size());
+            if (tabsAtTop.size() != rows)
+                faults << QStringLiteral("%1 rows of tabs").arg(tabsAtTop.size());
+            for (auto row = tabsAtTop.cbegin(); row != tabsAtTop.cend(); ++row)
+                if (row.value() != perRow)
+                    faults << QStringLiteral("%1 tabs in the row at y = %2").arg(row.value()).arg(row.key());
             const int barBottom = bar->mapTo(&w, QPoint(0, bar->height())).y();
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->widget(i)->mapTo(&w, QPoint()).y() < barBottom)
+            for (int i = 0; i < count; ++i)
+                if (page(i)->mapTo(&w, QPoint()).y() < barBottom)
                     faults << QStringLiteral("page %1 starts above the last row of tabs").arg(i);
         });
         QVERIFY2(opened, "no window opened");

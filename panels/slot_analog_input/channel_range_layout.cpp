@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 
 using panel_controls::button;
 using panel_controls::label;
@@ -25,8 +24,7 @@ void frmPW73H::buildLayout()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(TwipsToPixels(7700), TwipsToPixels(6900));
     // Nine tabs in three rows of three.
-    auto *tabs = new TabRows(3, this);
-    SSTab1 = tabs;
+    SSTab1 = new TabRows(3, this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->setGeometry(TwipsRect(120, 120, 7460, 5900));
     buildGeneralTab();
@@ -36,7 +34,7 @@ void frmPW73H::buildLayout()
     Toggle2->setObjectName(QStringLiteral("Toggle2"));
     Toggle2->setGeometry(TwipsRect(3500, 6120, 600, 600));
     label(this, QStringLiteral("Exit"), TwipsRect(4200, 6300, 600, 240));
-    MakeRoomForTabRows(*this, *tabs);
+    MakeRoomForTabRows(*this, *SSTab1);
     connect(Toggle2, &ToggleSwitch::clicked, this, [this] { Toggle2_Click(); });
 }
 

@@ -13,7 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalBlocker>
-#include <QTabWidget>
+#include "platform/controls/tab_rows.h"
 
 using slot_ai::HexByte;
 using slot_ai::SlotCommand;

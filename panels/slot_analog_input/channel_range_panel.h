@@ -18,7 +18,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
+class TabRows;
 class ToggleSwitch;
 
 // Registers "frmPW73H" with the module list's dispatch.
@@ -89,7 +89,7 @@ private:
     std::array<int16_t, kChannels> ChannelEnabled{};
     std::array<int16_t, kChannels> RangeChanged{};
 
-    QTabWidget *SSTab1 = nullptr;
+    TabRows *SSTab1 = nullptr;
     ToggleSwitch *Toggle2 = nullptr;
     QLabel *lbRUN = nullptr;
     QPushButton *cmdSel_All = nullptr;

@@ -21,8 +21,7 @@ void frmPW73::buildLayout()
 {
     setFixedSize(TwipsToPixels(9120), TwipsToPixels(7260));
     // Nine tabs in three rows of three.
-    auto *tabs = new TabRows(3, this);
-    SSTab1 = tabs;
+    SSTab1 = new TabRows(3, this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->setGeometry(TwipsRect(120, 120, 8880, 6060));
     auto *general = new QWidget;
@@ -43,7 +42,7 @@ void frmPW73::buildLayout()
     Toggle2->setGeometry(TwipsRect(4080, 6300, 600, 600));
     Toggle2->setFocusPolicy(Qt::StrongFocus);
     label(this, QStringLiteral("Exit"), TwipsRect(4800, 6480, 600, 240));
-    MakeRoomForTabRows(*this, *tabs);
+    MakeRoomForTabRows(*this, *SSTab1);
     connectHandlers();
 }
 
@@ -131,7 +130,7 @@ void frmPW73::moveUp(QWidget *control, int twips)
 
 void frmPW73::connectHandlers()
 {
-    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) { SSTab1_Click(tab); });
+    connect(SSTab1, &TabRows::currentChanged, this, [this](int tab) { SSTab1_Click(tab); });
     connect(Toggle2, &ToggleSwitch::clicked, this, [this] { Toggle2_Click(); });
     connect(cmdSetting, &QPushButton::clicked, this, [this] { cmdSetting_Click(); });
     connect(cmdSel_All, &QPushButton::clicked, this, [this] { cmdSel_All_Click(); });

@@ -26,7 +26,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QCheckBox;
-class QTabWidget;
+class TabRows;
 class ToggleSwitch;
 
 
@@ -137,7 +137,7 @@ private:
     QByteArray sendText_;
     QByteArray receiveText_;
 
-    QTabWidget *SSTab1 = nullptr;
+    TabRows *SSTab1 = nullptr;
     ToggleSwitch *Toggle2 = nullptr;
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;

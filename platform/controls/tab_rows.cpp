@@ -1,39 +1,391 @@
 #include "platform/controls/tab_rows.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
+#include <QHash>
+#include <QHelpEvent>
 #include <QHoverEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QShortcutEvent>
+#include <QStackedWidget>
 #include <QStyleOptionTab>
+#include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <mutex>
 
-TabRowsBar::TabRowsBar(int tabsPerRow, QWidget *parent) : QTabBar(parent), tabsPerRow_(std::max(1, tabsPerRow))
+namespace {
+
+#if QT_CONFIG(accessibility)
+
+// A caption as a screen reader says it: the mnemonic marks dropped, "&&" read as "&".
+QString withoutMnemonics(const QString &text)
 {
-    // The bar lays out its own rows: Qt's one-row layout must neither scroll nor shorten captions.
-    setUsesScrollButtons(false);
-    setElideMode(Qt::ElideNone);
-    setExpanding(false);
-    setDrawBase(false);
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        else if (text.at(i) == QLatin1Char('&'))
+            continue;
+        plain += text.at(i);
+    }
+    return plain;
+}
+
+// One tab of the bar for assistive tools: its caption, where it is drawn, and a press action
+// that makes it current.
+class AccessibleRowTab : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    AccessibleRowTab(TabRowsBar *bar, int index) : bar_(bar), index_(index) {}
+
+    bool isValid() const override { return bar_ && index_ < bar_->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        switch (t) {
+        case QAccessible::Name:
+            return withoutMnemonics(bar_->tabText(index_));
+        case QAccessible::Description:
+            return bar_->tabToolTip(index_);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.selectable = true;
+        s.focusable = bar_->focusPolicy() != Qt::NoFocus;
+        s.selected = index_ == bar_->currentIndex();
+        s.focused = s.selected && bar_->hasFocus();
+        s.invisible = !bar_->isVisible() || !bar_->isTabVisible(index_);
+        s.disabled = !bar_->isEnabled() || !bar_->isTabEnabled(index_);
+        return s;
+    }
+
+    // In screen coordinates, where the tab is drawn.
+    QRect rect() const override
+    {
+        if (!isValid() || !bar_->isTabVisible(index_))
+            return {};
+        const QRect r = bar_->tabRect(index_);
+        return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (isValid() && name == pressAction() && bar_->isTabEnabled(index_) && bar_->isTabVisible(index_))
+            bar_->setCurrentIndex(index_);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    int index() const { return index_; }
+
+private:
+    QPointer<TabRowsBar> bar_;
+    int index_;
+};
+
+// The bar for assistive tools: a page-tab list whose children are its tabs.
+class AccessibleTabRowsBar : public QAccessibleWidget {
+public:
+    explicit AccessibleTabRowsBar(TabRowsBar *bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~AccessibleTabRowsBar() override
+    {
+        for (QAccessible::Id id : std::as_const(tabs_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return bar()->count(); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= bar()->count())
+            return nullptr;
+        if (const QAccessible::Id id = tabs_.value(index))
+            return QAccessible::accessibleInterface(id);
+        auto *tab = new AccessibleRowTab(bar(), index);
+        tabs_.insert(index, QAccessible::registerAccessibleInterface(tab));
+        return tab;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (child && child->role() == QAccessible::PageTab && child->parent() == this)
+            return static_cast<const AccessibleRowTab *>(child)->index();
+        return -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const int index = bar()->tabAt(bar()->mapFromGlobal(QPoint(x, y)));
+        return index >= 0 ? child(index) : nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
+    }
+
+private:
+    TabRowsBar *bar() const { return static_cast<TabRowsBar *>(widget()); }
+    mutable QHash<int, QAccessible::Id> tabs_;
+};
+
+QAccessibleInterface *accessibleTabRowsBar(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TabRowsBar") && object && object->isWidgetType())
+        return new AccessibleTabRowsBar(static_cast<TabRowsBar *>(object));
+    return nullptr;
+}
+
+#endif
+
+} // namespace
+
+TabRowsBar::TabRowsBar(int tabsPerRow, QWidget *parent) : QWidget(parent), tabsPerRow_(std::max(1, tabsPerRow))
+{
+#if QT_CONFIG(accessibility)
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(accessibleTabRowsBar); });
+#endif
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
+}
+
+int TabRowsBar::insertTab(int index, const QString &text)
+{
+    if (!valid(index))
+        index = count();
+    Tab tab;
+    tab.text = text;
+#ifndef QT_NO_SHORTCUT
+    tab.shortcut = grabShortcut(QKeySequence::mnemonic(text));
+#endif
+    tabs_.insert(tabs_.begin() + index, tab);
+    if (current_ >= index)
+        ++current_;
+    tabsChanged();
+    if (current_ < 0)
+        setCurrentIndex(index);
+    return index;
+}
+
+void TabRowsBar::removeTab(int index)
+{
+    if (!valid(index))
+        return;
+#ifndef QT_NO_SHORTCUT
+    if (tabs_[static_cast<size_t>(index)].shortcut)
+        releaseShortcut(tabs_[static_cast<size_t>(index)].shortcut);
+#endif
+    tabs_.erase(tabs_.begin() + index);
+    hovered_ = -1;
+    tabsChanged();
+    if (index < current_) {
+        --current_;
+    } else if (index == current_) {
+        // The tab that took its place becomes current, or the last one.
+        current_ = -1;
+        setCurrentIndex(std::min(index, count() - 1));
+        if (current_ < 0)
+            emit currentChanged(-1);
+    }
+}
+
+QString TabRowsBar::tabText(int index) const { return valid(index) ? tabs_[static_cast<size_t>(index)].text : QString(); }
+
+void TabRowsBar::setTabText(int index, const QString &text)
+{
+    if (!valid(index))
+        return;
+    Tab &tab = tabs_[static_cast<size_t>(index)];
+    tab.text = text;
+#ifndef QT_NO_SHORTCUT
+    if (tab.shortcut)
+        releaseShortcut(tab.shortcut);
+    tab.shortcut = grabShortcut(QKeySequence::mnemonic(text));
+    setShortcutEnabled(tab.shortcut, tab.enabled);
+#endif
+    tabsChanged();
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        named.setChild(index);
+        QAccessible::updateAccessibility(&named);
+    }
+#endif
+}
+
+QString TabRowsBar::tabToolTip(int index) const { return valid(index) ? tabs_[static_cast<size_t>(index)].toolTip : QString(); }
+
+void TabRowsBar::setTabToolTip(int index, const QString &tip)
+{
+    if (valid(index))
+        tabs_[static_cast<size_t>(index)].toolTip = tip;
+}
+
+bool TabRowsBar::isTabEnabled(int index) const { return valid(index) && tabs_[static_cast<size_t>(index)].enabled; }
+
+void TabRowsBar::setTabEnabled(int index, bool enabled)
+{
+    if (!valid(index))
+        return;
+    Tab &tab = tabs_[static_cast<size_t>(index)];
+    tab.enabled = enabled;
+#ifndef QT_NO_SHORTCUT
+    setShortcutEnabled(tab.shortcut, enabled);
+#endif
+    update();
+}
+
+bool TabRowsBar::isTabVisible(int index) const { return valid(index) && tabs_[static_cast<size_t>(index)].visible; }
+
+void TabRowsBar::setTabVisible(int index, bool visible)
+{
+    if (!valid(index))
+        return;
+    tabs_[static_cast<size_t>(index)].visible = visible;
+    if (!visible && index == hovered_)
+        hovered_ = -1;
+    update();
+}
+
+void TabRowsBar::setCurrentIndex(int index)
+{
+    if (!valid(index) || index == current_)
+        return;
+    current_ = index;
+    update();   // the tabs before and now current, and their neighbours, change their look
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+        if (hasFocus()) {
+            QAccessibleEvent focused(this, QAccessible::Focus);
+            focused.setChild(index);
+            QAccessible::updateAccessibility(&focused);
+        }
+        QAccessibleEvent selected(this, QAccessible::Selection);
+        selected.setChild(index);
+        QAccessible::updateAccessibility(&selected);
+    }
+#endif
+    emit currentChanged(index);
 }
 
 int TabRowsBar::rowCount() const { return std::max(1, (count() + tabsPerRow_ - 1) / tabsPerRow_); }
 
 int TabRowsBar::tabsInRow(int row) const { return std::clamp(count() - row * tabsPerRow_, 0, tabsPerRow_); }
 
+void TabRowsBar::initStyleOption(QStyleOptionTab *option, int index) const
+{
+    if (!option || !valid(index))
+        return;
+    const Tab &tab = tabs_[static_cast<size_t>(index)];
+    option->initFrom(this);
+    option->state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    option->rect = tabRect(index);
+    option->row = 0;
+    option->shape = QTabBar::RoundedNorth;
+    option->text = tab.text;
+    option->icon = QIcon();
+    const int icon = style()->pixelMetric(QStyle::PM_TabBarIconSize, nullptr, this);
+    option->iconSize = QSize(icon, icon);
+    option->leftButtonSize = QSize();
+    option->rightButtonSize = QSize();
+    option->documentMode = false;
+    option->tabIndex = index;
+    option->features |= QStyleOptionTab::HasFrame;   // the bar heads the frame of the pages
+    const bool current = index == current_;
+    option->state.setFlag(QStyle::State_Selected, current);
+    option->state.setFlag(QStyle::State_HasFocus, current && hasFocus());
+    if (!tab.enabled)
+        option->state &= ~QStyle::State_Enabled;
+    option->state.setFlag(QStyle::State_Active, isActiveWindow());
+    option->state.setFlag(QStyle::State_MouseOver, index == hovered_ && isEnabled() && tab.enabled);
+    // Each row is drawn as a one-row bar of its own: its ends, and the current tab's neighbours
+    // when the current tab stands in it.
+    const int row = index / tabsPerRow_;
+    const int column = index % tabsPerRow_;
+    const int inRow = tabsInRow(row);
+    if (inRow == 1)
+        option->position = QStyleOptionTab::OnlyOneTab;
+    else if (column == 0)
+        option->position = QStyleOptionTab::Beginning;
+    else if (column == inRow - 1)
+        option->position = QStyleOptionTab::End;
+    else
+        option->position = QStyleOptionTab::Middle;
+    option->selectedPosition = QStyleOptionTab::NotAdjacent;
+    if (current_ >= 0 && current_ / tabsPerRow_ == row) {
+        if (current_ % tabsPerRow_ == column - 1)
+            option->selectedPosition = QStyleOptionTab::PreviousIsSelected;
+        else if (current_ % tabsPerRow_ == column + 1)
+            option->selectedPosition = QStyleOptionTab::NextIsSelected;
+    }
+}
+
+// What tab `index` needs as the style sizes a tab of a one-row bar: its caption and the style's
+// spaces around it.
+QSize TabRowsBar::captionSize(int index) const
+{
+    QStyleOptionTab opt;
+    opt.initFrom(this);
+    opt.shape = QTabBar::RoundedNorth;
+    opt.text = tabText(index);
+    opt.tabIndex = index;
+    opt.features |= QStyleOptionTab::HasFrame;
+    opt.position = count() == 1 ? QStyleOptionTab::OnlyOneTab
+                   : index == 0 ? QStyleOptionTab::Beginning
+                   : index == count() - 1 ? QStyleOptionTab::End
+                                          : QStyleOptionTab::Middle;
+    const int hframe = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, this);
+    const int vframe = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, this);
+    const QFontMetrics fm = fontMetrics();
+    const QSize text = fm.size(Qt::TextShowMnemonic, opt.text);
+    return style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, QSize(text.width() + hframe, fm.height() + vframe), this);
+}
+
 int TabRowsBar::rowHeight() const
 {
     int height = 0;
     for (int i = 0; i < count(); ++i)
-        height = std::max(height, QTabBar::tabSizeHint(i).height());
+        height = std::max(height, captionSize(i).height());
     if (height == 0)
         height = fontMetrics().height() + style()->pixelMetric(QStyle::PM_TabBarTabVSpace, nullptr, this);
     return height;
 }
-
-int TabRowsBar::captionNeed(int index) const { return QTabBar::tabSizeHint(index).width(); }
 
 int TabRowsBar::captionsWidth() const
 {
@@ -41,15 +393,15 @@ int TabRowsBar::captionsWidth() const
     for (int row = 0; row < rowCount(); ++row) {
         int tab = 0;
         for (int c = 0; c < tabsInRow(row); ++c)
-            tab = std::max(tab, captionNeed(row * tabsPerRow_ + c));
+            tab = std::max(tab, captionSize(row * tabsPerRow_ + c).width());
         widest = std::max(widest, tab * tabsInRow(row));
     }
     return widest;
 }
 
-QRect TabRowsBar::rowTabRect(int index) const
+QRect TabRowsBar::tabRect(int index) const
 {
-    if (index < 0 || index >= count())
+    if (!valid(index))
         return {};
     const int row = index / tabsPerRow_;
     const int column = index % tabsPerRow_;
@@ -60,34 +412,26 @@ QRect TabRowsBar::rowTabRect(int index) const
     return QRect(left, row * height, right - left, height);
 }
 
-int TabRowsBar::rowTabAt(const QPoint &pos) const
+int TabRowsBar::tabAt(const QPoint &pos) const
 {
     for (int i = 0; i < count(); ++i)
-        if (isTabVisible(i) && rowTabRect(i).contains(pos))
+        if (isTabVisible(i) && tabRect(i).contains(pos))
             return i;
     return -1;
 }
 
 QSize TabRowsBar::sizeHint() const
 {
-    // As wide as the tab widget it heads, so the rows share the control's whole width.
+    // As wide as the control it heads, so the rows share the control's whole width.
     const int across = parentWidget() ? parentWidget()->width() : 0;
     return QSize(std::max(captionsWidth(), across), rowCount() * rowHeight());
 }
 
 QSize TabRowsBar::minimumSizeHint() const { return QSize(captionsWidth(), rowCount() * rowHeight()); }
 
-QSize TabRowsBar::tabSizeHint(int index) const
-{
-    // Qt's own one-row layout is kept for its bookkeeping only; every tab gets its row share.
-    const QRect r = rowTabRect(index);
-    return r.isValid() ? r.size() : QTabBar::tabSizeHint(index);
-}
-
 void TabRowsBar::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
-    const int current = currentIndex();
     const int height = rowHeight();
     for (int row = 0; row < rowCount(); ++row) {
         // A style draws the current tab reaching down into the page below it; above the last row
@@ -100,28 +444,10 @@ void TabRowsBar::paintEvent(QPaintEvent *)
         for (int pass = 0; pass < 2; ++pass) {
             for (int column = 0; column < tabsInRow(row); ++column) {
                 const int i = row * tabsPerRow_ + column;
-                if (!isTabVisible(i) || (i == current) != (pass == 1))
+                if (!isTabVisible(i) || (i == current_) != (pass == 1))
                     continue;
                 QStyleOptionTab opt;
                 initStyleOption(&opt, i);
-                opt.rect = rowTabRect(i);
-                const int inRow = tabsInRow(row);
-                if (inRow == 1)
-                    opt.position = QStyleOptionTab::OnlyOneTab;
-                else if (column == 0)
-                    opt.position = QStyleOptionTab::Beginning;
-                else if (column == inRow - 1)
-                    opt.position = QStyleOptionTab::End;
-                else
-                    opt.position = QStyleOptionTab::Middle;
-                opt.selectedPosition = QStyleOptionTab::NotAdjacent;
-                if (current >= 0 && current / tabsPerRow_ == row) {
-                    if (current % tabsPerRow_ == column - 1)
-                        opt.selectedPosition = QStyleOptionTab::PreviousIsSelected;
-                    else if (current % tabsPerRow_ == column + 1)
-                        opt.selectedPosition = QStyleOptionTab::NextIsSelected;
-                }
-                opt.state.setFlag(QStyle::State_MouseOver, i == hovered_ && isEnabled() && isTabEnabled(i));
                 painter.drawControl(QStyle::CE_TabBarTab, opt);
             }
         }
@@ -134,7 +460,7 @@ void TabRowsBar::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    const int index = rowTabAt(event->position().toPoint());
+    const int index = tabAt(event->position().toPoint());
     if (index >= 0) {
         emit tabBarClicked(index);
         if (isTabEnabled(index))
@@ -145,7 +471,7 @@ void TabRowsBar::mousePressEvent(QMouseEvent *event)
 
 void TabRowsBar::mouseMoveEvent(QMouseEvent *event)
 {
-    setHovered(rowTabAt(event->position().toPoint()));
+    setHovered(tabAt(event->position().toPoint()));
     event->accept();
 }
 
@@ -153,10 +479,47 @@ void TabRowsBar::mouseReleaseEvent(QMouseEvent *event) { event->accept(); }
 
 void TabRowsBar::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const int index = rowTabAt(event->position().toPoint());
+    const int index = tabAt(event->position().toPoint());
     if (index >= 0)
         emit tabBarDoubleClicked(index);
     event->accept();
+}
+
+void TabRowsBar::stepCurrent(int offset)
+{
+    for (int i = current_ + offset; valid(i); i += offset)
+        if (isTabEnabled(i) && isTabVisible(i)) {
+            setCurrentIndex(i);
+            return;
+        }
+}
+
+void TabRowsBar::keyPressEvent(QKeyEvent *event)
+{
+    // Left and right step through the tabs in order, across the ends of the rows.
+    if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) {
+        event->ignore();
+        return;
+    }
+    stepCurrent(event->key() == Qt::Key_Left ? -1 : 1);
+}
+
+#if QT_CONFIG(wheelevent)
+void TabRowsBar::wheelEvent(QWheelEvent *event)
+{
+    const QPoint delta = event->angleDelta();
+    const int along = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    if (along != 0 && event->phase() != Qt::ScrollMomentum)
+        stepCurrent(along > 0 ? -1 : 1);
+    QWidget::wheelEvent(event);
+}
+#endif
+
+void TabRowsBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        tabsChanged();
+    QWidget::changeEvent(event);
 }
 
 bool TabRowsBar::event(QEvent *event)
@@ -164,27 +527,41 @@ bool TabRowsBar::event(QEvent *event)
     switch (event->type()) {
     case QEvent::HoverEnter:
     case QEvent::HoverMove:
-        setHovered(rowTabAt(static_cast<QHoverEvent *>(event)->position().toPoint()));
+        setHovered(tabAt(static_cast<QHoverEvent *>(event)->position().toPoint()));
         return true;
     case QEvent::HoverLeave:
         setHovered(-1);
         return true;
-    default:
-        return QTabBar::event(event);
+#if QT_CONFIG(tooltip)
+    case QEvent::ToolTip: {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const int index = tabAt(help->pos());
+        if (index >= 0 && !tabToolTip(index).isEmpty()) {
+            QToolTip::showText(help->globalPos(), tabToolTip(index), this, tabRect(index));
+            return true;
+        }
+        break;
     }
+#endif
+#ifndef QT_NO_SHORTCUT
+    case QEvent::Shortcut: {
+        const int id = static_cast<QShortcutEvent *>(event)->shortcutId();
+        for (int i = 0; i < count(); ++i)
+            if (tabs_[static_cast<size_t>(i)].shortcut == id) {
+                setCurrentIndex(i);
+                return true;
+            }
+        break;
+    }
+#endif
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
-void TabRowsBar::tabInserted(int index)
+void TabRowsBar::tabsChanged()
 {
-    QTabBar::tabInserted(index);
-    updateGeometry();
-    update();
-}
-
-void TabRowsBar::tabRemoved(int index)
-{
-    QTabBar::tabRemoved(index);
-    hovered_ = -1;
     updateGeometry();
     update();
 }
@@ -193,16 +570,169 @@ void TabRowsBar::setHovered(int index)
 {
     if (index == hovered_)
         return;
-    const QRect before = rowTabRect(hovered_);
+    const QRect before = tabRect(hovered_);
     hovered_ = index;
     // The style may draw a hovered tab a little past its rectangle.
     update(before.adjusted(-2, -2, 2, 2));
-    update(rowTabRect(hovered_).adjusted(-2, -2, 2, 2));
+    update(tabRect(hovered_).adjusted(-2, -2, 2, 2));
 }
 
-TabRows::TabRows(int tabsPerRow, QWidget *parent) : QTabWidget(parent), bar_(new TabRowsBar(tabsPerRow))
+TabRows::TabRows(int tabsPerRow, QWidget *parent)
+    : QWidget(parent), bar_(new TabRowsBar(tabsPerRow, this)), stack_(new QStackedWidget(this))
 {
-    setTabBar(bar_);
+    stack_->setObjectName(QStringLiteral("qt_tabwidget_stackedwidget"));
+    stack_->setLineWidth(0);
+    setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding, QSizePolicy::TabWidget));
+    setFocusPolicy(Qt::TabFocus);
+    setFocusProxy(bar_);
+    connect(bar_, &TabRowsBar::currentChanged, this, &TabRows::showPage);
+    connect(bar_, &TabRowsBar::tabBarClicked, this, &TabRows::tabBarClicked);
+    // A page deleted elsewhere takes its tab with it.
+    connect(stack_, &QStackedWidget::widgetRemoved, bar_, &TabRowsBar::removeTab);
 }
 
 int TabRows::extraRowsHeight() const { return bar_->sizeHint().height() - bar_->rowHeight(); }
+
+int TabRows::addTab(QWidget *page, const QString &text) { return insertTab(-1, page, text); }
+
+int TabRows::insertTab(int index, QWidget *page, const QString &text)
+{
+    if (!page)
+        return -1;
+    index = stack_->insertWidget(index, page);
+    bar_->insertTab(index, text);
+    layoutParts();
+    return index;
+}
+
+void TabRows::removeTab(int index)
+{
+    if (QWidget *page = widget(index))
+        stack_->removeWidget(page);   // the tab follows through widgetRemoved
+}
+
+int TabRows::count() const { return bar_->count(); }
+
+QWidget *TabRows::widget(int index) const { return stack_->widget(index); }
+
+QWidget *TabRows::currentWidget() const { return stack_->currentWidget(); }
+
+int TabRows::indexOf(const QWidget *page) const { return stack_->indexOf(page); }
+
+void TabRows::setCurrentIndex(int index) { bar_->setCurrentIndex(index); }
+
+void TabRows::setCurrentWidget(QWidget *page) { bar_->setCurrentIndex(indexOf(page)); }
+
+void TabRows::showPage(int index)
+{
+    if (index >= 0 && index < stack_->count())
+        stack_->setCurrentIndex(index);
+    emit currentChanged(index);
+}
+
+// The frame of the pages as a tab widget's, with the bar of rows where a tab widget has its bar.
+void TabRows::initFrameOption(QStyleOptionTabWidgetFrame *option) const
+{
+    option->initFrom(this);
+    option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    option->shape = QTabBar::RoundedNorth;
+    option->tabBarSize = bar_->isVisibleTo(this) ? bar_->sizeHint() : QSize(0, stack_->frameWidth());
+    option->leftCornerWidgetSize = QSize(0, 0);
+    option->rightCornerWidgetSize = QSize(0, 0);
+    const QRect current = bar_->tabRect(bar_->currentIndex());
+    option->selectedTabRect = current.isValid() ? current.translated(bar_->pos()) : QRect();
+    option->tabBarRect = bar_->geometry();
+}
+
+void TabRows::layoutParts()
+{
+    QStyleOptionTabWidgetFrame opt;
+    initFrameOption(&opt);
+    bar_->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabBar, &opt, this));
+    initFrameOption(&opt);   // with the bar in its place
+    panel_ = style()->subElementRect(QStyle::SE_TabWidgetTabPane, &opt, this);
+    stack_->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabContents, &opt, this));
+    update();
+}
+
+QSize TabRows::sizeHint() const
+{
+    QSize pages(0, 0);
+    for (int i = 0; i < stack_->count(); ++i)
+        pages = pages.expandedTo(stack_->widget(i)->sizeHint());
+    const QSize bar = bar_->minimumSizeHint();
+    QStyleOptionTabWidgetFrame opt;
+    initFrameOption(&opt);
+    const QSize whole(std::max(pages.width(), bar.width()), pages.height() + bar.height());
+    return style()->sizeFromContents(QStyle::CT_TabWidget, &opt, whole, this);
+}
+
+QSize TabRows::minimumSizeHint() const
+{
+    QSize pages(0, 0);
+    for (int i = 0; i < stack_->count(); ++i)
+        pages = pages.expandedTo(stack_->widget(i)->minimumSizeHint());
+    const QSize bar = bar_->minimumSizeHint();
+    QStyleOptionTabWidgetFrame opt;
+    initFrameOption(&opt);
+    const QSize whole(std::max(pages.width(), bar.width()), pages.height() + bar.height());
+    return style()->sizeFromContents(QStyle::CT_TabWidget, &opt, whole, this);
+}
+
+void TabRows::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionTabWidgetFrame opt;
+    initFrameOption(&opt);
+    opt.rect = panel_;
+    painter.drawPrimitive(QStyle::PE_FrameTabWidget, opt);
+}
+
+void TabRows::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutParts();
+}
+
+void TabRows::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    layoutParts();
+}
+
+void TabRows::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        layoutParts();
+    QWidget::changeEvent(event);
+}
+
+void TabRows::keyPressEvent(QKeyEvent *event)
+{
+    // Ctrl+Tab and Ctrl+Shift+Tab step through the pages from wherever the focus is in them,
+    // round from the last to the first.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!tab || count() < 2 || !(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    const int step = (event->key() == Qt::Key_Backtab || event->modifiers() & Qt::ShiftModifier) ? -1 : 1;
+    int page = currentIndex();
+    for (int pass = 0; pass < count(); ++pass) {
+        page = (page + step + count()) % count();
+        if (isTabEnabled(page) && isTabVisible(page)) {
+            setCurrentIndex(page);
+            break;
+        }
+    }
+    if (!QApplication::focusWidget())
+        bar_->setFocus();
+}
+
+bool TabRows::event(QEvent *event)
+{
+    // The bar asks for another height when captions or fonts change.
+    if (event->type() == QEvent::LayoutRequest)
+        layoutParts();
+    return QWidget::event(event);
+}
