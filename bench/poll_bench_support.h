@@ -1,8 +1,8 @@
 // Pieces the polling benchmarks share: a serial line that counts the bytes crossing it and keeps
 // the frames of the pass in progress, the plain-replay floor of one pass measured in slices
-// alternating with the window's, a quiet message box
-// seam, an event pump that measures the event passes, and the start of the simulator they run
-// against with the counting line over it.
+// alternating with the window's (with the processor time this process and the simulator spend in
+// each, when asked), a quiet message box seam, an event pump that measures the event passes, and
+// the start of the simulator they run against with the counting line over it.
 #pragma once
 
 #include "platform/seams.h"
@@ -14,11 +14,49 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <QFile>
+
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Processor time (user and system) this process has used, in seconds.
+inline double OwnCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor time (user and system) process `pid` has used, in seconds: from /proc/<pid>/schedstat
+// (nanoseconds on a processor) where the kernel keeps it, else utime and stime of /proc/<pid>/stat
+// (clock ticks); -1 when neither can be read.
+inline double ProcessCpuSeconds(qint64 pid)
+{
+    const QByteArray dir = "/proc/" + QByteArray::number(pid);
+    QFile schedstat(QString::fromLatin1(dir + "/schedstat"));
+    if (schedstat.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const double ns = schedstat.readLine(256).split(' ').value(0).toDouble(&ok);
+        if (ok)
+            return ns / 1e9;
+    }
+    QFile stat(QString::fromLatin1(dir + "/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command name (which may hold blanks) in brackets: state is field 3,
+    // utime 14 and stime 15.
+    const QByteArray line = stat.readLine(4096);
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 // One frame of a pass and the length of its reply.
 struct Exchange {
@@ -87,10 +125,27 @@ void replayPass(RawLine &raw, const std::vector<Exchange> &pass, double seconds,
 // port (which then shares the terminal).
 class PairedMeter {
 public:
+    // Processor seconds of this process and of the simulator.
+    struct Cpu {
+        double own = 0;
+        double simulator = 0;
+        Cpu operator-(const Cpu &other) const { return {own - other.own, simulator - other.simulator}; }
+        Cpu &operator+=(const Cpu &other)
+        {
+            own += other.own;
+            simulator += other.simulator;
+            return *this;
+        }
+    };
+
     PairedMeter(RawLine &floorLine, int32_t baud, double seconds, double sliceSeconds = 0.5)
         : floor_(floorLine), baud_(baud), seconds_(seconds), slice_(sliceSeconds)
     {
     }
+
+    // Also counts the processor time this process and the simulator (process `pid`) use in the
+    // window's slices and in the floor's.
+    void countCpu(qint64 simulatorPid) { simulatorPid_ = simulatorPid; }
 
     // Called after each event pass of the window with its pass count, the bytes it has moved and
     // the frames of its last pass; true once the window has polled for the whole time.
@@ -107,7 +162,13 @@ public:
         windowPasses_ += passes - passesAtSlice_;
         windowBytes_ += bytes - bytesAtSlice_;
         windowNs_ += sliceTimer_.nsecsElapsed();
+        const Cpu windowEnd = cpuNow();
+        windowCpu_ += windowEnd - cpuAtSlice_;
+        const int64_t floorBytesBefore = floorBytes_;
         replayPass(floor_, lastPass, slice_, floorBytes_, floorNs_);
+        floorCpu_ += cpuNow() - windowEnd;
+        if (!lastPass.empty())
+            floorPasses_ += static_cast<double>(floorBytes_ - floorBytesBefore) / passBytes(lastPass);
         framesAPass_ = lastPass.size();
         done_ = static_cast<double>(windowNs_) >= seconds_ * 1e9;
         if (!done_)
@@ -117,6 +178,12 @@ public:
 
     int passes() const { return windowPasses_; }
     double windowMs() const { return static_cast<double>(windowNs_) / 1e6; }
+    double floorMs() const { return static_cast<double>(floorNs_) / 1e6; }
+    // The passes the floor replayed (its bytes over the bytes of a pass).
+    double floorPasses() const { return floorPasses_; }
+    // The processor time counted in the window's slices and in the floor's (countCpu).
+    const Cpu &windowCpu() const { return windowCpu_; }
+    const Cpu &floorCpu() const { return floorCpu_; }
     size_t framesAPass() const { return framesAPass_; }
     // Wire time over wall time, the window's and the floor's.
     double windowRatio() const { return ratio(windowBytes_, windowNs_); }
@@ -133,7 +200,16 @@ private:
         inSlice_ = true;
         passesAtSlice_ = passes;
         bytesAtSlice_ = bytes;
+        cpuAtSlice_ = cpuNow();
         sliceTimer_.start();
+    }
+    Cpu cpuNow() const { return simulatorPid_ > 0 ? Cpu{OwnCpuSeconds(), ProcessCpuSeconds(simulatorPid_)} : Cpu{}; }
+    static double passBytes(const std::vector<Exchange> &pass)
+    {
+        double total = 0;
+        for (const Exchange &e : pass)
+            total += static_cast<double>(e.frame.size() + e.replyBytes);
+        return total;
     }
     double wireMs(int64_t bytes) const { return static_cast<double>(bytes) * 10.0 * 1000.0 / baud_; }
     double ratio(int64_t bytes, int64_t ns) const { return ns > 0 ? wireMs(bytes) / (static_cast<double>(ns) / 1e6) : 0; }
@@ -151,6 +227,9 @@ private:
     int64_t windowBytes_ = 0, windowNs_ = 0;
     int64_t floorBytes_ = 0, floorNs_ = 0;
     size_t framesAPass_ = 0;
+    double floorPasses_ = 0;
+    qint64 simulatorPid_ = 0;
+    Cpu cpuAtSlice_, windowCpu_, floorCpu_;
 };
 
 class QuietBoxes : public MessageBoxes {

@@ -22,6 +22,12 @@ std::map<int, std::shared_ptr<Route>> &routes()
 
 void noteLine(const QString &event) { lineEvents().push_back(event); }
 
+bool &wireTimeOn()
+{
+    static bool on = false;
+    return on;
+}
+
 std::set<int> &unpluggedPorts()
 {
     static std::set<int> ports;
@@ -76,8 +82,12 @@ public:
         WireReply reply = route_->bus->receive(bytes, baud_);
         if (!reply.early.isEmpty())
             arrive(TickCountMs(), std::move(reply.early));
-        if (!reply.bytes.isEmpty())
-            arrive(TickCountMs() + (reply.delayed ? kDelayedReplyMs : 0) + reply.holdMs, std::move(reply.bytes));
+        if (!reply.bytes.isEmpty()) {
+            // Whole milliseconds, rounded up: the reply is never readable before its last byte.
+            const int64_t wireMs =
+                wireTimeOn() ? (wireTimeUs(static_cast<int>(bytes.size() + reply.bytes.size()), baud_) + 999) / 1000 : 0;
+            arrive(TickCountMs() + wireMs + (reply.delayed ? kDelayedReplyMs : 0) + reply.holdMs, std::move(reply.bytes));
+        }
         return true;
     }
 
@@ -133,6 +143,8 @@ public:
     bool read(QByteArray &, int) override { return false; }
 };
 
+} // namespace
+
 std::unique_ptr<SerialLine> routedLine(int port)
 {
     auto it = routes().find(port);
@@ -142,8 +154,6 @@ std::unique_ptr<SerialLine> routedLine(int port)
         return std::make_unique<AbsentLine>();
     return std::make_unique<InProcessLine>(port, it->second);
 }
-
-} // namespace
 
 std::vector<QString> &lineEvents()
 {
@@ -176,8 +186,11 @@ void detachBus(int port)
         detachBuses();
 }
 
+void setWireTime(bool on) { wireTimeOn() = on; }
+
 void detachBuses()
 {
+    wireTimeOn() = false;
     for (auto &[port, route] : routes())
         route->bus = nullptr;
     routes().clear();

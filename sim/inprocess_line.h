@@ -23,6 +23,15 @@ void detachBuses();
 // write, and it cannot be opened until attachBus routes it again.
 void unplugPort(int port);
 
+// Paces the routed lines' replies as a real line would (as velk-sim --wire-time does): a reply
+// is readable once the request and the reply have crossed the line at its baud rate, ten bits a
+// byte, on the clock seam. Off by default (replies readable at once); detachBuses() turns it off.
+void setWireTime(bool on);
+
+// The line COM `port` opens through the routes (as the factory attachBus installs makes it), for
+// a factory of a test's own that watches the routed line.
+std::unique_ptr<SerialLine> routedLine(int port);
+
 // What the program did with the routed lines, in order: "open 3", "baud 3 9600", "close 3"
 // (a failed open is "open 3 failed"). Tests clear it when they like.
 std::vector<QString> &lineEvents();

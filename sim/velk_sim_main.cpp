@@ -93,8 +93,7 @@ public:
     }
 
 private:
-    static constexpr int64_t kSpinUs = 300;
-    static constexpr std::size_t kMaxOutgoing = 4096;   // replies this close to due are waited for by spinning
+    static constexpr std::size_t kMaxOutgoing = 4096;
 
     int64_t frameGapUs() const
     {
@@ -102,7 +101,9 @@ private:
         return std::max<int64_t>(2000, baud > 0 ? sim::wireTimeUs(1, baud) * 7 / 2 : 0);
     }
 
-    // Sleeps until input comes, the next reply is due or an unfinished frame has gone stale.
+    // Sleeps until input comes, the next reply is due or an unfinished frame has gone stale. The
+    // sleep is the kernel's (the timer slack is set to its least in main), never a busy wait: a
+    // wake a little early only brings the next round of the loop, which sleeps for the rest.
     void waitForInput()
     {
         int64_t wakeUs = -1;
@@ -115,14 +116,9 @@ private:
             ppoll(&pfd, 1, nullptr, nullptr);
             return;
         }
-        const int64_t waitUs = wakeUs - nowUs() - kSpinUs;
-        const timespec ts{static_cast<time_t>(std::max<int64_t>(waitUs, 0) / 1000000),
-                          static_cast<long>(std::max<int64_t>(waitUs, 0) % 1000000 * 1000)};
+        const int64_t waitUs = std::max<int64_t>(wakeUs - nowUs(), 0);
+        const timespec ts{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000 * 1000)};
         ppoll(&pfd, 1, &ts, nullptr);
-        if (!(pfd.revents & POLLIN)) {
-            while (nowUs() < wakeUs) {
-            }
-        }
     }
 
     void readInput()

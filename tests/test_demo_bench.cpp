@@ -1,20 +1,33 @@
-// The demo bench as a new user meets it: the search over sim/demo_bench.txt lists every module,
-// and a click on each row opens the window the panel dispatch gives its model, through the
-// program's own installation of panels and tools. The simulated modules are in-process and time
-// runs on the fake clock.
+// The demo bench as a new user meets it, with the settings run-demo.sh gives it (the line of
+// scripts/demo-settings.sh, read by the program's settings reader) and every reply taking the time
+// the line takes at the module's rate: the search over sim/demo_bench.txt lists every module, a
+// click on each row opens the window the panel dispatch gives its model, through the program's own
+// installation of panels and tools, and the window shows no error and, where the module's readings
+// move, readings that move. Every exchange fits the demo's time-out with as much again to spare.
+// The first test runs the modules in-process on the fake clock; the second runs the QL73's panel
+// against velk-sim --wire-time on the real clock.
 #include "core/globals.h"
+#include "core/settings_file.h"
 #include "panels/install.h"
+#include "panels/kit/panel_support.h"
 #include "platform/desktop.h"
 #include "search/dispatch.h"
+#include "search/main_window.h"
 #include "search/search_window.h"
+#include "sim/inprocess_line.h"
 #include "sim/sim.h"
+#include "support/e2e_bench.h"
 #include "support/fakes.h"
 #include "support/sim_bench.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
@@ -23,7 +36,9 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <map>
+#include <set>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -41,6 +56,126 @@ const std::map<QString, QString> kPanelOf{
     {"PW97", "frmDIO"},     {"PW01", "frmUDIO"},     {"PW61", "frmPW61"},   {"PW93", "frmPW73"},
     {"QL62", "frmAI"},      {"QL78", "frmAI"},
 };
+
+// The models whose window shows readings that move on the demo bench (its "wave" modules with
+// analog inputs or counters on show).
+const std::set<QString> kMovingReadings{
+    "QL73", "QL93", "PV073", "DX59", "QL59", "QL23", "PV093", "QL79", "PW73", "PW73H",
+    "QL70", "QL72", "PW61", "PW93", "QL62", "QL78",
+};
+
+QString sourceFile(const QString &relative) { return qEnvironmentVariable("VELK_SOURCE_DIR") + QLatin1Char('/') + relative; }
+
+// The demo's settings as run-demo.sh gives them: the line scripts/demo-settings.sh prints for the
+// demo bench, as the settings file of the program folder, read by the program's settings reader
+// and its baud mask unpacked as the main window does. False (with the reason) when that failed.
+bool loadDemoSettings(TestEnvironment &env, QString *why)
+{
+    QProcess script;
+    script.start(QStringLiteral("bash"), {sourceFile(QStringLiteral("scripts/demo-settings.sh")),
+                                          sourceFile(QStringLiteral("sim/demo_bench.txt"))});
+    if (!script.waitForFinished(30000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+        *why = QStringLiteral("demo-settings.sh: ") + QString::fromLocal8Bit(script.readAllStandardError());
+        return false;
+    }
+    QFile file(env.filePath(QStringLiteral("PELTIS.CFG")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(script.readAllStandardOutput()) <= 0) {
+        *why = file.errorString();
+        return false;
+    }
+    file.close();
+    ReadSettingsFile();
+    UnpackBaudMask();
+    if (!env.boxes.boxes.isEmpty()) {
+        *why = env.boxes.boxes.value(0).prompt;
+        return false;
+    }
+    return true;
+}
+
+// One exchange on the line: the request, the reply bytes that came back and the line's rate.
+struct Exchange {
+    QByteArray request;
+    qsizetype replyBytes = 0;
+    int32_t baud = 0;
+    int64_t wireUs() const { return sim::wireTimeUs(static_cast<int>(request.size() + replyBytes), baud); }
+};
+
+// The routed line of the in-process bench, with every exchange kept for the test.
+class LoggedLine : public SerialLine {
+public:
+    LoggedLine(std::unique_ptr<SerialLine> line, std::vector<Exchange> &log) : line_(std::move(line)), log_(log) {}
+    bool open() override { return line_->open(); }
+    void close() override { line_->close(); }
+    bool isOpen() const override { return line_->isOpen(); }
+    bool setBaudRate(int32_t baud) override
+    {
+        baud_ = baud;
+        return line_->setBaudRate(baud);
+    }
+    void discardInput() override { line_->discardInput(); }
+    bool write(const QByteArray &bytes) override
+    {
+        log_.push_back(Exchange{bytes, 0, baud_});
+        return line_->write(bytes);
+    }
+    bool read(QByteArray &into, int timeoutMs) override
+    {
+        const qsizetype before = into.size();
+        const bool ok = line_->read(into, timeoutMs);
+        if (!log_.empty())
+            log_.back().replyBytes += into.size() - before;
+        return ok;
+    }
+    QString errorString() const override { return line_->errorString(); }
+
+private:
+    std::unique_ptr<SerialLine> line_;
+    std::vector<Exchange> &log_;
+    int32_t baud_ = 9600;   // a fresh port's rate
+};
+
+// The texts a window shows in its labels and text boxes, each by its control (name and text; the
+// control is only a key, the window may be gone when they are read).
+struct ShownText {
+    QString control;
+    QString text;
+};
+using ShownTexts = std::map<const void *, ShownText>;
+
+ShownTexts shownTexts(const QWidget &window)
+{
+    ShownTexts texts;
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        texts[label] = {label->objectName(), label->text()};
+    for (const QLineEdit *edit : window.findChildren<QLineEdit *>())
+        texts[edit] = {edit->objectName(), edit->text()};
+    return texts;
+}
+
+// The texts that differ between two looks at one window, the blinking run label left out.
+int movedTexts(const ShownTexts &before, const ShownTexts &after)
+{
+    int moved = 0;
+    for (const auto &[control, shown] : after) {
+        const auto it = before.find(control);
+        if (it == before.end() || it->second.text == shown.text)
+            continue;
+        if (!shown.text.contains(QLatin1String("Running")) && !it->second.text.contains(QLatin1String("Running")))
+            ++moved;
+    }
+    return moved;
+}
+
+// The texts of a window that report an error.
+QStringList errorTexts(const ShownTexts &texts)
+{
+    QStringList errors;
+    for (const auto &[control, shown] : texts)
+        if (shown.text.contains(QLatin1String("Error"), Qt::CaseInsensitive))
+            errors << shown.control + QStringLiteral(": ") + shown.text;
+    return errors;
+}
 
 // The class of a window (not every panel class carries its own meta-object).
 QString className(const QDialog &dialog)
@@ -63,18 +198,23 @@ private slots:
         if (qEnvironmentVariableIsEmpty("VELK_SOURCE_DIR"))
             QSKIP("VELK_SOURCE_DIR names the demo bench");
         TestEnvironment env;
-        SimBench bench(kPort);
         QString error;
-        QVERIFY2(sim::loadBench(bench.bus, qEnvironmentVariable("VELK_SOURCE_DIR") + "/sim/demo_bench.txt", &error),
-                 qPrintable(error));
-        ComPort = kPort;
-        TimeoutMs = 50;
-        SearchChecksum = 1;
+        QVERIFY2(loadDemoSettings(env, &error), qPrintable(error));
+        QCOMPARE(int(ComPort), kPort);
+        SimBench bench(kPort);
+        QVERIFY2(sim::loadBench(bench.bus, sourceFile(QStringLiteral("sim/demo_bench.txt")), &error), qPrintable(error));
+        sim::setWireTime(true);
+        std::vector<Exchange> exchanges;
+        setSerialLineFactory([&exchanges](int port) { return std::make_unique<LoggedLine>(sim::routedLine(port), exchanges); });
+
+        // The demo's settings choose every rate of the bench.
         int lastAddress = 0;
         const auto &rates = frmStartSearch::kSearchBaudRates;
         for (const auto &m : bench.bus.modules()) {
             lastAddress = std::max(lastAddress, m->address);
-            BaudSelected[static_cast<size_t>(std::find(rates.begin(), rates.end(), m->baud) - rates.begin())] = 1;
+            const auto rate = std::find(rates.begin(), rates.end(), m->baud);
+            QVERIFY2(rate != rates.end() && BaudSelected[static_cast<size_t>(rate - rates.begin())] != 0,
+                     qPrintable(QStringLiteral("%1 baud is not chosen").arg(m->baud)));
         }
 
         frmStartSearch window;
@@ -85,16 +225,32 @@ private slots:
         };
         window.Toolbar1->findChild<QAction *>(QStringLiteral("StartSearch"))->trigger();
         QVERIFY(!window.searchRunning());
-        QVERIFY(ModuleCount >= static_cast<int>(bench.bus.modules().size()));
+        std::set<int> found;
+        for (int row = 0; row < ModuleCount; ++row)
+            found.insert(FoundModules[static_cast<size_t>(row)].Address);
+        for (const auto &m : bench.bus.modules())
+            QVERIFY2(found.count(m->address), qPrintable(QStringLiteral("%1 not found").arg(m->model)));
         QVERIFY2(env.boxes.boxes.isEmpty(), qPrintable(env.boxes.boxes.value(0).prompt));
 
         InstallPanelsAndTools();
         InstallPanelDispatch(window);
+        // Each window polls until its readings have had a few seconds to move.
+        constexpr int64_t kWatchMs = 3000;
+        constexpr int kMostPasses = 2000;
         QPointer<QDialog> shown;
         QStringList opened;
+        ShownTexts first, last;
+        int64_t firstMs = 0;
         env.pump.onPass = [&](int pass) {
-            if (shown && pass >= 3)
+            if (!shown)
+                return;
+            if (pass == 3) {
+                first = shownTexts(*shown);
+                firstMs = env.clock.now;
+            } else if (pass > 3 && (env.clock.now - firstMs >= kWatchMs || pass >= kMostPasses)) {
+                last = shownTexts(*shown);
                 shown->close();
+            }
         };
         setModalRunner([&](QDialog &dialog) {
             if (shown)
@@ -104,21 +260,100 @@ private slots:
             env.pump.passes = 0;
             dialog.show();
             QCoreApplication::processEvents();
-            if (shown && dialog.isVisible())
+            if (shown && dialog.isVisible()) {
+                last = shownTexts(dialog);
                 dialog.close();
+            }
             QCoreApplication::processEvents();
             shown = nullptr;
             return dialog.result();
         });
 
+        const size_t searchExchanges = exchanges.size();
         for (int row = 0; row < ModuleCount; ++row) {
             const QString model = FoundModules[static_cast<size_t>(row)].Model.trimmed();
+            const QString where = QStringLiteral("row %1 (%2)").arg(row).arg(model);
             opened.clear();
+            first.clear();
+            last.clear();
+            const size_t before = exchanges.size();
             ListView1_ItemClick(window, row + 1);
-            QVERIFY2(kPanelOf.count(model), qPrintable(QStringLiteral("row %1: %2 is no demo model").arg(row).arg(model)));
+            QVERIFY2(kPanelOf.count(model), qPrintable(where + QStringLiteral(" is no demo model")));
             QCOMPARE(opened, QStringList{kPanelOf.at(model)});
+            QVERIFY2(env.boxes.boxes.isEmpty(), qPrintable(where + QStringLiteral(": ") + env.boxes.boxes.value(0).prompt));
+            for (size_t i = before; i < exchanges.size(); ++i)
+                QVERIFY2(exchanges[i].replyBytes > 0 || exchanges[i].request.mid(1, 2) == "**",   // no answer to a broadcast
+                         qPrintable(where + QStringLiteral(": no answer to ") + QString::fromLatin1(exchanges[i].request.toHex(' '))));
+            const QStringList errors = errorTexts(last);
+            QVERIFY2(errors.isEmpty(), qPrintable(where + QStringLiteral(": ") + errors.join(QStringLiteral(", "))));
+            if (kMovingReadings.count(model))
+                QVERIFY2(movedTexts(first, last) > 0, qPrintable(where + QStringLiteral(": no reading moved")));
         }
         setModalRunner(nullptr);
+
+        // Every answered exchange, the search's and the windows', takes at most half the time-out
+        // on the line: the other half is room for a busy machine.
+        const Exchange *longest = nullptr;
+        for (size_t i = 0; i < exchanges.size(); ++i)
+            if (exchanges[i].replyBytes > 0 && (!longest || exchanges[i].wireUs() > longest->wireUs()))
+                longest = &exchanges[i];
+        QVERIFY(longest && exchanges.size() > searchExchanges);
+        qInfo("longest exchange: %lld us (%s + %lld reply bytes at %d baud), time-out %d ms",
+              static_cast<long long>(longest->wireUs()), longest->request.toHex(' ').constData(),
+              static_cast<long long>(longest->replyBytes), longest->baud, TimeoutMs);
+        QVERIFY2(longest->wireUs() * 2 <= int64_t{TimeoutMs} * 1000,
+                 qPrintable(QStringLiteral("%1 us on the line against a %2 ms time-out").arg(longest->wireUs()).arg(TimeoutMs)));
+    }
+
+    // The QL73's panel against velk-sim --wire-time with the demo's settings on the real clock:
+    // every channel shows a reading that moves, none an error.
+    void ql73PanelOnTheWirePacedSimulator()
+    {
+        if (!E2EBench::available() || qEnvironmentVariableIsEmpty("VELK_SOURCE_DIR"))
+            QSKIP("VELK_SIM_BIN and VELK_SOURCE_DIR name the simulator and the demo bench");
+        QFile benchFile(sourceFile(QStringLiteral("sim/demo_bench.txt")));
+        QVERIFY(benchFile.open(QIODevice::ReadOnly));
+        E2EBench bench(kPort);
+        QString error;
+        QVERIFY2(loadDemoSettings(bench.env, &error), qPrintable(error));
+        QVERIFY2(bench.start(benchFile.readAll(), {QStringLiteral("--wire-time")}), qPrintable(bench.device));
+        frmStartSearch window;
+        bench.search(window, 0x02);
+        const int row = E2EBench::rowOf(QStringLiteral("QL73"));
+        QVERIFY(row >= 0);
+
+        InstallPanelsAndTools();
+        InstallPanelDispatch(window);
+        bench.runWindows();
+        constexpr int kWatchMs = 1500;
+        ShownTexts first, last;
+        QElapsedTimer watch;
+        bench.onPass = [&](int pass) {
+            QDialog *panel = bench.shown();
+            if (!panel)
+                return;
+            QCoreApplication::processEvents();
+            if (pass == 3) {
+                first = shownTexts(*panel);
+                watch.start();
+            } else if (pass > 3 && watch.elapsed() >= kWatchMs) {
+                last = shownTexts(*panel);
+                panel->close();
+            }
+        };
+        ListView1_ItemClick(window, row + 1);
+        setModalRunner(nullptr);
+        QVERIFY2(bench.env.boxes.boxes.isEmpty(), qPrintable(bench.env.boxes.boxes.value(0).prompt));
+        QVERIFY(!last.empty());
+        const QStringList errors = errorTexts(last);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QStringLiteral(", "))));
+        for (int i = 0; i < 8; ++i) {
+            const QString name = ControlName(QStringLiteral("outputText"), i);
+            const auto channel = std::find_if(last.begin(), last.end(), [&](const auto &c) { return c.second.control == name; });
+            QVERIFY2(channel != last.end(), qPrintable(name));
+            QVERIFY2(channel->second.text.size() >= 6, qPrintable(channel->second.text));
+        }
+        QVERIFY2(movedTexts(first, last) > 0, "no reading moved");
     }
 };
 

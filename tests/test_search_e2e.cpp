@@ -125,7 +125,7 @@ private slots:
     }
 
     // The settings the demo starts with when the program folder has none: read as the program
-    // reads them, they choose exactly the bench's rates, checksum search and a 50 ms time-out.
+    // reads them, they choose exactly the bench's rates, checksum search and a 200 ms time-out.
     void demoSettingsFitTheBench()
     {
         if (qEnvironmentVariableIsEmpty("VELK_SOURCE_DIR"))
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(chosen, BaudSelected);
         QCOMPARE(ComPort, int16_t(2));
         QCOMPARE(SearchChecksum, int16_t(1));
-        QCOMPARE(TimeoutMs, int16_t(50));
+        QCOMPARE(TimeoutMs, int16_t(200));
     }
 
     // Without a display the demo script stops at once, before building anything, and says how

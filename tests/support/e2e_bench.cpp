@@ -63,9 +63,9 @@ E2EBench::~E2EBench() { setSerialLineFactory({}); }
 
 bool E2EBench::available() { return !qEnvironmentVariableIsEmpty("VELK_SIM_BIN"); }
 
-bool E2EBench::start(const QByteArray &benchText)
+bool E2EBench::start(const QByteArray &benchText, const QStringList &options)
 {
-    device = sim_.startBench(benchText);
+    device = sim_.startBench(benchText, options);
     if (!device.startsWith(QLatin1Char('/')))
         return false;
     qputenv("VELK_COM" + QByteArray::number(port_), device.toLocal8Bit());

@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -44,9 +45,9 @@ public:
 
     // Whether CTest named the simulator (the tests skip without it).
     static bool available();
-    // Starts velk-sim on `benchText` and points COM `port` at it; false (with `device` holding
-    // the reason) when it did not start.
-    bool start(const QByteArray &benchText);
+    // Starts velk-sim on `benchText` with `options` (e.g. "--wire-time") and points COM `port` at
+    // it; false (with `device` holding the reason) when it did not start.
+    bool start(const QByteArray &benchText, const QStringList &options = {});
     // Stops the simulator: its terminal goes away as an unplugged adapter.
     void stopSimulator() { sim_.stop(); }
     // Chooses `baud` alone among the search's rates (again, after a window unpacked its own).
