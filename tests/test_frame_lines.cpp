@@ -16,10 +16,13 @@
 #include "panels/kit/panel_support.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -154,7 +157,18 @@ struct Lines {
 
 Lines linesOf(QGroupBox &box, QWidget &window)
 {
-    const QImage image = frameDrawing(box);
+    QImage image = frameDrawing(box);
+    if (box.isCheckable()) {
+        // The title's check box is no line.
+        QStyleOptionGroupBox opt;
+        opt.initFrom(&box);
+        opt.text = box.title();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxCheckBox;
+        const QRect check = box.style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, &box);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(check, Qt::transparent);
+    }
     const QPoint origin = box.mapTo(&window, QPoint());
     QRect seen = box.rect();
     for (const QWidget *w = box.parentWidget(); w; w = w->parentWidget()) {
@@ -242,9 +256,11 @@ QStringList frameFaults(QWidget &window)
         if (!onView(box, &window))
             continue;
         const Lines lines = linesOf(*box, window);
-        if (lines.bounds.isEmpty())
-            continue;
         const QString frame = describe(box);
+        if (lines.bounds.isEmpty()) {
+            faults << QStringLiteral("%1: no line drawn").arg(frame);
+            continue;
+        }
         // The top line through the middle of the title, broken where the title stands.
         if (!box->title().isEmpty()) {
             const QRect title = titleRect(*box);
@@ -336,6 +352,58 @@ private slots:
         QVERIFY2(opened, "no window opened");
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" faults:\n  ") +
                                                faults.join(QStringLiteral("\n  "))));
+    }
+
+    // One frame in a window of its own, in each case the windows have: a control right under its
+    // title (where a line a text line below the title's top would run through it), a frame at or
+    // past the window's edges, a title coloured by a style sheet, a check box in the title, a
+    // frame in a frame, and an empty status label with the button face on a frame.
+    void framesByCase_data()
+    {
+        QTest::addColumn<QRect>("place");      // the frame, in the 320 x 200 window
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("titled, a box right under the title") << QRect(10, 10, 200, 100) << "titled";
+        QTest::newRow("without title") << QRect(10, 10, 200, 100) << "untitled";
+        QTest::newRow("at the window's right and bottom edges") << QRect(120, 100, 200, 100) << "titled";
+        QTest::newRow("past the window's left and top edges") << QRect(-4, -6, 200, 100) << "titled";
+        QTest::newRow("title coloured by a style sheet") << QRect(10, 10, 200, 100) << "sheet";
+        QTest::newRow("check box in the title") << QRect(10, 10, 200, 100) << "checkable";
+        QTest::newRow("in a frame at the window's edge") << QRect(100, 60, 220, 140) << "nested";
+        QTest::newRow("empty status label on a frame") << QRect(10, 10, 200, 100) << "status";
+    }
+    void framesByCase()
+    {
+        QFETCH(QRect, place);
+        QFETCH(QString, kind);
+        UseDesignFrames();
+        QDialog window;
+        window.setFixedSize(320, 200);
+        auto *box = new QGroupBox(kind == QLatin1String("untitled") ? QString() : QStringLiteral("Digital Input"), &window);
+        box->setGeometry(place);
+        if (kind == QLatin1String("sheet"))
+            box->setStyleSheet(QStringLiteral("QGroupBox { color: red; }"));
+        if (kind == QLatin1String("checkable"))
+            box->setCheckable(true);
+        QGroupBox *inner = box;
+        if (kind == QLatin1String("nested")) {
+            inner = new QGroupBox(QStringLiteral("Counter Value"), box);
+            inner->setGeometry(40, 20, 180, 120);   // to the outer frame's right and bottom edges
+        }
+        const int fh = inner->fontMetrics().height();
+        auto *edit = new QLineEdit(QStringLiteral("0x0"), inner);
+        edit->setGeometry(100, fh + 1, 60, 22);
+        if (kind == QLatin1String("status")) {
+            auto *status = new QLabel(box);
+            status->setGeometry(20, 60, 137, 20);
+            SetBackColour(*status, ButtonFaceBackColour());
+        }
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults = frameFaults(window) + emptyLabelFaults(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+        // The window keeps its size, the frames theirs.
+        QCOMPARE(window.size(), QSize(320, 200));
+        QCOMPARE(box->geometry(), place);
     }
 };
 
