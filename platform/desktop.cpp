@@ -1,5 +1,6 @@
 #include "platform/desktop.h"
 
+#include "platform/frame_style.h"
 #include "platform/paint_gate.h"
 #include "platform/shared_state.h"
 #include "platform/pord.h"
@@ -56,6 +57,7 @@ void setEndProgramHook(std::function<void()> hook)
 int ShowModal(QDialog &dialog)
 {
     ReleaseHeldPaints();
+    UseDesignFrames();   // already there when the program's main put it in place
     FitTextsToControls(dialog);
     if (modalRunner())
         return modalRunner()(dialog);

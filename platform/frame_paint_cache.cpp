@@ -25,6 +25,8 @@ bool cheapPaints = true;
 // What a group box's own drawing depends on.
 struct Look {
     QSize size;
+    QRect place;        // in its window: a frame near the window's edge is drawn inside it
+    QSize windowSize;
     qreal ratio = 1;
     QString title;
     int alignment = 0;
@@ -37,7 +39,7 @@ struct Look {
 
     bool operator==(const Look &o) const
     {
-        return size == o.size && ratio == o.ratio && title == o.title && alignment == o.alignment && flat == o.flat
+        return size == o.size && place == o.place && windowSize == o.windowSize && ratio == o.ratio && title == o.title && alignment == o.alignment && flat == o.flat
             && enabled == o.enabled && active == o.active && palette == o.palette && font == o.font && style == o.style;
     }
 };
@@ -46,6 +48,8 @@ Look lookOf(const QGroupBox &box)
 {
     Look look;
     look.size = box.size();
+    look.place = QRect(box.mapTo(box.window(), QPoint(0, 0)), box.size());
+    look.windowSize = box.window()->size();
     look.ratio = box.devicePixelRatioF();
     look.title = box.title();
     look.alignment = static_cast<int>(box.alignment());

@@ -7,7 +7,7 @@
 //
 // The cache draws each group box of a window once into a pixmap and, while nothing the box's look
 // depends on has changed (size, title, alignment, flat, enabled, palette, font, style, active
-// window, screen scale), answers the box's paint events from it. Children paint as before, over
+// window, screen scale, place in its window), answers the box's paint events from it. Children paint as before, over
 // the same pixels. Checkable group boxes (which show hover and focus) are left alone.
 #pragma once
 

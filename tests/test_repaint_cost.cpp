@@ -1,11 +1,12 @@
 // Repaints that paint only what changed: group boxes answered from a drawing of themselves, text
 // labels that paint what lies beneath them. A window looks the same with them as without, through
-// text, colour, title and enabled changes; a label paints its backdrop itself only where that is a
-// plain fill and group boxes, and is left transparent over anything else (a sibling, a frame's
-// edge, a tab page, a picture, a checkable group box). Every window of the program, and of every
-// row of the demo bench, every tab page in turn, looks the same with them as without.
+// text, colour, title, place and enabled changes; a label paints its backdrop itself only where
+// that is a plain fill and group boxes, and is left transparent over anything else (a sibling, a
+// frame's edge, a tab page, a picture, a checkable group box). Every window of the program, and of
+// every row of the demo bench, every tab page in turn, looks the same with them as without.
 #include "platform/frame_paint_cache.h"
 #include "platform/controls/tab_rows.h"
+#include "platform/frame_style.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
 
@@ -54,6 +55,8 @@ public:
         reading->setText(QStringLiteral("+%1.000").arg(step, 2, 10, QLatin1Char('0')));
         value->setText(QString::number(step * 7));
         status->setText(QStringLiteral("Pass %1").arg(step));
+        if (step == 2)
+            frame->move(20, 10);   // to the window's right edge: its frame is drawn inside it
         if (step == 3)
             frame->setTitle(QStringLiteral("Input Range Configuration"));
         if (step == 4)
@@ -140,6 +143,7 @@ class TestRepaintCost : public QObject {
 private slots:
     void looksTheSameAsWithout()
     {
+        UseDesignFrames();   // the program's frames, drawn inside the window at its edge
         Sample plain, cached;
         plain.show();
         cached.show();

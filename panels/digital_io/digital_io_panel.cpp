@@ -96,7 +96,7 @@ void frmDIO::buildControls()
     txtDO[0] = PlaceTwips<QLineEdit>(fmeDO, named(QStringLiteral("txtDO"), 0), 5800, 240, 1000, 300);
     txtDO[1] = PlaceTwips<QLineEdit>(fmeDO, named(QStringLiteral("txtDO"), 1), 6850, 240, 1000, 300);
     lbStatus = label(fmeDO, QStringLiteral("lbStatus"), QString(), 5800, 600, 2050, 300);
-    lbStatus->setAutoFillBackground(true);
+    SetBackColour(*lbStatus, ButtonFaceBackColour());
 
     fmeDOPowerOnValue =
         frame(this, QStringLiteral("fmeDOPowerOnValue"), QStringLiteral("Power On Value of DO"), 200, 1900, 3900, 1100);
@@ -260,7 +260,7 @@ void frmDIO::Load()
     LayoutByChannelCount();
     for (LedRow *row : ledDO)
         row->setValue(0);
-    lbStatus->setPalette(palette());
+    SetBackColour(*lbStatus, ButtonFaceBackColour());
     lbStatus->setText(QString());
     PowerOnWriteAllowed = 1;
     loaded_ = true;

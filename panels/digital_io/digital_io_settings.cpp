@@ -146,9 +146,7 @@ void frmDIO::storeNewComm(const QString &newAddress, bool storeChecksum)
 void frmDIO::readValuePressed(bool powerOn)
 {
     driver_.stop();
-    QPalette yellow = lbStatus->palette();
-    yellow.setColor(QPalette::Window, kYellow);
-    lbStatus->setPalette(yellow);
+    SetBackColour(*lbStatus, kYellow);
     SetDORowColour(kYellow);
     lbStatus->setText(powerOn ? QStringLiteral("    Power On Value  !!!") : QStringLiteral("    Safe Value  !!!"));
     if (powerOn)
@@ -159,7 +157,7 @@ void frmDIO::readValuePressed(bool powerOn)
 
 void frmDIO::readValueReleased()
 {
-    lbStatus->setPalette(palette());
+    SetBackColour(*lbStatus, ButtonFaceBackColour());
     lbStatus->setText(QString());
     SetDORowColour(kRed);
     if (!driver_.closed())

@@ -35,7 +35,7 @@ void frmUDIO::buildControls()
 {
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     lbStatus = PlaceTwips<QLabel>(this, QStringLiteral("lbStatus"), 200, 100, 5800, 300);
-    lbStatus->setAutoFillBackground(true);
+    SetBackColour(*lbStatus, ButtonFaceBackColour());
     static const char *const kFrameCaptions[4] = {"Bit 0-7", "Bit 8-15", "Bit 16-23", "Bit 24-31"};
     for (int f = 0; f < 4; ++f) {
         frameLED[f] = PlaceTwips<QGroupBox>(this, ControlName(QStringLiteral("frameLED"), f), 200,
@@ -128,10 +128,7 @@ void frmUDIO::ShowStoredValue(uint32_t value)
 
 void frmUDIO::setStatusLook(bool stored, const QString &text)
 {
-    QPalette p = palette();
-    if (stored)
-        p.setColor(QPalette::Window, kYellow);
-    lbStatus->setPalette(p);
+    SetBackColour(*lbStatus, stored ? kYellow : ButtonFaceBackColour());
     lbStatus->setText(text);
 }
 

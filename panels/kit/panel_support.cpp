@@ -184,6 +184,16 @@ QColor RunLabelOffColour() { return QColor(0, 0, 0, 0); }
 
 QString RunLabelOffStyle() { return QStringLiteral("color: rgba(0, 0, 0, 0);"); }
 
+QColor ButtonFaceBackColour() { return QColor(0, 0, 0, 0); }
+
+void SetBackColour(QWidget &control, const QColor &colour)
+{
+    QPalette palette = control.palette();
+    palette.setColor(QPalette::Window, colour);
+    control.setPalette(palette);
+    control.setAutoFillBackground(true);
+}
+
 namespace {
 // The first object named `name` of class `type` under `parent`, searched as findChild does: the
 // direct children first, then each child's tree in turn.

@@ -172,3 +172,12 @@ void KeepRunLabelBlinking(PollDriver &driver, std::function<int()> phase, std::f
 // with. RunLabelOffStyle() is the same colour as a style sheet, for labels coloured by one.
 QColor RunLabelOffColour();
 QString RunLabelOffStyle();
+
+// ---- Back colours ------------------------------------------------------------------------------
+// A control whose design gives it the button face as its back colour (a status label showing
+// nothing) shows the colour of what it stands on, as in the design's toolkit, where frames, tab
+// pages and windows are all painted with that colour: a frame's own fill, a tab page, the window.
+// ButtonFaceBackColour() is that back colour: no colour at all.
+QColor ButtonFaceBackColour();
+// Fills `control`'s background with `colour` (ButtonFaceBackColour(): what lies beneath shows).
+void SetBackColour(QWidget &control, const QColor &colour);
