@@ -1,12 +1,16 @@
 // velk-sim: serves a bench of simulated modules on a pseudo-terminal.
 //
-//   velk-sim [--wire-time] BENCH_FILE
+//   velk-sim [--wire-time] [--verdicts] BENCH_FILE
 //
 // Prints the terminal's device path as its first line, then answers every frame the program
 // sends there, at the baud rate the program has set on the line (read from the terminal for
 // each frame). With --wire-time each reply is held back, from the moment the request has been
 // read, by the time the request and the reply take on a real line at that rate (ten bits a
-// byte). The bench file format is described in sim/sim.h. Runs until it is terminated;
+// byte). With --verdicts it prints a line for every frame it takes in, "V END ANSWERED": END the
+// count of bytes read from the terminal up to the frame's end, ANSWERED 1 when something goes
+// out for it and 0 when nothing does (a test following the line knows a silence at once instead
+// of waiting out its time-out; a verdict the reader does not take in time is dropped, never
+// waited for). The bench file format is described in sim/sim.h. Runs until it is terminated;
 // the program may close and reopen the port any number of times.
 #include "sim/sim.h"
 
@@ -54,7 +58,7 @@ struct Outgoing {
 
 class Server {
 public:
-    Server(sim::Bus &bus, bool wireTime) : bus_(bus), wireTime_(wireTime) {}
+    Server(sim::Bus &bus, bool wireTime, bool verdicts) : bus_(bus), wireTime_(wireTime), verdicts_(verdicts) {}
 
     bool openTerminal(QString *error)
     {
@@ -129,6 +133,7 @@ private:
             if (n <= 0)
                 break;
             lastInputUs_ = nowUs();
+            bytesRead_ += n;
             frames_.feed(QByteArray(buf, static_cast<int>(n)));
             while (auto frame = frames_.next())
                 answer(*frame);
@@ -147,6 +152,7 @@ private:
         const int32_t baud = lineBaud(slave_);
         sim::WireReply reply = bus_.receive(frame, baud);
         bus_.sent().clear();
+        tellVerdict(!reply.early.isEmpty() || !reply.bytes.isEmpty());
         // A late reply to the frame before goes out at once, ahead of this frame's answer.
         if (!reply.early.isEmpty())
             queue(nowUs(), std::move(reply.early));
@@ -159,6 +165,19 @@ private:
             due += static_cast<int64_t>(sim::kDelayedReplyMs) * 1000;
         due += static_cast<int64_t>(reply.holdMs) * 1000;
         queue(due, std::move(reply.bytes));
+    }
+
+    // The verdict on the frame just taken in (--verdicts). Standard output does not block: a
+    // reader that falls behind loses verdicts, the line goes on.
+    void tellVerdict(bool answered)
+    {
+        if (!verdicts_)
+            return;
+        char line[64];
+        const int length = std::snprintf(line, sizeof line, "V %lld %d\n",
+                                         static_cast<long long>(bytesRead_ - frames_.pendingBytes()), answered ? 1 : 0);
+        if (::write(STDOUT_FILENO, line, static_cast<size_t>(length)) < 0 && errno != EAGAIN)
+            verdicts_ = false;
     }
 
     void queue(int64_t due, QByteArray bytes)
@@ -186,6 +205,8 @@ private:
 
     sim::Bus &bus_;
     bool wireTime_;
+    bool verdicts_;
+    int64_t bytesRead_ = 0;   // from the terminal, since the start
     int master_ = -1;
     int slave_ = -1;
     QString path_;
@@ -196,7 +217,7 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: velk-sim [--wire-time] BENCH_FILE\n");
+    std::fprintf(stderr, "usage: velk-sim [--wire-time] [--verdicts] BENCH_FILE\n");
     return 2;
 }
 
@@ -205,11 +226,14 @@ int usage()
 int main(int argc, char **argv)
 {
     bool wireTime = false;
+    bool verdicts = false;
     QString benchFile;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--wire-time"))
             wireTime = true;
+        else if (arg == QLatin1String("--verdicts"))
+            verdicts = true;
         else if (arg.startsWith(QLatin1Char('-')) || !benchFile.isEmpty())
             return usage();
         else
@@ -224,7 +248,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "velk-sim: %s\n", qPrintable(error));
         return 1;
     }
-    Server server(bus, wireTime);
+    Server server(bus, wireTime, verdicts);
     if (!server.openTerminal(&error)) {
         std::fprintf(stderr, "velk-sim: %s\n", qPrintable(error));
         return 1;
@@ -232,5 +256,7 @@ int main(int argc, char **argv)
     prctl(PR_SET_TIMERSLACK, 1UL);
     std::printf("%s\n", qPrintable(server.path()));
     std::fflush(stdout);
+    if (verdicts)
+        fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
     server.run();
 }

@@ -8,25 +8,10 @@
 #include "search/search_window.h"
 #include "support/e2e_bench.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
-
-namespace {
-
-// Real time for the line; the pauses the program asks for are counted, not waited.
-class CountedPauses : public Clock {
-public:
-    CountedPauses() { timer.start(); }
-    int64_t nowMs() override { return timer.elapsed(); }
-    void sleepMs(int ms) override { pauses << ms; }
-    QElapsedTimer timer;
-    QList<int> pauses;
-};
-
-} // namespace
 
 class TestAnalogInputE2E : public QObject {
     Q_OBJECT
@@ -83,8 +68,9 @@ private slots:
         QCOMPARE(FoundModules[0].Model.trimmed(), QStringLiteral("QL23"));
 
         InstallAnalogInputPanel();
-        CountedPauses clock;
-        setClock(&clock);
+        // The line keeps its time; the pauses the program asks for are counted, not waited.
+        QList<int> pauses;
+        bench.clock.onSleep = [&pauses](int ms) { pauses << ms; };
         QList<QByteArray> onePass;
         QList<int> pausesOfPass;
         QStringList shown;
@@ -98,19 +84,19 @@ private slots:
                 panel->findChild<QRadioButton *>(QStringLiteral("optSample_1"))->click();
             } else if (n == 2) {
                 bench.written.clear();
-                clock.pauses.clear();
+                pauses.clear();
             } else if (n == 3) {
                 for (const QByteArray &frame : bench.written)
                     if (frame.startsWith("#01") || frame.startsWith("$013"))
                         onePass << frame;
-                pausesOfPass = clock.pauses;
+                pausesOfPass = pauses;
                 for (int i = 0; i < 2; ++i)
                     shown << panel->findChild<QLineEdit *>(ControlName(QStringLiteral("txtAI"), i))->text();
                 panel->close();
             }
         };
         ListView1_ItemClick(window, 1);
-        setClock(nullptr);
+        bench.clock.onSleep = nullptr;
         QCOMPARE(onePass, (QList<QByteArray>{"$0130\r", "#01\r", "$0131\r", "#01\r"}));
         QCOMPARE(pausesOfPass.count(300), 2);
         QCOMPARE(shown.size(), 2);

@@ -9,6 +9,7 @@
 #include "search/dispatch.h"
 #include "search/search_window.h"
 #include "support/fakes.h"
+#include "support/sim_line.h"
 #include "support/sim_process.h"
 
 #include <QDialog>
@@ -73,10 +74,13 @@ private slots:
         QVERIFY2(device.startsWith('/'), qPrintable(device));
         qputenv("VELK_COM6", device.toLocal8Bit());
 
-        TestEnvironment env;   // the pauses on the fake clock; the line keeps real time-outs
+        TestEnvironment env;
+        // The line follows the simulator; the program's pauses move the clock on without waiting.
+        FollowedPorts followed({{kPort, &sim}});
+        followed.clock.onSleep = [&followed](int ms) { followed.clock.skip(ms); };
         InstallPanelsAndTools();
         ComPort = kPort;
-        TimeoutMs = 300;   // generous: the tests run in parallel under the sanitizers
+        TimeoutMs = kFollowedTimeoutMs;
         frmStartSearch window;
         addRecord(window, 0, 0x01, QStringLiteral("QR39EF-016"));
         addRecord(window, 1, 0x02, QStringLiteral("HVM58"));

@@ -6,6 +6,7 @@
 #include "platform/seams.h"
 #include "search/search_window.h"
 #include "support/fakes.h"
+#include "support/sim_line.h"
 #include "support/sim_process.h"
 
 #include <QFile>
@@ -36,11 +37,12 @@ private slots:
     void searchListsTheSlotModules()
     {
         resetGlobals();
-        setMessageBoxes(&boxes_);    // the real clock: the line is real
+        setMessageBoxes(&boxes_);
         setProgramFolder(dir_.path());
         InitTypeCodeTexts();
+        FollowedPorts followed({{kPort, &sim_}});
         ComPort = kPort;
-        TimeoutMs = 150;   // generous: the tests run in parallel under the sanitizers
+        TimeoutMs = kFollowedTimeoutMs;
         BaudSelected[7] = 1;         // 9600 only
         // Once the last module of the bench is listed, a stop request ends the search at its next
         // event pass instead of asking the 253 empty addresses.

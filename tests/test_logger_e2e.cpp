@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "platform/seams.h"
 #include "support/fakes.h"
+#include "support/sim_line.h"
 #include "support/sim_process.h"
 #include "tools/data_logger.h"
 #include "tools/terminal.h"
@@ -59,8 +60,8 @@ private slots:
         QVERIFY(startSim(sim2, 2, "02 QL17 19200"));
 
         TestEnvironment env;
-        setClock(nullptr);   // the line is real, so is the clock
-        TimeoutMs = 150;     // generous: the tests run in parallel under the sanitizers
+        FollowedPorts followed({{1, &sim1}, {2, &sim2}});
+        TimeoutMs = kFollowedTimeoutMs;
         {
             QFile script(env.filePath(QStringLiteral("Log_Config.txt")));
             QVERIFY(script.open(QIODevice::WriteOnly));
@@ -78,15 +79,16 @@ private slots:
         };
         startStop->click();
 
+        const QStringList lines = fileLines(w.LogReportFile);
         QCOMPARE(w.commandCount(), uint32_t(6));
-        QCOMPARE(w.errorCount(), uint32_t(2));   // the uncut answer differs from the reference
+        // The uncut answer differs from the reference; each line of the report says which failed.
+        QVERIFY2(w.errorCount() == 2, qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(w.openPort(), int16_t(0));
         QVERIFY2(env.boxes.boxes.isEmpty(), env.boxes.boxes.isEmpty() ? "" : qPrintable(env.boxes.boxes[0].prompt));
         auto *list = w.findChild<QTreeWidget *>(QStringLiteral("ListView1"));
         QCOMPARE(list->topLevelItem(1)->text(4).trimmed(), QStringLiteral("!02QL17"));
         QCOMPARE(list->topLevelItem(1)->text(5), QStringLiteral("QL17"));
 
-        const QStringList lines = fileLines(w.LogReportFile);
         QCOMPARE(lines.size(), 1 + 6 + 13);
         QCOMPARE(lines[0], ReportHeader());
         const QStringList tails{",!01QL17,QL17,QL17,0", ",!02QL17,QL17,QL17,0", ",!02QL17,!02QL17,QL17,-1"};
@@ -115,8 +117,8 @@ private slots:
         qputenv("VELK_COM2", device.toLocal8Bit());
 
         TestEnvironment env;
-        setClock(nullptr);
-        TimeoutMs = 500;   // the script is under test, not the machine: a loaded one answers late
+        FollowedPorts followed({{2, &sim}});
+        TimeoutMs = kFollowedTimeoutMs;   // the script is under test, not the machine
         frmRunDataLogger w;
         w.show();
         w.findChild<QLineEdit *>(QStringLiteral("txtLog_Config"))->setText(source + QStringLiteral("/resources/Log_Config.txt"));
@@ -143,9 +145,9 @@ private slots:
         QVERIFY(startSim(sim, 2, "02 QL17 19200"));
 
         TestEnvironment env;
-        setClock(nullptr);
+        FollowedPorts followed({{2, &sim}});
         ComPort = 2;
-        TimeoutMs = 150;
+        TimeoutMs = kFollowedTimeoutMs;
         frmTerminal w;
         w.show();
         auto *combo = w.findChild<QComboBox *>(QStringLiteral("baudrateCombo"));

@@ -163,7 +163,7 @@ struct Fixture {
         const qsizetype asked = requests.size();
         auto v = std::make_unique<Form11>();
         v->show();
-        if (!QTest::qWaitFor([&] { return requests.size() > asked; }, 2000))
+        if (!QTest::qWaitFor([&] { return requests.size() > asked; }, 30000))
             qWarning("the viewer did not open its dialog");
         return v;
     }

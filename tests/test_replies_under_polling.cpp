@@ -275,11 +275,13 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("slow=soon")), qPrintable(error));
     }
 
-    // On a pseudo-terminal the name answer of a fieldbus controller comes 10 ms past a 250 ms
-    // time-out (a slow module holds every reply back 260 ms: never sooner, so never in time). The
+    // On a pseudo-terminal the name answer of a fieldbus controller comes half a time-out past its
+    // time-out (a slow module holds every reply back 1800 ms; the time-out is 1200 ms). The
     // firmware query that follows must not take it, though its form reads a name's first
-    // characters as well as a version's. The late reply lands well inside the one time-out the
-    // next exchange waits for it, however busy the machine.
+    // characters as well as a version's. The late reply lands in the middle of the one time-out
+    // the next exchange waits for it: 600 ms either way, so a busy machine, which wakes the
+    // program or the simulator late, moves neither the reply into the time-out before it nor out
+    // of the one after.
     void lateNameOnARealLineIsNotTheFirmware()
     {
         if (qEnvironmentVariableIsEmpty("VELK_SIM_BIN"))
@@ -287,12 +289,12 @@ private slots:
         TestEnvironment env;
         setClock(nullptr);   // the line is real: so is the clock
         SimProcess sim;
-        const QString device = sim.startBench("01 QR39EF-016 1200 slow=260\n");
+        const QString device = sim.startBench("01 QR39EF-016 1200 slow=1800\n");
         QVERIFY2(device.startsWith(QLatin1Char('/')), "velk-sim did not start");
         qputenv("VELK_COM6", device.toLocal8Bit());
         QCOMPARE(Open_Com(kPort, 1200, 8, 0, 0), ResultCode::Ok);
         ComPort = kPort;
-        TimeoutMs = 250;
+        TimeoutMs = 1200;
 
         QString name = QStringLiteral("unchanged");
         int16_t result = 0;
@@ -305,7 +307,7 @@ private slots:
             QCOMPARE(version, QStringLiteral("old"));
 
         // Given the time the line needs, the module is heard again, with its own name.
-        TimeoutMs = 1000;
+        TimeoutMs = 5000;
         ReadModuleName(0, name, 0, QStringLiteral("01"), result);
         QCOMPARE(result, ResultCode::Ok);
         QVERIFY2(name.startsWith(QStringLiteral("QR39EF-016")), qPrintable(name));

@@ -7,6 +7,7 @@
 #include "search/main_window.h"
 #include "search/search_window.h"
 #include "support/fakes.h"
+#include "support/sim_line.h"
 #include "support/sim_process.h"
 
 #include <QAction>
@@ -73,10 +74,12 @@ private slots:
         qputenv("VELK_COM6", device.toLocal8Bit());
 
         resetGlobals();
-        MessageRecorder boxes;   // the real clock: the line is real
+        MessageRecorder boxes;
         setMessageBoxes(&boxes);
+        // Each reply is waited for as long as it takes, each empty address not at all.
+        FollowedPorts followed({{kPort, &sim}});
         ComPort = kPort;
-        TimeoutMs = 150;   // generous: the tests run in parallel under the sanitizers
+        TimeoutMs = kFollowedTimeoutMs;
         SearchChecksum = 1;
         chooseBenchRates();
         frmStartSearch window;

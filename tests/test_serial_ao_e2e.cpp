@@ -28,7 +28,7 @@ private slots:
     {
         if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
-        E2EBench bench(7, 9600, 300);
+        E2EBench bench(7);
         QVERIFY2(bench.start("05 QL02 9600\n"), qPrintable(bench.device));
         MessageRecorder &boxes = bench.env.boxes;
         InitTypeCodeTexts();
@@ -72,7 +72,7 @@ private slots:
     {
         if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
-        E2EBench bench(7, 9600, 300);
+        E2EBench bench(7);
         frmStartSearch window;
         QVERIFY2(startWithRow(bench, window, "05 QL84 9600\n", 0, 0), qPrintable(bench.device));
 
@@ -114,7 +114,7 @@ private slots:
     {
         if (!E2EBench::available())
             QSKIP("VELK_SIM_BIN names the simulator");
-        E2EBench bench(7, 9600, 300);
+        E2EBench bench(7);
         frmStartSearch window;
         QVERIFY2(startWithRow(bench, window, "05 QL84 9600 both\n", 1, -1), qPrintable(bench.device));
         ConfigBaudCode = 0x0A;   // left by another window

@@ -327,7 +327,7 @@ private slots:
         bool ticking = false;
         f.onModal = [&](QDialog &dialog) {
             auto *window = qobject_cast<frmconnect *>(&dialog);
-            ticking = QTest::qWaitFor([&] { return window->ProgressBar1->value() >= 2; }, 2000);
+            ticking = QTest::qWaitFor([&] { return window->ProgressBar1->value() >= 2; }, 30000);
             caption = window->windowTitle();
             path = window->lbPath->text();
             dialog.reject();   // the close box

@@ -100,7 +100,7 @@ struct VanishingBench {
         InstallPanelsAndTools();
         bench.env.boxes.onShow = [this](const RecordedBox &box) {
             if (box.prompt.startsWith(QStringLiteral("COM")) && whileBoxUp < 0) {
-                descriptorsWhileBoxUp = DescriptorsOn(bench.device);
+                descriptorsWhileBoxUp = DescriptorsOn(bench.terminal);
                 whileBoxUp = busyShareWhileWaiting();
             }
         };

@@ -35,6 +35,7 @@ public:
         return line_->write(bytes);
     }
     bool read(QByteArray &into, int timeoutMs) override { return line_->read(into, timeoutMs); }
+    qint64 heldInput() const override { return line_->heldInput(); }
     QString errorString() const override { return line_->errorString(); }
 
 private:
@@ -47,12 +48,16 @@ private:
 
 E2EBench::E2EBench(int16_t port, int32_t baud, int32_t timeoutMs) : port_(port), baud_(baud)
 {
-    setClock(nullptr);   // the line is real: so is the clock
+    setClock(&clock);
     ComPort = port;
-    TimeoutMs = timeoutMs;   // generous: the tests run in parallel under the sanitizers
+    TimeoutMs = static_cast<int16_t>(timeoutMs);
     chooseBaud();
-    setSerialLineFactory(
-        [this](int n) { return std::make_unique<WatchedLine>(createDeviceSerialLine(n), written, beforeWrite); });
+    setSerialLineFactory([this](int n) {
+        std::unique_ptr<SerialLine> line = createDeviceSerialLine(n);
+        if (n == port_)
+            line = FollowSim(std::move(line), sim_, clock);
+        return std::make_unique<WatchedLine>(std::move(line), written, beforeWrite);
+    });
     env.pump.onPass = [this](int n) {
         if (onPass)
             onPass(n);
@@ -66,6 +71,7 @@ bool E2EBench::available() { return !qEnvironmentVariableIsEmpty("VELK_SIM_BIN")
 bool E2EBench::start(const QByteArray &benchText, const QStringList &options)
 {
     device = sim_.startBench(benchText, options);
+    terminal = sim_.terminal();
     if (!device.startsWith(QLatin1Char('/')))
         return false;
     qputenv("VELK_COM" + QByteArray::number(port_), device.toLocal8Bit());

@@ -1,6 +1,6 @@
 // One bench for the end-to-end tests through velk-sim: the simulator serving a bench text on a
-// pseudo-terminal that COM `port` names, the test environment on the real clock (the line is
-// real), the search at one baud rate stopped past the bench's last address, and a modal runner
+// pseudo-terminal that COM `port` names, the line following the simulator on the line clock
+// (support/sim_line.h: a reply is waited for as long as it takes, a silence not at all), the search at one baud rate stopped past the bench's last address, and a modal runner
 // that shows each window opened from the list while the event pump's passes drive it.
 //
 //   E2EBench bench(7, 9600);
@@ -15,6 +15,7 @@
 #pragma once
 
 #include "support/fakes.h"
+#include "support/sim_line.h"
 #include "support/sim_process.h"
 
 #include <QByteArray>
@@ -37,8 +38,8 @@ class E2EBench {
     std::vector<QDialog *> windows_;
 
 public:
-    // The test environment with the real clock, COM `port`, `timeoutMs` and only `baud` chosen.
-    explicit E2EBench(int16_t port, int32_t baud = 9600, int32_t timeoutMs = 150);
+    // The test environment with the line clock, COM `port`, `timeoutMs` and only `baud` chosen.
+    explicit E2EBench(int16_t port, int32_t baud = 9600, int32_t timeoutMs = kFollowedTimeoutMs);
     ~E2EBench();
     E2EBench(const E2EBench &) = delete;
     E2EBench &operator=(const E2EBench &) = delete;
@@ -48,7 +49,7 @@ public:
     // Starts velk-sim on `benchText` with `options` (e.g. "--wire-time") and points COM `port` at
     // it; false (with `device` holding the reason) when it did not start.
     bool start(const QByteArray &benchText, const QStringList &options = {});
-    // Stops the simulator: its terminal goes away as an unplugged adapter.
+    // Stops the simulator: its terminal goes away as an unplugged adapter, name and all.
     void stopSimulator() { sim_.stop(); }
     // Chooses `baud` alone among the search's rates (again, after a window unpacked its own).
     void chooseBaud();
@@ -73,6 +74,8 @@ public:
 
     std::function<void(int)> onPass;            // what each event pass does
     std::function<int(QDialog &)> overWindow;   // a window over a shown window
-    QString device;                             // the simulator's terminal (or why not)
+    QString device;                             // COM `port`'s device: the simulator's (or why not)
+    QString terminal;                           // the pseudo-terminal that device names
+    LineClock clock;                            // the clock seam while the bench lives
     TestEnvironment env;
 };

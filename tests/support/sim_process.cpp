@@ -1,6 +1,8 @@
 #include "support/sim_process.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,7 +14,10 @@ constexpr int kStopWaitMs = 3000;
 QString SimProcess::start(const QString &benchFile, const QStringList &options)
 {
     process_.setProgram(qEnvironmentVariable("VELK_SIM_BIN"));
-    process_.setArguments(options + QStringList{benchFile});
+    process_.setArguments(QStringList{QStringLiteral("--verdicts")} + options + QStringList{benchFile});
+    sent_ = verdictEnd_ = 0;
+    verdictAnswered_ = false;
+    following_ = true;
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
     if (!process_.waitForStarted(kStartWaitMs))
@@ -21,7 +26,15 @@ QString SimProcess::start(const QString &benchFile, const QStringList &options)
         if (!process_.waitForReadyRead(kStartWaitMs))
             return QString();
     }
-    return QString::fromLocal8Bit(process_.readLine()).trimmed();
+    terminal_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+    // Unique on the machine: the serial port's lock file is named after the device.
+    static int started = 0;
+    device_ = dir_.filePath(QStringLiteral("velk%1-%2").arg(QCoreApplication::applicationPid()).arg(++started));
+    if (!dir_.isValid() || !QFile::link(terminal_, device_)) {
+        stop();
+        return QString();
+    }
+    return device_;
 }
 
 QString SimProcess::startBench(const QByteArray &benchText, const QStringList &options)
@@ -35,12 +48,48 @@ QString SimProcess::startBench(const QByteArray &benchText, const QStringList &o
 
 void SimProcess::stop()
 {
+    if (!device_.isEmpty())
+        QFile::remove(device_);   // first: the device goes with the simulator
+    device_.clear();
     if (process_.state() == QProcess::NotRunning)
         return;
     process_.terminate();
     if (!process_.waitForFinished(kStopWaitMs)) {
         process_.kill();
         process_.waitForFinished(kStopWaitMs);
+    }
+}
+
+void SimProcess::takeVerdicts()
+{
+    while (process_.canReadLine()) {
+        const QList<QByteArray> fields = process_.readLine().trimmed().split(' ');
+        bool ok = fields.size() == 3 && fields[0] == "V";
+        const qint64 end = ok ? fields[1].toLongLong(&ok) : 0;
+        if (ok) {
+            verdictEnd_ = end;
+            verdictAnswered_ = fields[2] != "0";
+        }
+    }
+}
+
+SimProcess::Verdict SimProcess::verdict(int waitMs)
+{
+    if (!following_)
+        return Verdict::Unknown;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        takeVerdicts();
+        if (verdictEnd_ == sent_)
+            return verdictAnswered_ ? Verdict::Answered : Verdict::Silent;
+        if (verdictEnd_ > sent_)
+            return Verdict::Unknown;   // bytes that did not come through a following line
+        const qint64 left = waitMs - waited.elapsed();
+        if (left <= 0 || process_.state() != QProcess::Running || !process_.waitForReadyRead(static_cast<int>(left))) {
+            takeVerdicts();
+            return verdictEnd_ == sent_ ? (verdictAnswered_ ? Verdict::Answered : Verdict::Silent) : Verdict::Unknown;
+        }
     }
 }
 
