@@ -586,7 +586,6 @@ TabRows::TabRows(int tabsPerRow, QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setFocusProxy(bar_);
     connect(bar_, &TabRowsBar::currentChanged, this, &TabRows::showPage);
-    connect(bar_, &TabRowsBar::tabBarClicked, this, &TabRows::tabBarClicked);
     // A page deleted elsewhere takes its tab with it.
     connect(stack_, &QStackedWidget::widgetRemoved, bar_, &TabRowsBar::removeTab);
 }
@@ -605,12 +604,6 @@ int TabRows::insertTab(int index, QWidget *page, const QString &text)
     return index;
 }
 
-void TabRows::removeTab(int index)
-{
-    if (QWidget *page = widget(index))
-        stack_->removeWidget(page);   // the tab follows through widgetRemoved
-}
-
 int TabRows::count() const { return bar_->count(); }
 
 QWidget *TabRows::widget(int index) const { return stack_->widget(index); }
@@ -620,8 +613,6 @@ QWidget *TabRows::currentWidget() const { return stack_->currentWidget(); }
 int TabRows::indexOf(const QWidget *page) const { return stack_->indexOf(page); }
 
 void TabRows::setCurrentIndex(int index) { bar_->setCurrentIndex(index); }
-
-void TabRows::setCurrentWidget(QWidget *page) { bar_->setCurrentIndex(indexOf(page)); }
 
 void TabRows::showPage(int index)
 {
@@ -655,16 +646,20 @@ void TabRows::layoutParts()
     update();
 }
 
+QSize TabRows::sizeAround(QSize pages, QSize bar) const
+{
+    QStyleOptionTabWidgetFrame opt;
+    initFrameOption(&opt);
+    const QSize whole(std::max(pages.width(), bar.width()), pages.height() + bar.height());
+    return style()->sizeFromContents(QStyle::CT_TabWidget, &opt, whole, this);
+}
+
 QSize TabRows::sizeHint() const
 {
     QSize pages(0, 0);
     for (int i = 0; i < stack_->count(); ++i)
         pages = pages.expandedTo(stack_->widget(i)->sizeHint());
-    const QSize bar = bar_->minimumSizeHint();
-    QStyleOptionTabWidgetFrame opt;
-    initFrameOption(&opt);
-    const QSize whole(std::max(pages.width(), bar.width()), pages.height() + bar.height());
-    return style()->sizeFromContents(QStyle::CT_TabWidget, &opt, whole, this);
+    return sizeAround(pages, bar_->minimumSizeHint());
 }
 
 QSize TabRows::minimumSizeHint() const
@@ -672,11 +667,7 @@ QSize TabRows::minimumSizeHint() const
     QSize pages(0, 0);
     for (int i = 0; i < stack_->count(); ++i)
         pages = pages.expandedTo(stack_->widget(i)->minimumSizeHint());
-    const QSize bar = bar_->minimumSizeHint();
-    QStyleOptionTabWidgetFrame opt;
-    initFrameOption(&opt);
-    const QSize whole(std::max(pages.width(), bar.width()), pages.height() + bar.height());
-    return style()->sizeFromContents(QStyle::CT_TabWidget, &opt, whole, this);
+    return sizeAround(pages, bar_->minimumSizeHint());
 }
 
 void TabRows::paintEvent(QPaintEvent *)
@@ -720,7 +711,7 @@ void TabRows::keyPressEvent(QKeyEvent *event)
     int page = currentIndex();
     for (int pass = 0; pass < count(); ++pass) {
         page = (page + step + count()) % count();
-        if (isTabEnabled(page) && isTabVisible(page)) {
+        if (bar_->isTabEnabled(page) && isTabVisible(page)) {
             setCurrentIndex(page);
             break;
         }

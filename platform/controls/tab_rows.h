@@ -114,19 +114,14 @@ public:
 
     int addTab(QWidget *page, const QString &text);
     int insertTab(int index, QWidget *page, const QString &text);
-    void removeTab(int index);
     int count() const;
     QWidget *widget(int index) const;
     QWidget *currentWidget() const;
     int indexOf(const QWidget *page) const;
     int currentIndex() const { return bar_->currentIndex(); }
     QString tabText(int index) const { return bar_->tabText(index); }
-    void setTabText(int index, const QString &text) { bar_->setTabText(index, text); }
-    void setTabToolTip(int index, const QString &tip) { bar_->setTabToolTip(index, tip); }
-    bool isTabEnabled(int index) const { return bar_->isTabEnabled(index); }
-    void setTabEnabled(int index, bool enabled) { bar_->setTabEnabled(index, enabled); }
     bool isTabVisible(int index) const { return bar_->isTabVisible(index); }
-    void setTabVisible(int index, bool visible) { bar_->setTabVisible(index, visible); }
+    void setTabToolTip(int index, const QString &tip) { bar_->setTabToolTip(index, tip); }
     // Places the bar and the pages for the control's present size, as when it is shown.
     void layoutParts();
 
@@ -135,11 +130,9 @@ public:
 
 public slots:
     void setCurrentIndex(int index);
-    void setCurrentWidget(QWidget *page);
 
 signals:
     void currentChanged(int index);
-    void tabBarClicked(int index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -151,6 +144,8 @@ protected:
 
 private:
     void initFrameOption(QStyleOptionTabWidgetFrame *option) const;
+    // The control's size around pages and a bar of the given sizes.
+    QSize sizeAround(QSize pages, QSize bar) const;
     void showPage(int index);
 
     TabRowsBar *bar_;
