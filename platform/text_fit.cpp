@@ -414,6 +414,8 @@ void FitTextsToControls(QWidget &window)
     for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical})
         if (along(size, o) != along(designed, o))
             setExtent(window, along(size, o), o);
+    if (auto *arranged = dynamic_cast<ArrangedAfterTextFit *>(&window))
+        arranged->ArrangeFittedControls();
     sizePages(window);
     for (QHeaderView *header : window.findChildren<QHeaderView *>())
         fitHeadings(*header);

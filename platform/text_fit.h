@@ -17,5 +17,16 @@ class QWidget;
 
 void FitTextsToControls(QWidget &window);
 
+// A window that arranges its frames by rules (one beside another with a gap, one as wide as
+// another): once its captions are fitted, it arranges them again from the sizes they now have,
+// so a frame widened for its caption carries what is placed from it along.
+class ArrangedAfterTextFit {
+public:
+    virtual void ArrangeFittedControls() = 0;
+
+protected:
+    ~ArrangedAfterTextFit() = default;
+};
+
 // Tests: `hook` sees each window as designed, just before its captions are fitted (empty: none).
 void SetBeforeTextFit(std::function<void(QWidget &)> hook);

@@ -50,6 +50,10 @@ private slots:
         QTest::addColumn<bool>("onTabPage");
         QTest::addColumn<bool>("paintsItsBackdrop");
         QTest::newRow("frmAI") << programWindow(QStringLiteral("frmAI")) << "lbRunStatus" << false << true;
+        // The one-, two- and three-value displays of the analog-input panel show it too.
+        for (const char *model : {"QL59", "QL23", "QL61", "QL62"})
+            QTest::newRow(qPrintable(QStringLiteral("frmAI ") + QLatin1String(model)))
+                << ProgramWindow{QStringLiteral("frmAI"), QLatin1String(model), {}, {}} << "lbRunStatus" << false << true;
         QTest::newRow("frmPW73") << programWindow(QStringLiteral("frmPW73")) << "Label6" << true << false;
         QTest::newRow("frmPW61") << programWindow(QStringLiteral("frmPW61")) << "Label6" << true << false;
         QTest::newRow("frmPW73H (style sheet)") << programWindow(QStringLiteral("frmPW73H")) << "lbRUN" << true << false;

@@ -9,9 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
-enum class Arrangement { Simple, Temp, Linear, MultiFour, MultiEight, PerChannel, Thermistor, ThreeValues };
+using Arrangement = frmAI::Arrangement;
 
 struct ModelLayout {
     std::initializer_list<const char *> names;
@@ -36,16 +39,19 @@ const ModelLayout kLayouts[] = {
 };
 
 constexpr int kGap = 50;
+constexpr int kButtonGap = 30;
 constexpr int kLeft = 105;
 constexpr int kTop = 50;
 constexpr int kOutOfView = 10000;
 constexpr int kCJCPage = 15000;
+// The run label: 200 below the display's top and 200 in from its right edge.
+constexpr int kRunLabelInset = 200;
+// Design heights that QL61's Exit and window are computed from.
+constexpr int kSimpleAIHeight = 5985;
+constexpr int kAlarmHeight = 1365;
 
 int tw(int pixels) { return pixels * 1440 / std::max(1, TwipsToPixels(1440)); }
 
-} // namespace
-
-namespace {
 // Places `w` in `parent` at (l, t) in twips, with a new size when w/h are given, and shows it.
 void place(QWidget *w, QWidget *parent, int l, int t, int width = -1, int height = -1)
 {
@@ -61,6 +67,52 @@ int bottom(QWidget *w) { return tw(w->y() + w->height()); }
 int right(QWidget *w) { return tw(w->x() + w->width()); }
 int twWidth(QWidget *w) { return tw(w->width()); }
 int twHeight(QWidget *w) { return tw(w->height()); }
+void setTwipsWidth(QWidget *w, int width) { w->resize(TwipsToPixels(width), w->height()); }
+
+// Frames one below another from `top`, `gap` apart, at `left`; returns the last one's bottom.
+int stack(std::initializer_list<QWidget *> frames, int left, int top, int gap = kGap)
+{
+    int t = top;
+    for (QWidget *f : frames) {
+        if (!f)
+            continue;
+        f->move(TwipsToPixels(left), TwipsToPixels(t));
+        t = bottom(f) + gap;
+    }
+    return t - gap;
+}
+
+// A row of buttons from `left` at `top`, `gap` apart; returns where the row ends.
+int buttonRow(std::initializer_list<QWidget *> buttons, int left, int top, int gap = kButtonGap)
+{
+    int x = left;
+    for (QWidget *b : buttons) {
+        b->move(TwipsToPixels(x), TwipsToPixels(top));
+        x = right(b) + gap;
+    }
+    return x - gap;
+}
+int rowWidth(std::initializer_list<QWidget *> buttons, int gap = kButtonGap)
+{
+    int width = -gap;
+    for (QWidget *b : buttons)
+        width += twWidth(b) + gap;
+    return width;
+}
+
+// The widest of `frames` (at least `atLeast`), and every one of them made that wide.
+int sameWidth(std::initializer_list<QWidget *> frames, int atLeast = 0)
+{
+    int width = atLeast;
+    for (QWidget *f : frames)
+        if (f)
+            width = std::max(width, twWidth(f));
+    for (QWidget *f : frames)
+        if (f && twWidth(f) != width)
+            setTwipsWidth(f, width);
+    return width;
+}
+
 } // namespace
 
 void frmAI::LayoutByModel()
@@ -77,6 +129,8 @@ void frmAI::LayoutByModel()
     c<QWidget>(QStringLiteral("lbAI"), 1)->setEnabled(false);
     c<QWidget>(QStringLiteral("optAI"), 0)->setVisible(false);
     c<QWidget>(QStringLiteral("optAI"), 1)->setVisible(false);
+    arrangement_ = layout ? layout->arrangement : Arrangement::None;
+    runLabelOwnPlace_ = false;
     if (!layout)
         return;
 
@@ -88,22 +142,11 @@ void frmAI::LayoutByModel()
         st_.ChannelCount = 7;
     st_.OutputCount = st_.features.HasAlarmDO ? static_cast<uint8_t>(layout->outputs) : 0;
 
+    // What the model shows, and where it stands inside its frames; where the frames stand on
+    // the window is ArrangeColumns' business.
     auto *cfg = c<QGroupBox>(QStringLiteral("fmeConfig"));
     auto w = [this](const char *name) { return c<QWidget>(QLatin1String(name)); };
     auto wi = [this](const char *name, int i) { return c<QWidget>(QLatin1String(name), i); };
-    const int rightCol = kLeft + twWidth(cfg) + kGap;
-    int leftBottom = 0, rightBottom = 0, windowRight = 0;
-
-    // The buttons "Exit", "Alarm Setting", "CJC Setting", "Excitation" in one row.
-    auto buttonRow = [&](int top, int left, std::initializer_list<const char *> names) {
-        const int h = twHeight(w("cmdExit"));
-        int x = left;
-        for (const char *name : names) {
-            place(w(name), this, x, top, -1, h);
-            x += twWidth(w(name)) + 30;
-        }
-        leftBottom = std::max(leftBottom, top + h);
-    };
     auto parkConfigRows = [&] {
         for (const char *name : {"lbInput", "lbHz", "lbFastMode", "cboInputRange", "cboHzRejection", "cboFastMode"})
             place(w(name), w("fmeTemp"), 0, 0);
@@ -123,29 +166,22 @@ void frmAI::LayoutByModel()
         }
         return 600 + perColumn * 450;
     };
-    auto runLabelTopRight = [&](QWidget *display) {
-        place(runStatus_, display, twWidth(display) - 200 - twWidth(runStatus_), 200);
-    };
 
-    QGroupBox *cfgFrame = cfg;
     switch (layout->arrangement) {
+    case Arrangement::None:
+        break;
     case Arrangement::Simple:
     case Arrangement::Linear: {
-        int top = kTop;
         const bool linear = layout->arrangement == Arrangement::Linear;
-        if (linear) {
+        if (linear)
             place(w("fmeLinear"), this, kLeft, kTop);
-            top = bottom(w("fmeLinear")) + kGap;
-            place(cfgFrame, this, kLeft, top);
-        }
         QWidget *simple = w("fmeSimpleAI");
-        place(simple, this, rightCol, top);
+        place(simple, this, kLeft, kTop);
         place(w("fmehost"), simple, 135, 1100);
         LayoutLEDHostFrame();
-        rightBottom = bottom(simple);
-        const bool twoChannel = layout->channels == 2 && !oneChannel;
-        int leftTop = bottom(cfgFrame) + kGap;
-        if (twoChannel) {
+        MakeRoomForRunLabel(simple);
+        place(cfg, this, kLeft, kTop);
+        if (layout->channels == 2 && !oneChannel) {
             w("fmeQL23")->setEnabled(true);
             wi("lbAI", 1)->setEnabled(true);
             wi("lbAI", 0)->hide();
@@ -156,25 +192,24 @@ void frmAI::LayoutByModel()
                 c<QRadioButton>(QStringLiteral("optSample"), 1)->setText(QStringLiteral("2-Channel Mode"));
             QWidget *line = w("lineConfig");
             QWidget *set = w("CmdConfigSetting");
-            place(line, cfgFrame, tw(line->x()), bottom(w("lbHz")) + 50);
-            place(set, cfgFrame, tw(set->x()), bottom(line) + 100);
-            cfgFrame->setFixedHeight(TwipsToPixels(bottom(set) + 100));
-            place(w("fmeSample"), this, kLeft, bottom(cfgFrame) + kGap);
-            leftTop = bottom(w("fmeSample")) + kGap;
+            place(line, cfg, tw(line->x()), bottom(w("lbHz")) + 50);
+            place(set, cfg, tw(set->x()), bottom(line) + 100);
+            cfg->setFixedHeight(TwipsToPixels(bottom(set) + 100));
+            place(w("fmeSample"), this, kLeft, kTop);
         }
-        place(w("fmeAlarm"), this, kLeft, leftTop);
-        const int rowTop = bottom(w("fmeAlarm")) + kGap;
+        place(w("fmeAlarm"), this, kLeft, kTop);
         const QString base = m.startsWith(QLatin1String("DX")) ? QStringLiteral("QL") + m.mid(2) : m;
         if (base == QLatin1String("QL59")) {
-            buttonRow(rowTop, kLeft, {"cmdExit", "cmdAlarm", "cmdCJC"});
-            place(w("fmeCJC"), this, kCJCPage, leftTop);
+            for (const char *name : {"cmdExit", "cmdAlarm", "cmdCJC"})
+                place(w(name), this, kLeft, kTop, -1, twHeight(w("cmdExit")));
+            place(w("fmeCJC"), this, kCJCPage, kTop);
         } else if (layout->channels == 2) {
-            buttonRow(rowTop, kLeft, {"cmdExit", "cmdAlarm", "cmdExcitation"});
-            place(w("fmeExcitation"), this, kOutOfView, leftTop);
+            for (const char *name : {"cmdExit", "cmdAlarm", "cmdExcitation"})
+                place(w(name), this, kLeft, kTop, -1, twHeight(w("cmdExit")));
+            place(w("fmeExcitation"), this, kOutOfView, kTop);
         } else {
-            buttonRow(rowTop, kLeft + twWidth(w("cmdExit")), {"cmdExit"});
+            place(w("cmdExit"), this, kLeft, kTop);
         }
-        windowRight = right(simple);
         break;
     }
     case Arrangement::Temp: {
@@ -183,12 +218,9 @@ void frmAI::LayoutByModel()
         place(wi("txtAI", 0), temp, 200, 300);
         place(w("fmehost"), temp, 1600, 300);
         LayoutLEDHostFrame();
-        place(cfgFrame, this, kLeft, bottom(temp) + kGap);
-        // Height and Exit's top from the design heights of the channel and alarm frames.
-        const int top = kTop + twHeight(w("fmeSimpleAI")) - twHeight(w("fmeAlarm")) + kGap;
-        buttonRow(std::max(top, bottom(cfgFrame) + kGap), kLeft + (twWidth(cfgFrame) - twWidth(w("cmdExit"))) / 2,
-                  {"cmdExit"});
-        windowRight = std::max(right(temp), right(cfgFrame));
+        MakeRoomForRunLabel(temp);
+        place(cfg, this, kLeft, kTop);
+        place(w("cmdExit"), this, kLeft, kTop);
         break;
     }
     case Arrangement::MultiFour:
@@ -196,17 +228,17 @@ void frmAI::LayoutByModel()
         QWidget *multi = w("fmeMultiInput");
         const bool four = layout->arrangement == Arrangement::MultiFour;
         const bool offsets = (m == QLatin1String("QL93") || m == QLatin1String("PV093")) && st_.FirmwareNumber >= 0xB202;
-        place(multi, this, rightCol, kTop);
+        place(multi, this, kLeft, kTop);
         int rowsEnd = channelRows(four ? 4 : 8, four || offsets ? 1 : 2, four ? 1700 : 1300);
         if (offsets) {
             for (int i = 0; i < 8; ++i) {
                 place(wi("txtSCJC", i), multi, 2400, 600 + i * 450, 800, 300);
                 place(wi("udSCJC", i), multi, 3200, 600 + i * 450, 255, 300);
             }
+            // The run label beside the offsets' heading.
             place(w("lbCJC"), multi, 2400, 300);
             place(runStatus_, multi, 3600, 300);
-        } else {
-            runLabelTopRight(multi);
+            runLabelOwnPlace_ = true;
         }
         place(w("baseLine"), multi, 100, rowsEnd + 50);
         LayoutChannelButtons();
@@ -216,23 +248,18 @@ void frmAI::LayoutByModel()
             place(w("cmdExit"), multi, 150, t);
             place(w("cmdRangeSetting"), multi, 150 + twWidth(w("cmdExit")) + 30, t, -1, twHeight(w("cmdExit")));
             frameBottom = bottom(w("cmdExit")) + 150;
-            place(w("fmeCJC"), this, kLeft, bottom(cfgFrame) + kGap);
-            leftBottom = bottom(w("fmeCJC"));
+            place(w("fmeCJC"), this, kLeft, kTop);
         } else if (st_.features.HasCJC) {
             place(w("fmeCJC"), multi, 150, frameBottom);
             frameBottom = bottom(w("fmeCJC")) + 150;
         }
         multi->setFixedHeight(TwipsToPixels(frameBottom));
-        if (st_.features.HasCJC && !offsets)
-            cfgFrame->setFixedHeight(multi->height());
-        rightBottom = bottom(multi);
-        windowRight = right(multi);
         break;
     }
     case Arrangement::PerChannel: {
         QWidget *multi = w("fmeMultiInput");
         parkConfigRows();
-        place(multi, this, rightCol, kTop);
+        place(multi, this, kLeft, kTop);
         const int count = st_.ChannelCount;
         const bool cjc = count == 8;
         const bool velk = st_.PanelFoundBy == 0;
@@ -254,19 +281,16 @@ void frmAI::LayoutByModel()
         }
         if (offsets && velk)
             place(w("lbCJC"), multi, 2150 + rangeWidth, 300);
-        if (cjc && velk)
+        if (cjc && velk) {
+            // The run label at the left of the row of check boxes.
             place(runStatus_, multi, 150, 300);
-        else
-            runLabelTopRight(multi);
+            runLabelOwnPlace_ = true;
+        }
         place(w("baseLine"), multi, 100, rowsEnd + 50);
         LayoutChannelButtons();
         multi->setFixedHeight(TwipsToPixels(bottom(wi("cmdClr_All", 0)) + 150));
-        if (cjc) {
-            place(w("fmeCJC"), this, kLeft, bottom(cfgFrame) + kGap);
-            leftBottom = bottom(w("fmeCJC"));
-        }
-        rightBottom = bottom(multi);
-        windowRight = right(multi);
+        if (cjc)
+            place(w("fmeCJC"), this, kLeft, kTop);
         break;
     }
     case Arrangement::Thermistor: {
@@ -275,66 +299,186 @@ void frmAI::LayoutByModel()
         place(ranges, this, kLeft, kTop);
         place(w("cmdRangeSetting"), ranges, 3400, 300 + 6 * 420);
         place(w("cmdRangAll"), ranges, 3400, 300 + 7 * 420, twWidth(w("cmdRangeSetting")));   // inside the border
-        const int rowTop = bottom(ranges) + kGap;
-        place(w("cmdRange"), this, kLeft, rowTop);
-        place(w("cmdHi"), this, right(w("cmdRange")) + 30, rowTop);
-        place(w("cmdLow"), this, right(w("cmdHi")), rowTop);
-        const int cfgTop = bottom(w("cmdLow")) + kGap;
+        for (const char *name : {"cmdRange", "cmdHi", "cmdLow"})
+            place(w(name), this, kLeft, kTop);
         QWidget *set = w("CmdConfigSetting");
         QWidget *line = w("lineConfig");
-        place(line, cfgFrame, 120, bottom(w("cboDataformat")) + 50, twWidth(ranges) - 240);
-        place(set, cfgFrame, tw(set->x()), bottom(line) + 100);
-        place(cfgFrame, this, kLeft, cfgTop, twWidth(ranges), bottom(set) + 100);
-        leftBottom = bottom(cfgFrame);
+        place(line, cfg, 120, bottom(w("cboDataformat")) + 50, twWidth(ranges) - 240);
+        place(set, cfg, tw(set->x()), bottom(line) + 100);
+        place(cfg, this, kLeft, kTop, -1, bottom(set) + 100);
         QWidget *multi = w("fmeMultiInput");
-        place(multi, this, right(ranges) + kGap, kTop);
+        place(multi, this, kLeft, kTop);
         for (int i = 0; i < 8; ++i) {
             place(wi("Check1", i), multi, 150, 400 + i * 600, 800, 300);
             place(wi("outputText", i), multi, 950, 400 + i * 600, 1100, 300);
         }
         // The tree's button beside row 0, clear of the run label above it.
-        runLabelTopRight(multi);
+        place(runStatus_, multi, 0, kRunLabelInset);
         const int below = std::max(0, bottom(runStatus_) + 30 - 400);
         place(w("ViewTreeCmd"), multi, 2100, 400 + below);
         place(w("TreeView1"), multi, 2100, 750 + below, -1, 4200 - below);
         w("baseLine")->hide();
-        QWidget *fn = w("fmeFunction");
-        place(fn, this, tw(multi->x()), bottom(multi));
-        const int t = bottom(fn) + kGap;
-        place(w("cmdUser"), this, tw(multi->x()), t);
-        place(w("cmdExit"), this, right(w("cmdUser")) + 30, t, twWidth(w("cmdUser")), twHeight(w("cmdUser")));
+        place(w("fmeFunction"), this, kLeft, kTop);
+        for (const char *name : {"cmdUser", "cmdExit"})
+            place(w(name), this, kLeft, kTop);
         place(w("fmeHi"), this, kOutOfView, kTop);
         place(w("fmeLo"), this, kOutOfView, kTop);
-        rightBottom = bottom(w("cmdExit"));
-        windowRight = std::max(right(multi), right(w("cmdExit")));
         break;
     }
     case Arrangement::ThreeValues: {
         QWidget *values = w("fmeQL62");
-        place(values, this, rightCol, kTop);
-        int t = bottom(values) + kGap;
+        place(values, this, kLeft, kTop);
+        MakeRoomForRunLabel(values);
         QWidget *led = w("fmeLED");
         if (st_.PanelFoundBy == 1) {
-            place(w("fmeFormat"), this, rightCol, t);
-            t = bottom(w("fmeFormat")) + kGap;
+            place(w("fmeFormat"), this, kLeft, kTop);
             for (int i = 0; i < 3; ++i)
                 place(wi("optLED", i), led, 90 + i * 1050, 300, 1000);
             wi("optLED", 3)->hide();
-            place(led, this, rightCol, t, -1, 700);
+            place(led, this, kLeft, kTop, -1, 700);
         } else {
-            place(w("fmehost"), this, rightCol, t);
-            t = bottom(w("fmehost")) + kGap;
-            place(led, this, rightCol, t);
+            place(w("fmehost"), this, kLeft, kTop);
+            place(led, this, kLeft, kTop);
         }
-        place(w("cmdExit"), this, rightCol, bottom(led) + kGap, twWidth(led));
-        rightBottom = bottom(w("cmdExit"));
-        cfgFrame->setFixedHeight(TwipsToPixels(rightBottom - kTop));
-        windowRight = right(led);
+        place(w("cmdExit"), this, kLeft, kTop);
         break;
     }
     }
-    leftBottom = std::max(leftBottom, bottom(cfgFrame));
-    setFixedSize(TwipsToPixels(windowRight + 320), TwipsToPixels(std::max(leftBottom, rightBottom) + 650));
+    ArrangeColumns();
+}
+
+void frmAI::ArrangeColumns()
+{
+    if (arrangement_ == Arrangement::None)
+        return;
+    auto w = [this](const char *name) { return c<QWidget>(QLatin1String(name)); };
+    auto shown = [&](const char *name) { return w(name)->parentWidget() == this && !w(name)->isHidden() ? w(name) : nullptr; };
+    QWidget *cfg = w("fmeConfig");
+    QWidget *exit = w("cmdExit");
+    QWidget *display = nullptr;
+    const auto rightColumn = [&](int leftWidth) { return kLeft + leftWidth + kGap; };
+
+    switch (arrangement_) {
+    case Arrangement::None:
+        return;
+    case Arrangement::Simple:
+    case Arrangement::Linear: {
+        display = w("fmeSimpleAI");
+        QWidget *linear = shown("fmeLinear");
+        QWidget *sample = shown("fmeSample");
+        QWidget *alarm = w("fmeAlarm");
+        // The page frames come to the left column in place of the alarm frame.
+        QWidget *cjcPage = w("fmeCJC")->parentWidget() == this ? w("fmeCJC") : nullptr;
+        QWidget *excitationPage = w("fmeExcitation")->parentWidget() == this ? w("fmeExcitation") : nullptr;
+        QWidget *alarmButton = shown("cmdAlarm");
+        QWidget *third = shown("cmdCJC") ? w("cmdCJC") : shown("cmdExcitation");
+        // "Exit" alone stands one button-width in from the column's left edge.
+        const int exitLeft = alarmButton ? kLeft : kLeft + twWidth(exit);
+        const int row = alarmButton ? rowWidth({exit, alarmButton, third}) : twWidth(exit) * 2;
+        const int width = sameWidth({cfg, sample, alarm, cjcPage, excitationPage}, row);
+        const int top = linear ? kTop + twHeight(linear) + kGap : kTop;
+        const int columnBottom = stack({cfg, sample, alarm}, kLeft, top);
+        for (QWidget *page : {cjcPage, excitationPage})
+            if (page)
+                page->move(page->x(), alarm->y());
+        if (alarmButton)
+            buttonRow({exit, alarmButton, third}, exitLeft, columnBottom + kGap);
+        else
+            buttonRow({exit}, exitLeft, columnBottom + kGap);
+        display->move(TwipsToPixels(rightColumn(width)), TwipsToPixels(top));
+        if (linear)
+            place(linear, this, kLeft, kTop, right(display) - kLeft);
+        break;
+    }
+    case Arrangement::Temp: {
+        display = w("fmeTemp");
+        sameWidth({display, cfg});
+        stack({display, cfg}, kLeft, kTop);
+        // Exit's top from the design heights of the channel and alarm frames, below fmeConfig.
+        const int top = std::max(kTop + kSimpleAIHeight - kAlarmHeight + kGap, bottom(cfg) + kGap);
+        buttonRow({exit}, kLeft + (twWidth(cfg) - twWidth(exit)) / 2, top);
+        break;
+    }
+    case Arrangement::MultiFour:
+    case Arrangement::MultiEight:
+    case Arrangement::PerChannel: {
+        display = w("fmeMultiInput");
+        QWidget *cjc = shown("fmeCJC");
+        stack({cfg, cjc}, kLeft, kTop);
+        display->move(TwipsToPixels(rightColumn(sameWidth({cfg, cjc}))), TwipsToPixels(kTop));
+        // Two columns of channels with the cold junction in the channel frame: fmeConfig as tall.
+        if (w("fmeCJC")->parentWidget() == display && !w("fmeCJC")->isHidden())
+            cfg->setFixedHeight(display->height());
+        break;
+    }
+    case Arrangement::Thermistor: {
+        display = w("fmeMultiInput");
+        QWidget *ranges = w("fmeMultiRange");
+        QWidget *range = w("cmdRange"), *hi = w("cmdHi"), *low = w("cmdLow");
+        // "Set Low Alarm" touches "Set High Alarm".
+        const int row = twWidth(range) + kButtonGap + twWidth(hi) + twWidth(low);
+        const int width = sameWidth({ranges, cfg}, row);
+        ranges->move(TwipsToPixels(kLeft), TwipsToPixels(kTop));
+        const int rowTop = bottom(ranges) + kGap;
+        buttonRow({range, hi}, kLeft, rowTop);
+        buttonRow({low}, right(hi), rowTop);
+        stack({cfg}, kLeft, std::max({bottom(range), bottom(hi), bottom(low)}) + kGap);
+        const int left = rightColumn(width);
+        display->move(TwipsToPixels(left), TwipsToPixels(kTop));
+        QWidget *fn = w("fmeFunction");
+        fn->move(TwipsToPixels(left), TwipsToPixels(bottom(display)));
+        // "User Defined Input Range" and "Exit" the same size.
+        QWidget *user = w("cmdUser");
+        const QSize size = user->size().expandedTo(exit->size());
+        user->resize(size);
+        exit->resize(size);
+        buttonRow({user, exit}, left, bottom(fn) + kGap);
+        break;
+    }
+    case Arrangement::ThreeValues: {
+        display = w("fmeQL62");
+        const int left = rightColumn(twWidth(cfg));
+        QWidget *led = w("fmeLED");
+        const int ledBottom = stack({display, shown("fmeFormat"), shown("fmehost"), led}, left, kTop);
+        // Exit below fmeLED, as wide as it; fmeConfig as tall as the column.
+        exit->resize(led->width(), exit->height());
+        exit->move(TwipsToPixels(left), TwipsToPixels(ledBottom + kGap));
+        cfg->move(TwipsToPixels(kLeft), TwipsToPixels(kTop));
+        cfg->setFixedHeight(TwipsToPixels(bottom(exit) - kTop));
+        break;
+    }
+    }
+
+    // The run label at the display's top right, unless the model gives it a place of its own.
+    if (!runLabelOwnPlace_)
+        place(runStatus_, display, twWidth(display) - kRunLabelInset - twWidth(runStatus_), kRunLabelInset);
+
+    // The window holds both columns with their margins.
+    int windowRight = 0, windowBottom = 0;
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isHidden() && tw(child->x()) < kOutOfView) {
+            windowRight = std::max(windowRight, right(child));
+            windowBottom = std::max(windowBottom, bottom(child));
+        }
+    setFixedSize(TwipsToPixels(windowRight + 320), TwipsToPixels(windowBottom + 650));
+}
+
+void frmAI::MakeRoomForRunLabel(QWidget *display)
+{
+    place(runStatus_, display, 0, kRunLabelInset);
+    const int clear = bottom(runStatus_) + kButtonGap;
+    int first = INT_MAX;
+    const auto others = display->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *other : others)
+        if (other != runStatus_ && !other->isHidden())
+            first = std::min(first, tw(other->y()));
+    if (first == INT_MAX || first >= clear)
+        return;
+    const int by = TwipsToPixels(clear - first);
+    for (QWidget *other : others)
+        if (other != runStatus_)
+            other->move(other->x(), other->y() + by);
+    display->setFixedHeight(display->height() + by);
 }
 
 void frmAI::LayoutLEDHostFrame()

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "panels/kit/panel_kit.h"
+#include "platform/text_fit.h"
 
 #include <QDialog>
 #include <QPalette>
@@ -129,10 +130,13 @@ struct AIPanelState {
     float ExcitationVolts = 0.0F;
 };
 
-class frmAI : public PanelWindow {
+class frmAI : public PanelWindow, public ArrangedAfterTextFit {
 public:
     frmAI();   // the window's Load
     ~frmAI() override;
+
+    // The arrangements of the window: one per group of models the layout treats alike.
+    enum class Arrangement { None, Simple, Temp, Linear, MultiFour, MultiEight, PerChannel, Thermistor, ThreeValues };
 
     // Activate: events live, loop flag set, then the loop; returns when the loop does.
     void Activate();
@@ -182,6 +186,14 @@ private:
     void LayoutByModel();
     void LayoutLEDHostFrame();
     void LayoutChannelButtons();
+    // Where the model's frames stand, from the sizes they have: the layout's last step, and again
+    // once the captions are fitted.
+    void ArrangeColumns();
+    void ArrangeFittedControls() override { ArrangeColumns(); }
+    // The run label at the top right of a one-value display; what stood there moves down.
+    void MakeRoomForRunLabel(QWidget *display);
+    Arrangement arrangement_ = Arrangement::None;
+    bool runLabelOwnPlace_ = false;   // else the run label stands at the display's top right
 
     // The reads of the optional parts, in Load and pass order.
     void ReadChannelEnable();
