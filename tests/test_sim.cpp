@@ -8,6 +8,7 @@
 #include "sim/sim_counter_module.h"
 #include "sim/sim_analog.h"
 #include "sim/sim_digital.h"
+#include "support/fakes.h"
 #include "support/sim_bench.h"
 
 #include <QSet>
@@ -62,6 +63,8 @@ private slots:
     void catalogueAgreesWithTheProgramsCounts();
     void everyModuleApiCommandIsAnswered();
     void lateReplyComesWithTheNextFrame();
+    void pacedReplyTakesTheLinesTime_data();
+    void pacedReplyTakesTheLinesTime();
     void noiseKeepsMemoryBounded();
     void demoBenchAnalogModelsAnswer();
     void counterModelsAnswerOnTheBus_data();
@@ -440,6 +443,61 @@ void TestSim::lateReplyComesWithTheNextFrame()
     QVERIFY2(got.startsWith("!01QL73\r!01A3."), got.constData());
     line.reset();
     sim::detachBuses();
+}
+
+// With the line's pace on, the in-process line hands a reply over once the request and the reply
+// have crossed the line at the module's rate, ten bits a byte: not a millisecond of the fake clock
+// before that, and within the clock's one-millisecond step after it.
+void TestSim::pacedReplyTakesTheLinesTime_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("lineBytes");   // request and reply; 0 when not pinned down here
+    // The demo's figures: the QL73's all-channel reading 70 bytes (73 ms at 9600 baud), the
+    // fieldbus controller's "@14K" 73 bytes (76 ms).
+    QTest::newRow("QL73 all channels 9600") << QStringLiteral("QL73") << 9600 << QByteArray("#02\r") << 70;
+    QTest::newRow("QL73 all channels 1200") << QStringLiteral("QL73") << 1200 << QByteArray("#02\r") << 70;
+    QTest::newRow("QR39EF-016 @14K 9600") << QStringLiteral("QR39EF-016") << 9600 << QByteArray("@02K\r") << 73;
+    QTest::newRow("QL73 name 115200") << QStringLiteral("QL73") << 115200 << QByteArray("$02M\r") << 0;
+}
+
+void TestSim::pacedReplyTakesTheLinesTime()
+{
+    QFETCH(QString, model);
+    QFETCH(int, baud);
+    QFETCH(QByteArray, request);
+    QFETCH(int, lineBytes);
+    TestEnvironment env;
+    SimBench bench(3);
+    bench.add(0x02, model, baud);
+    // The same frame unpaced gives the reply and its length.
+    auto line = sim::routedLine(bench.port);
+    QVERIFY(line->open() && line->setBaudRate(baud));
+    QVERIFY(line->write(request));
+    QByteArray reply;
+    QVERIFY(line->read(reply, 0));
+    QVERIFY2(reply.endsWith('\r') && !reply.startsWith('?'), reply.constData());
+    const int bytes = static_cast<int>(request.size() + reply.size());
+    if (lineBytes > 0)
+        QCOMPARE(bytes, lineBytes);
+    const int64_t lineUs = int64_t{bytes} * 10 * 1000000 / baud;
+
+    sim::setWireTime(true);
+    const int64_t sent = env.clock.now;
+    QVERIFY(line->write(request));
+    // Every millisecond before the line time: nothing to read.
+    const int64_t lastBefore = (lineUs - 1) / 1000;
+    QByteArray got;
+    QVERIFY(line->read(got, static_cast<int>(lastBefore)));
+    QVERIFY2(got.isEmpty(), qPrintable(QStringLiteral("%1 bytes readable %2 ms after the request, the line takes %3 us")
+                                           .arg(got.size()).arg(env.clock.now - sent).arg(lineUs)));
+    QCOMPARE(env.clock.now - sent, lastBefore);
+    // The whole reply, as soon as the line time has passed on the clock.
+    QVERIFY(line->read(got, 1000));
+    QCOMPARE(got, reply);
+    QCOMPARE(env.clock.now - sent, (lineUs + 999) / 1000);
+    sim::setWireTime(false);
 }
 
 void TestSim::noiseKeepsMemoryBounded()

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QDialog>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyleOptionTab>
 #include <QToolTip>
@@ -308,6 +309,46 @@ private slots:
         QVERIFY(list->child(0)->state().invisible);
     }
 
+    // Assistive tools ask for the tab at a point of the screen. With the control well inside a
+    // window that stands away from the screen's corner, the point at each tab's drawn centre
+    // gives that tab, and a point beside the bar gives none.
+    void accessibleTabAtPointAwayFromTheScreenCorner()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget window;
+        window.setGeometry(screen.x() + 170, screen.y() + 130, 620, 460);
+        TabRows tabs(3, &window);
+        for (int i = 0; i < kCaptions.size(); ++i)
+            tabs.addTab(new QWidget, kCaptions.at(i));
+        tabs.setGeometry(55, 85, 500, 340);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *recorder = new TabRecorder;
+        recorder->setParent(&tabs);
+        TabRowsBar *bar = tabs.rowsBar();
+        bar->setStyle(recorder);
+        bar->grab();
+        QCOMPARE(int(recorder->drawn.size()), kCaptions.size());
+        // The bar really stands away from the corner, in both directions, by more than its size.
+        const QPoint corner = bar->mapToGlobal(QPoint(0, 0)) - screen.topLeft();
+        QVERIFY2(corner.x() >= 200 && corner.y() >= 200 && corner.y() > bar->height(),
+                 qPrintable(QStringLiteral("bar at %1,%2 from the screen's corner").arg(corner.x()).arg(corner.y())));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(list);
+        for (const TabRecorder::Tab &drawn : recorder->drawn) {
+            const int i = kCaptions.indexOf(drawn.text);
+            QVERIFY2(i >= 0, qPrintable(drawn.text));
+            const QPoint centre = bar->mapToGlobal(drawn.rect.center());
+            QAccessibleInterface *found = list->childAt(centre.x(), centre.y());
+            QVERIFY2(found == list->child(i),
+                     qPrintable(QStringLiteral("tab %1 answered as tab %2").arg(i).arg(found ? list->indexOfChild(found) : -1)));
+        }
+        const QPoint below = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() + 20));
+        QCOMPARE(list->childAt(below.x(), below.y()), nullptr);
+        const QPoint left = bar->mapToGlobal(QPoint(-20, bar->height() / 2));
+        QCOMPARE(list->childAt(left.x(), left.y()), nullptr);
+    }
+
     // A tab's tool tip shows over the tab where it is drawn.
     void toolTipIsTheTabsUnderThePointer()
     {
@@ -345,6 +386,11 @@ private slots:
             looked = true;
             auto *tabs = w.findChild<TabRows *>(QStringLiteral("SSTab1"));
             QVERIFY(tabs);
+            // Away from the screen's corner, where a point of the screen and a point of the bar differ.
+            w.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(160, 140));
+            const QPoint corner = tabs->rowsBar()->mapToGlobal(QPoint(0, 0));
+            QVERIFY2(corner.x() >= 160 && corner.y() >= 140,
+                     qPrintable(QStringLiteral("bar at %1,%2 on the screen").arg(corner.x()).arg(corner.y())));
             QList<QAccessibleInterface *> lists;
             collect(QAccessible::queryAccessibleInterface(&w), QAccessible::PageTabList, lists);
             QCOMPARE(lists.size(), 1);
@@ -370,6 +416,9 @@ private slots:
                     faults << QStringLiteral("tab %1 is said to be elsewhere than drawn").arg(i);
                 if (bar->tabAt(bar->mapFromGlobal(tab->rect().center())) != i)
                     faults << QStringLiteral("tab %1 is not the tab at its centre").arg(i);
+                const QPoint drawnCentre = bar->mapToGlobal(bar->tabRect(i).center());
+                if (list->childAt(drawnCentre.x(), drawnCentre.y()) != tab)
+                    faults << QStringLiteral("the tab at tab %1's centre on the screen is another").arg(i);
                 rows[place.top()] << place.left();
             }
             QCOMPARE(rows.size(), 3);

@@ -1,13 +1,22 @@
 // The serial library over a real serial device: velk-sim serves the demo bench on a
-// pseudo-terminal and the layer reaches it through QSerialPort.
+// pseudo-terminal and the layer reaches it through QSerialPort. With --wire-time velk-sim paces
+// each reply by the line time of the request and the reply.
 #include "platform/pord.h"
 #include "platform/riz00_analog.h"
 #include "sim/sim.h"
+#include "support/sim_line.h"
 #include "support/sim_process.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +54,8 @@ private slots:
     void vanishedTerminalGivesAFailureCode();
     void allChannelAnswerIsReadWhole_data();
     void allChannelAnswerIsReadWhole();
+    void wireTimePacesTheReply_data();
+    void wireTimePacesTheReply();
 
 private:
     SimProcess demo_;
@@ -167,6 +178,78 @@ void TestVelkSimE2E::allChannelAnswerIsReadWhole()
              ResultCode::ReplyCheckError);
     QCOMPARE(buffer, QByteArray(80, ' '));
     QCOMPARE(Close_Com(kLongReadingsPort), ResultCode::Ok);
+}
+
+// velk-sim --wire-time holds a reply back by the time the request and the reply take on the line
+// at the module's rate, ten bits a byte. Read straight from the terminal: the first byte of the
+// reply is not readable before that time has passed since the request was written (a bound no
+// load on the machine can break: a busy machine only makes the reply later). That it is not held
+// much longer is timed on the in-process line's fake clock (test_sim); here the reply only has to
+// come whole within the time-out under which the followed lines take any reply of the simulator.
+void TestVelkSimE2E::wireTimePacesTheReply_data()
+{
+    QTest::addColumn<QByteArray>("bench");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("lineBytes");   // request and reply; 0 when not pinned down here
+    // The demo's figures: the QL73's all-channel reading 70 bytes (73 ms at 9600 baud), the
+    // fieldbus controller's "@14K" 73 bytes (76 ms).
+    QTest::newRow("QL73 all channels 9600") << QByteArray("02 QL73 9600\n") << 9600 << QByteArray("#02\r") << 70;
+    QTest::newRow("QL73 all channels 1200") << QByteArray("02 QL73 1200\n") << 1200 << QByteArray("#02\r") << 70;
+    QTest::newRow("QR39EF-016 @14K 9600") << QByteArray("14 QR39EF-016 9600\n") << 9600 << QByteArray("@14K\r") << 73;
+}
+
+void TestVelkSimE2E::wireTimePacesTheReply()
+{
+    QFETCH(QByteArray, bench);
+    QFETCH(int, baud);
+    QFETCH(QByteArray, request);
+    QFETCH(int, lineBytes);
+    SimProcess sim;
+    const QString path = sim.startBench(bench, {QStringLiteral("--wire-time")});
+    QVERIFY(!path.isEmpty());
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    QVERIFY2(fd >= 0, qPrintable(path));
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    termios tio{};
+    QCOMPARE(tcgetattr(fd, &tio), 0);
+    cfmakeraw(&tio);
+    const speed_t speed = baud == 1200 ? B1200 : B9600;
+    cfsetispeed(&tio, speed);
+    cfsetospeed(&tio, speed);
+    QCOMPARE(tcsetattr(fd, TCSANOW, &tio), 0);
+    tcflush(fd, TCIOFLUSH);
+
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 sentNs = clock.nsecsElapsed();   // before the write: the reply can only be later
+    QCOMPARE(::write(fd, request.constData(), static_cast<size_t>(request.size())), ssize_t(request.size()));
+    const qint64 deadlineNs = sentNs + (int64_t{kFollowedTimeoutMs} + int64_t{request.size() + 200} * 10 * 1000 / baud) * 1000000;
+    qint64 firstNs = -1;
+    QByteArray reply;
+    while (!reply.endsWith('\r') && clock.nsecsElapsed() < deadlineNs) {
+        pollfd pfd{fd, POLLIN, 0};
+        const int waitMs = static_cast<int>((deadlineNs - clock.nsecsElapsed()) / 1000000) + 1;
+        if (::poll(&pfd, 1, waitMs) <= 0)
+            continue;
+        char buf[256];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            if (firstNs < 0)
+                firstNs = clock.nsecsElapsed();
+            reply.append(buf, static_cast<int>(n));
+        }
+    }
+    QVERIFY2(reply.endsWith('\r') && !reply.startsWith('?'), reply.constData());
+    const int bytes = static_cast<int>(request.size() + reply.size());
+    if (lineBytes > 0)
+        QCOMPARE(bytes, lineBytes);
+    const int64_t lineUs = sim::wireTimeUs(bytes, baud);
+    // The simulator counts whole microseconds: one of slack.
+    QVERIFY2(firstNs - sentNs >= (lineUs - 1) * 1000,
+             qPrintable(QStringLiteral("the reply was readable %1 us after the request; the line takes %2 us")
+                            .arg((firstNs - sentNs) / 1000)
+                            .arg(lineUs)));
 }
 
 QTEST_GUILESS_MAIN(TestVelkSimE2E)

@@ -3,16 +3,22 @@
 // (outputs, EEPROM, PWM), the host watchdog time-out, and the Setting.
 #include "panels/digital_io/board_panels.h"
 #include "panels/digital_io/watchdog_board_panel.h"
+#include "platform/controls/instrument_controls.h"
 #include "sim/sim_watchdog_board.h"
 #include "support/module_fixture.h"
 #include "support/panel_harness.h"
+#include "support/program_windows.h"
 
 #include <QComboBox>
 #include <QLabel>
+
+#include <algorithm>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -534,6 +540,75 @@ private slots:
             QVERIFY(frames.count(QStringLiteral("~**")) >= 1);
         if (success)
             QCOMPARE(b.module->address, 2);
+    }
+
+    // Each toggle switch's caption stands right under it (or right beside it), nearer to it than
+    // to any other switch of the window: the host watchdog's "Set" and "Stop", the EEPROM's
+    // "Read" and "Write". The window is opened as the program opens it.
+    void switchCaptionsStandByTheirSwitches()
+    {
+        constexpr int kGap = 8;   // the most room between a switch and its caption's text
+        const std::vector<std::pair<QString, QString>> captions{{QStringLiteral("Toggle3"), QStringLiteral("&Set")},
+                                                                {QStringLiteral("Toggle4"), QStringLiteral("&Stop")},
+                                                                {QStringLiteral("Toggle6"), QStringLiteral("&Read")},
+                                                                {QStringLiteral("Toggle5"), QStringLiteral("&Write")}};
+        PanelHarness h;
+        QStringList faults;
+        bool looked = false;
+        const ProgramWindow board{QStringLiteral("monitor"), QStringLiteral("HVM58"), {}, {}};
+        const bool opened = LookAtProgramWindow(h, board, [&](QDialog &w) {
+            looked = true;
+            auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+            QVERIFY(tabs);
+            for (const auto &[name, caption] : captions) {
+                auto *toggle = w.findChild<ToggleSwitch *>(name);
+                QVERIFY2(toggle, qPrintable(name));
+                // Its page shown, as when the user picks the tab.
+                for (int t = 0; t < tabs->count(); ++t)
+                    if (tabs->widget(t)->isAncestorOf(toggle))
+                        tabs->setCurrentIndex(t);
+                QCoreApplication::processEvents();
+                const QList<QLabel *> labels = w.findChildren<QLabel *>();
+                const auto label = std::find_if(labels.cbegin(), labels.cend(), [&](QLabel *l) { return l->text() == caption; });
+                QVERIFY2(label != labels.cend(), qPrintable(caption));
+                QLabel &l = **label;
+                // Where the caption's text is drawn, in the window.
+                const QRect room = l.contentsRect().adjusted(l.margin(), l.margin(), -l.margin(), -l.margin());
+                const QRect drawn = l.style()->itemTextRect(l.fontMetrics(), room, int(l.alignment()) | Qt::TextShowMnemonic,
+                                                            l.isEnabled(), l.text());
+                const QRect text(l.mapTo(&w, drawn.topLeft()), drawn.size());
+                const QRect own(toggle->mapTo(&w, QPoint(0, 0)), toggle->size());
+                const int below = text.top() - own.bottom() - 1;
+                const int beside = text.left() - own.right() - 1;
+                const bool under = below >= 0 && below <= kGap && text.center().x() >= own.left() && text.center().x() <= own.right();
+                const bool right = beside >= 0 && beside <= kGap && text.center().y() >= own.top() && text.center().y() <= own.bottom();
+                const QString where = QStringLiteral("\"%1\" at %2,%3 %4x%5, %6 at %7,%8 %9x%10")
+                                          .arg(caption)
+                                          .arg(text.x())
+                                          .arg(text.y())
+                                          .arg(text.width())
+                                          .arg(text.height())
+                                          .arg(name)
+                                          .arg(own.x())
+                                          .arg(own.y())
+                                          .arg(own.width())
+                                          .arg(own.height());
+                if (!under && !right)
+                    faults << where + QStringLiteral(": not right under or beside it");
+                // No other switch is as near.
+                auto distance = [](const QRect &a, const QRect &b) {
+                    const int dx = std::max({0, a.left() - b.right(), b.left() - a.right()});
+                    const int dy = std::max({0, a.top() - b.bottom(), b.top() - a.bottom()});
+                    return dx * dx + dy * dy;
+                };
+                for (ToggleSwitch *other : w.findChildren<ToggleSwitch *>())
+                    if (other != toggle && other->isVisible()
+                        && distance(text, QRect(other->mapTo(&w, QPoint(0, 0)), other->size())) <= distance(text, own))
+                        faults << where + QStringLiteral(": %1 is as near").arg(other->objectName());
+            }
+        });
+        QVERIFY2(opened && looked, "no window opened");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 };
 

@@ -40,6 +40,18 @@ ToggleSwitch *toggle(QWidget *parent, const QString &name)
     return t;
 }
 
+// A toggle switch with its caption right under it, both centred on one column.
+QWidget *captioned(ToggleSwitch *toggle, const QString &caption, QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    auto *column = new QVBoxLayout(cell);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(toggle, 0, Qt::AlignHCenter);
+    column->addWidget(new MnemonicLabel(caption, cell), 0, Qt::AlignHCenter);
+    return cell;
+}
+
 NumberArrows *upDown(QWidget *parent, const QString &name, int maximum)
 {
     auto *u = named(new NumberArrows(parent), name);
@@ -134,10 +146,9 @@ QWidget *monitor::configurationTab()
     dog->addWidget(new QLabel(QStringLiteral(" * 30 ms"), Frame6), 0, 2);
     Toggle3 = toggle(Frame6, QStringLiteral("Toggle3"));
     Toggle4 = toggle(Frame6, QStringLiteral("Toggle4"));
-    dog->addWidget(Toggle3, 1, 0);
-    dog->addWidget(new MnemonicLabel(QStringLiteral("&Set"), Frame6), 2, 0);
-    dog->addWidget(Toggle4, 1, 1);
-    dog->addWidget(new MnemonicLabel(QStringLiteral("&Stop"), Frame6), 2, 1);
+    dog->addWidget(captioned(Toggle3, QStringLiteral("&Set"), Frame6), 1, 0, Qt::AlignLeft | Qt::AlignTop);
+    dog->addWidget(captioned(Toggle4, QStringLiteral("&Stop"), Frame6), 1, 1, Qt::AlignLeft | Qt::AlignTop);
+    dog->setRowStretch(2, 1);   // the frame's spare height below the switches
     row->addWidget(Frame6);
     return tab;
 }
@@ -216,10 +227,9 @@ QWidget *monitor::eepromTab()
     grid->addWidget(eppdataText, 1, 2);
     Toggle6 = toggle(Frame7, QStringLiteral("Toggle6"));
     Toggle5 = toggle(Frame7, QStringLiteral("Toggle5"));
-    grid->addWidget(Toggle6, 2, 1);
-    grid->addWidget(new MnemonicLabel(QStringLiteral("&Read"), Frame7), 3, 1);
-    grid->addWidget(Toggle5, 2, 2);
-    grid->addWidget(new MnemonicLabel(QStringLiteral("&Write"), Frame7), 3, 2);
+    grid->addWidget(captioned(Toggle6, QStringLiteral("&Read"), Frame7), 2, 1, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(captioned(Toggle5, QStringLiteral("&Write"), Frame7), 2, 2, Qt::AlignLeft | Qt::AlignTop);
+    grid->setRowStretch(3, 1);   // the list's spare height below the switches
     Text14 = textBox(Frame7, QStringLiteral("Text14"));
     Text14->setVisible(false);
     row->addWidget(Frame7);

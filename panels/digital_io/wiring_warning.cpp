@@ -119,9 +119,11 @@ void frmWarn::buildControls()
         ->setObjectName(QStringLiteral("lblRight"));
     boldLabel(picture, QStringLiteral("GND"), kDarkRed, 150 + col + 1900, 3650, 700, 280)
         ->setObjectName(QStringLiteral("lblGND"));
-    boldLabel(picture, QStringLiteral("V     >0"), kDarkRed, 150 + 2 * col + 1900, 2500, 1200, 280)
+    // The source's labels under the right drawing's source, below the end of the red stroke and
+    // right of the terminal block, as "GND" stands under the middle drawing.
+    boldLabel(picture, QStringLiteral("V     >0"), kDarkRed, 150 + 2 * col + 2830, 3250, 1000, 280)
         ->setObjectName(QStringLiteral("lblVolt"));
-    boldLabel(picture, QStringLiteral("DC"), kDarkRed, 150 + 2 * col + 1900, 2800, 700, 280)
+    boldLabel(picture, QStringLiteral("DC"), kDarkRed, 150 + 2 * col + 2830, 3550, 700, 280)
         ->setObjectName(QStringLiteral("lblDC"));
 
     auto makeButton = [&](const char *name, const QString &text, const QColor &colour, int left) {
