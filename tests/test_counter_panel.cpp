@@ -14,7 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -204,6 +207,62 @@ private slots:
             QCOMPARE(picture(b.c<QLabel>("imgOutAlarm", 0)), picture0);
             QCOMPARE(b.c<QLabel>("lbDOStatus", 1)->text(), label1);
             QCOMPARE(picture(b.c<QLabel>("imgOutAlarm", 1)), picture1);
+        });
+    }
+
+    // Each output's lamp stands beside its own label's text, nearer it than the other output's,
+    // whatever texts the alarm mode and the outputs give, on tab "4: Alarm/DO Setting" as the user
+    // opens it.
+    void outputLampsBesideTheirLabels_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("out0");
+        QTest::addColumn<bool>("out1");
+        for (const char *model : {"QL96", "DX96", "PV027"}) {
+            QTest::addRow("%s plain outputs off", model) << QString::fromLatin1(model) << 0 << 0 << false << false;
+            QTest::addRow("%s plain output 0, counter 1 alarm", model) << QString::fromLatin1(model) << 0 << 2 << true << false;
+            QTest::addRow("%s high and high-high alarms", model) << QString::fromLatin1(model) << 1 << 2 << false << true;
+        }
+    }
+    void outputLampsBesideTheirLabels()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, mode);
+        QFETCH(int, state);
+        QFETCH(bool, out0);
+        QFETCH(bool, out1);
+        Bench b(0, model);
+        b.counter.setAlarmState(static_cast<uint8_t>(mode), state);
+        b.counter.setOutputs(out0, out1);
+        b.run([&](frmQL96 &) {
+            auto *tabs = b.c<QTabWidget>(QStringLiteral("SSTab1"));
+            QCOMPARE(tabs->tabText(3), QStringLiteral("4: Alarm/DO Setting"));
+            tabs->setCurrentIndex(3);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            auto *frame = b.c<QGroupBox>(QStringLiteral("Frame10"));
+            QRect text[2], lamp[2];
+            for (int k = 0; k < 2; ++k) {
+                const QLabel *label = b.c<QLabel>(QStringLiteral("lbDOStatus"), k);
+                QVERIFY(label->text().startsWith(QLatin1String("DO")) || label->text().startsWith(QLatin1String("Ch ")));
+                text[k] = label->style()
+                              ->itemTextRect(label->fontMetrics(), label->contentsRect(), int(label->alignment()), true, label->text())
+                              .translated(label->mapTo(frame, QPoint()));
+                const QWidget *picture = b.c<QWidget>(QStringLiteral("imgOutAlarm"), k);
+                lamp[k] = QRect(picture->mapTo(frame, QPoint()), picture->size());
+            }
+            const auto distance = [](const QRect &a, const QRect &c) {
+                const int dx = std::max({0, a.left() - c.right(), c.left() - a.right()});
+                const int dy = std::max({0, a.top() - c.bottom(), c.top() - a.bottom()});
+                return std::hypot(dx, dy);
+            };
+            for (int k = 0; k < 2; ++k) {
+                const double own = distance(lamp[k], text[k]);
+                const double other = distance(lamp[k], text[1 - k]);
+                QVERIFY2(own < other, qPrintable(QStringLiteral("lamp %1: %2 px from its text, %3 px from the other's")
+                                                     .arg(k).arg(own).arg(other)));
+            }
         });
     }
 

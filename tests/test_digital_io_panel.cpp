@@ -7,6 +7,7 @@
 #include "panels/digital_io/digital_io_panel.h"
 #include "panels/kit/up_down_arrows.h"
 #include "sim/inprocess_line.h"
+#include "sim/sim_config.h"
 #include "sim/sim_digital.h"
 #include "sim/sim_units.h"
 #include "support/panel_harness.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -488,6 +490,61 @@ private slots:
         QVERIFY2(b.h.boxes().isEmpty(), b.h.boxes().isEmpty() ? "" : qPrintable(b.h.boxes()[0].title + " / " + b.h.boxes()[0].prompt));
         for (const QByteArray &frame : b.h.frames())
             QVERIFY2(!frame.contains("4PS"), frame.constData());
+    }
+
+    // The window caption names the module and its version, as the module reports it, for every
+    // family but the PW slot modules and PVK slot entries: QL, DX, PV and each FX model the panel
+    // serves.
+    void caption_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("slot");
+        QTest::addColumn<bool>("pvk");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("QL81") << "QL81" << false << false << "Setting Configuration for QL81 B1.02";
+        QTest::newRow("DX01") << "DX01" << false << false << "Setting Configuration for DX01 B1.02";
+        QTest::newRow("PV089") << "PV089" << false << false << "Setting Configuration for PV089 B1.02";
+        QTest::newRow("PW89") << "PW89" << true << false << "Setting Configuration for PW89";
+        QTest::newRow("PW89 PVK entry") << "PW89" << true << true << "Setting Configuration for PW89 (PVK)";
+        for (const char *code : {"08", "89", "97", "25", "94", "29", "98", "86", "81", "32", "49", "07", "03", "06", "95", "47",
+                                 "09", "74", "87"}) {
+            const QString model = QStringLiteral("FX") + QLatin1String(code);
+            QTest::newRow(qPrintable(model)) << model << true << false << QStringLiteral("Setting Configuration for %1 B1.02").arg(model);
+        }
+    }
+    void caption()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, slot);
+        QFETCH(bool, pvk);
+        QFETCH(QString, caption);
+        Bench b;
+        std::vector<sim::Module *> modules;
+        if (slot) {
+            sim::Module &unit = b.h.addModule(0x06, QStringLiteral("PY20"), 9600);
+            sim::setUnitSlots(unit, {model.mid(2)});
+            b.h.record(0).Model = model.leftJustified(10, QLatin1Char(' '));
+            b.h.record(0).Slot = 0;
+            RecordDIReverseFlag(0x06, 0);
+            modules = {&unit, sim::slotModule(unit, 0)};
+        } else {
+            modules = {&b.h.addModule(0x06, model)};
+        }
+        for (sim::Module *m : modules) {   // whichever of unit and slot module answers the version
+            sim::configState(*m).firmwareMajor = 0xB1;
+            sim::configState(*m).firmwareMinor = 0x02;
+        }
+        PVKSlotFlags[0] = pvk ? 1 : 0;
+        const auto restore = qScopeGuard([] { PVKSlotFlags[0] = 0; });
+        QString title, id;
+        b.h.atPass(1, [&] {
+            title = b.h.panel()->windowTitle();
+            id = b.text("lbModuleID");
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+        QCOMPARE(title, caption);
+        QCOMPARE(id, pvk ? model + QStringLiteral(" (PVK)") : model);
     }
 
     // A port that does not open: the Yes/No box; Yes ends the program, No leaves the window

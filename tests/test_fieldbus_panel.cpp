@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -95,6 +96,41 @@ private slots:
         f.h.open(0);
         QCOMPARE(QString::fromLatin1(f.h.frames().at(0)), QStringLiteral("$05KC\r"));   // channel counts at load
         QVERIFY(f.h.boxes().isEmpty());
+    }
+
+    // Both tabs head their rows alike: "MSB(CH:15)" and "LSB(CH:0)" stand as far above the
+    // lamps of group 0 on the DO tab as on the DI tab, each tab looked at as the user opens it.
+    void headingsAlikeOnBothTabs()
+    {
+        Fieldbus f;
+        f.h.atPass(1, [&] {
+            auto *tabs = f.h.control<QTabWidget>(QStringLiteral("SSTab1"));
+            const QStringList headings{QStringLiteral("MSB(CH:15)"), QStringLiteral("LSB(CH:0)")};
+            QList<int> gaps[2];
+            for (int t = 0; t < 2; ++t) {
+                tabs->setCurrentIndex(t);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QWidget *page = tabs->widget(t);
+                const LedRow *first = t == 0 ? f.ledDO(0) : f.ledDI(0);
+                const int lampTop = first->mapTo(page, first->lampRect(0).topLeft()).y();
+                for (const QString &heading : headings) {
+                    const QLabel *label = nullptr;
+                    for (const QLabel *l : page->findChildren<QLabel *>())
+                        if (l->text() == heading)
+                            label = l;
+                    QVERIFY2(label, qPrintable(tabs->tabText(t) + QLatin1Char(' ') + heading));
+                    const QRect text = label->style()
+                                           ->itemTextRect(label->fontMetrics(), label->contentsRect(), int(label->alignment()), true, heading)
+                                           .translated(label->mapTo(page, QPoint()));
+                    QVERIFY2(text.bottom() < lampTop, qPrintable(tabs->tabText(t) + QLatin1Char(' ') + heading));
+                    gaps[t] << lampTop - text.bottom();
+                }
+            }
+            QCOMPARE(tabs->tabText(0), QStringLiteral("DO"));
+            QCOMPARE(gaps[0], gaps[1]);
+        });
+        f.h.closeAfterPasses(1);
+        f.h.open(0);
     }
 
     // A click on a lamp of output row 3 writes group 3 with the row's whole new value.

@@ -9,6 +9,7 @@
 #include "support/slot_unit_fixture.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,6 +38,34 @@ void userSelects(SlotUnitFixture &f, int channel, int position)
     auto *selector = f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), channel);
     selector->setPosition(position);
     emit selector->positionChanged(position);
+}
+
+// The ink of a frame's title as the frame draws it: its red pixels and its dark (black text)
+// pixels in the strip of the title's line, its child controls left out.
+struct TitleInk {
+    int red = 0;
+    int dark = 0;
+};
+TitleInk titleInk(QGroupBox &box)
+{
+    QRegion strip(0, 0, box.width(), box.fontMetrics().height() + 2);
+    for (QWidget *child : box.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            strip -= child->geometry();
+    const QPixmap drawn = box.grab();
+    const QImage image = drawn.toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    TitleInk ink;
+    for (const QRect &r : strip)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = image.pixelColor(qRound(x * ratio), qRound(y * ratio));
+                if (c.red() > 160 && c.green() < 90 && c.blue() < 90)
+                    ++ink.red;
+                else if (c.red() < 90 && c.green() < 90 && c.blue() < 90)
+                    ++ink.dark;
+            }
+    return ink;
 }
 
 } // namespace
@@ -100,6 +129,37 @@ private slots:
         f.h.open(0);
         QVERIFY(writesSince(f, 0).isEmpty());
         QCOMPARE(f.h.boxes().size(), 0);
+    }
+
+    // The selected channel's "Mode Type" title is red and bold, the other channels' black and
+    // plain; the frames and label inside each "Mode Type" frame keep plain black titles, the
+    // selected channel's too. The user's click on a channel button moves the colour.
+    void selectedChannelCaption()
+    {
+        SlotUnitFixture f({QStringLiteral("96")});
+        const auto check = [&](int selected) {
+            for (int n = 0; n < frmPW96::kChannels; ++n) {
+                const QString at = QStringLiteral("channel %1, %2 selected").arg(n).arg(selected);
+                auto *mode = f.h.control<QGroupBox>(QStringLiteral("fmeMode"), n);
+                const TitleInk ink = titleInk(*mode);
+                QVERIFY2(n == selected ? ink.red > 0 && ink.dark == 0 : ink.red == 0 && ink.dark > 0, qPrintable(at));
+                QVERIFY2(mode->font().bold() == (n == selected), qPrintable(at));
+                for (const char *inner : {"fmeValue", "fmeOverflow"}) {
+                    auto *box = f.h.control<QGroupBox>(QString::fromLatin1(inner), n);
+                    const TitleInk plain = titleInk(*box);
+                    QVERIFY2(plain.red == 0 && plain.dark > 0, qPrintable(at + QLatin1Char(' ') + QLatin1String(inner)));
+                    QVERIFY2(!box->font().bold(), qPrintable(at + QLatin1Char(' ') + QLatin1String(inner)));
+                }
+                QVERIFY2(!f.h.control<QLabel>(QStringLiteral("lbChannel"), n)->font().bold(), qPrintable(at));
+            }
+        };
+        f.h.atPass(1, [&] {
+            check(0);
+            QTest::mouseClick(f.h.control<QPushButton>(QStringLiteral("cmdChSelect"), 5), Qt::LeftButton);
+            check(5);
+        });
+        f.h.closeAfterPasses(1);
+        f.h.open(0);
     }
 
     // Mode changes follow the pair rule; Start acts on the pair or, in the single-input modes,

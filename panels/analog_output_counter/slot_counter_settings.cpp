@@ -8,7 +8,6 @@
 #include "platform/pord.h"
 
 #include <QCloseEvent>
-#include <QFont>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,10 +39,11 @@ void frmPW96::cmdChSelect_Click(int n)
     for (int k = 0; k < kChannels; ++k) {
         ChannelControls &c = ch_[static_cast<size_t>(k)];
         const bool selected = k == n;
-        QFont font = c.modeFrame->font();
-        font.setBold(selected);
-        c.modeFrame->setFont(font);
-        c.modeFrame->setStyleSheet(selected ? QStringLiteral("QGroupBox { color: red; }") : QStringLiteral("QGroupBox { color: black; }"));
+        // The "Mode Type" frame's own title only: a font or a type rule set on the frame would
+        // reach the frames and label inside it too.
+        c.modeFrame->setStyleSheet(QStringLiteral("QGroupBox#%1 { color: %2; font-weight: %3; }")
+                                       .arg(c.modeFrame->objectName(), selected ? QStringLiteral("red") : QStringLiteral("black"),
+                                            selected ? QStringLiteral("bold") : QStringLiteral("normal")));
         c.select->setEnabled(!selected);
         c.settings->setVisible(selected);
         if (selected)

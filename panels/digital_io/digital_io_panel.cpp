@@ -244,7 +244,7 @@ void frmDIO::Load()
     if (pvkSlotEntry()) {
         lbModuleID->setText(modelName_ + QStringLiteral(" (PVK)"));
         setWindowTitle(QStringLiteral("Setting Configuration for ") + modelName_ + QStringLiteral(" (PVK)"));
-    } else if (family_ == DioFamily::PW) {
+    } else if (modelName_.startsWith(QLatin1String("PW"))) {   // not FX: its caption names its version
         lbModuleID->setText(modelName_);
         setWindowTitle(QStringLiteral("Setting Configuration for ") + modelName_);
     } else {

@@ -109,6 +109,9 @@ QWidget *frmQR39EF::groupTab(bool outputs)
         legend(legendBox, kOffLine, QStringLiteral("Off Line"), *legendGrid, 2);
         grid->addWidget(legendBox, kShownGroups + 1, 0, 1, 4);
     }
+    // The rows keep together under their headings, the room a tab has to spare below them: both
+    // tabs head their rows alike, the taller one (DI, with its legend) setting the tabs' size.
+    grid->setRowStretch(kShownGroups + 2, 1);
     return tab;
 }
 
