@@ -1,6 +1,7 @@
 // The 2-counter panel against simulated counter modules: load, the read loop and its output
 // display, the alarm, count, filter, gate, signal and LED settings, the configuration setting by
 // VELK and Modbus RTU, controller mode, and the reads and settings the module refuses.
+#include "panels/install.h"
 #include "core/globals.h"
 #include "panels/analog_output_counter/counter_panel.h"
 #include "platform/seams.h"
@@ -48,7 +49,7 @@ struct Bench {
         : module(h.addModule(0x01, model, 9600, false, foundBy)), counter(sim::counterModule(module))
     {
         refusedCommands().clear();
-        InstallCounterPanel();
+        InstallPanelsAndTools();
     }
     ~Bench() { refusedCommands().clear(); }
 

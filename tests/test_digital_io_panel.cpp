@@ -5,6 +5,7 @@
 #include "core/di_reverse_table.h"
 #include "core/globals.h"
 #include "panels/digital_io/digital_io_panel.h"
+#include "panels/install.h"
 #include "panels/kit/up_down_arrows.h"
 #include "sim/inprocess_line.h"
 #include "sim/sim_config.h"
@@ -519,6 +520,7 @@ private slots:
         QFETCH(bool, pvk);
         QFETCH(QString, caption);
         Bench b;
+        InstallPanelsAndTools();   // the panel as the program registers it
         std::vector<sim::Module *> modules;
         if (slot) {
             sim::Module &unit = b.h.addModule(0x06, QStringLiteral("PY20"), 9600);

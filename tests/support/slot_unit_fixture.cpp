@@ -1,5 +1,6 @@
 #include "support/slot_unit_fixture.h"
 
+#include "panels/install.h"
 #include "sim/sim.h"
 
 #include <vector>
@@ -34,7 +35,7 @@ SlotUnitFixture::SlotUnitFixture(const QStringList &codes, int address)
     for (int i = 0; i < codes.size(); ++i)
         if (sim::Module *m = sim::slotModule(*unit, i))
             h.addSlotRow(address, m->model, i);
-    InstallSlotOutputCounterPanels();
+    InstallPanelsAndTools();
 }
 
 SlotUnitFixture::~SlotUnitFixture() { refusals().clear(); }
