@@ -1,9 +1,9 @@
 // The 2-counter panel against simulated counter modules: load, the read loop and its output
 // display, the alarm, count, filter, gate, signal and LED settings, the configuration setting by
 // VELK and Modbus RTU, controller mode, and the reads and settings the module refuses.
-#include "panels/install.h"
 #include "core/globals.h"
 #include "panels/analog_output_counter/counter_panel.h"
+#include "panels/install.h"
 #include "platform/seams.h"
 #include "sim/sim_config.h"
 #include "sim/sim_counter_module.h"

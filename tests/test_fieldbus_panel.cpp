@@ -1,9 +1,9 @@
 // The fieldbus controller panel on the simulated controller: group words as lamps and text, the
 // on-line circles per group, a lamp click writing its row's whole value, one box per outage of
 // the group read, the idle timer in controller mode, and the port that cannot be opened.
-#include "panels/install.h"
 #include "panels/digital_io/board_panels.h"
 #include "panels/digital_io/fieldbus_panel.h"
+#include "panels/install.h"
 #include "sim/sim_digital.h"
 #include "support/panel_harness.h"
 
