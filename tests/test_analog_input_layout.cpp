@@ -232,6 +232,8 @@ private slots:
             }
 
             // Per model.
+            if (base == QLatin1String("QL48") || base == QLatin1String("QL78"))
+                EXPECT_NEAR("Exit's left, one button-width in", exit.left(), config.left() + exit.width());
             if (base == QLatin1String("QL61")) {
                 EXPECT_NEAR("Exit's centre", exit.center().x(), config.center().x());
                 QVERIFY(exit.top() > config.bottom());
