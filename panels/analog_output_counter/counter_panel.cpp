@@ -246,33 +246,49 @@ void frmQL96::CounterReadLoop()
     }
 }
 
+namespace {
+
+// Per output: label when on, label when off, and whether off shows the alarm picture.
+struct OutputRow {
+    const char *on;
+    const char *off;
+    bool alarm;
+};
+const OutputRow kPlain0{"DO(0): ON", "DO(0): OFF", false}, kPlain1{"DO(1): ON", "DO(1): OFF", false};
+const OutputRow kDO0{"DO 0 ON", "DO 0 OFF", false}, kDO1{"DO 1 ON", "DO 1 OFF", false};
+const OutputRow kHi0{"Ch 0 Hi-Alarm ON", "Ch 0 Hi-Alarm OFF", true};
+const OutputRow kHi1{"Ch 1 Hi-Alarm ON", "Ch 1 Hi-Alarm OFF", true};
+const OutputRow kHiHi0{"Ch 0 Hi-Hi-Alarm ON", "Ch 0 Hi-Hi-Alarm OFF", true};
+// Every row each output can show.
+const OutputRow *const kOutputRows[2][4] = {{&kPlain0, &kDO0, &kHi0, nullptr}, {&kPlain1, &kDO1, &kHi1, &kHiHi0}};
+
+} // namespace
+
+QStringList frmQL96::outputLabelTexts(int output)
+{
+    QStringList texts;
+    for (const OutputRow *row : kOutputRows[output])
+        if (row)
+            texts << QString::fromLatin1(row->on) << QString::fromLatin1(row->off);
+    return texts;
+}
+
 void frmQL96::showOutputs(int alarmState)
 {
-    // Per output: label when on, label when off, and whether off shows the alarm picture.
-    struct Row {
-        const char *on;
-        const char *off;
-        bool alarm;
-    };
-    static const Row plain0{"DO(0): ON", "DO(0): OFF", false}, plain1{"DO(1): ON", "DO(1): OFF", false};
-    static const Row do0{"DO 0 ON", "DO 0 OFF", false}, do1{"DO 1 ON", "DO 1 OFF", false};
-    static const Row hi0{"Ch 0 Hi-Alarm ON", "Ch 0 Hi-Alarm OFF", true};
-    static const Row hi1{"Ch 1 Hi-Alarm ON", "Ch 1 Hi-Alarm OFF", true};
-    static const Row hihi0{"Ch 0 Hi-Hi-Alarm ON", "Ch 0 Hi-Hi-Alarm OFF", true};
-    const Row *rows[2] = {nullptr, nullptr};
+    const OutputRow *rows[2] = {nullptr, nullptr};
     if (ModuleAlarmMode == 0) {
         switch (alarmState) {
-        case 0: rows[0] = &plain0, rows[1] = &plain1; break;
-        case 1: rows[0] = &hi0, rows[1] = &do1; break;
-        case 2: rows[0] = &do0, rows[1] = &hi1; break;
-        case 3: rows[0] = &hi0, rows[1] = &hi1; break;
+        case 0: rows[0] = &kPlain0, rows[1] = &kPlain1; break;
+        case 1: rows[0] = &kHi0, rows[1] = &kDO1; break;
+        case 2: rows[0] = &kDO0, rows[1] = &kHi1; break;
+        case 3: rows[0] = &kHi0, rows[1] = &kHi1; break;
         default: return;
         }
     } else if (ModuleAlarmMode == 1) {
         if (alarmState == 0)
-            rows[0] = &plain0, rows[1] = &plain1;
+            rows[0] = &kPlain0, rows[1] = &kPlain1;
         else if (alarmState == 1 || alarmState == 2)
-            rows[0] = &hi0, rows[1] = &hihi0;
+            rows[0] = &kHi0, rows[1] = &kHiHi0;
         else
             return;
     } else {

@@ -70,6 +70,8 @@ private:
     void activate();
     void CounterReadLoop();
     void showOutputs(int alarmState);
+    // Every text the label of output 0 or 1 can show.
+    static QStringList outputLabelTexts(int output);
     // Layout (counter_panel_layout.cpp).
     void buildControls();
     QWidget *buildConfigTab();

@@ -291,15 +291,12 @@ QWidget *frmQL96::buildAlarmTab()
     // Each output in its half of the frame, its lamp right after its label's text: the label is as
     // wide as the longest text it shows and sets its text against the lamp, so the lamp stays put
     // whichever text the alarm mode and the output's state give.
-    const QStringList longest[2] = {
-        {QStringLiteral("DO(0): OFF"), QStringLiteral("DO 0 OFF"), QStringLiteral("Ch 0 Hi-Alarm OFF")},
-        {QStringLiteral("DO(1): OFF"), QStringLiteral("DO 1 OFF"), QStringLiteral("Ch 1 Hi-Alarm OFF"), QStringLiteral("Ch 0 Hi-Hi-Alarm OFF")}};
     auto *og = new QHBoxLayout(frame10);
     for (int k = 0; k < 2; ++k) {
         lbDOStatus[k] = label(k == 0 ? QStringLiteral("CH:0") : QStringLiteral("CH:1"), ControlName(QStringLiteral("lbDOStatus"), k));
         lbDOStatus[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         int width = 0;
-        for (const QString &text : longest[k])
+        for (const QString &text : outputLabelTexts(k))
             width = std::max(width, lbDOStatus[k]->fontMetrics().horizontalAdvance(text));
         lbDOStatus[k]->setMinimumWidth(width);
         imgOutAlarm[k] = named(new ClickPicture, ControlName(QStringLiteral("imgOutAlarm"), k));
