@@ -3,6 +3,7 @@
 // the power-on selector, failed reads; and the wiring warning's texts, its drawing's labels by
 // what they name and clear of its lines.
 #include "core/globals.h"
+#include "panels/install.h"
 #include "panels/digital_io/universal_dio_panel.h"
 #include "panels/digital_io/wiring_warning.h"
 #include "sim/sim_digital.h"
@@ -32,10 +33,7 @@ const QColor kYellow(0xFF, 0xFF, 0x00);
 struct Bench {
     Bench()
     {
-        h.registerPanel(QStringLiteral("frmUDIO"), [] {
-            frmUDIO panel;
-            ShowModal(panel);
-        });
+        InstallPanelsAndTools();
         unit = &h.addModule(0x01, QStringLiteral("PY20"), 9600);
         sim::setUnitSlots(*unit, {QStringLiteral("01")});
         ModuleRecord &r = h.record(0);
@@ -62,6 +60,80 @@ struct Bench {
     sim::Module *unit = nullptr;
     sim::Module *module = nullptr;
 };
+
+// What stands wrong with the wiring warning's labels: each by what it names and clear of every
+// line of the drawing ("GND" under the middle drawing, "V     >0" with "DC" under the right one,
+// each near the drawing but on no stroke, and on no other text); the window keeps its designed
+// size. Empty when all is well.
+QStringList WarningLabelFaults(QDialog &w)
+{
+    constexpr int kNear = 40;   // the farthest a label stands from its drawing's strokes
+    QStringList faults;
+    if (w.objectName() != QLatin1String("frmWarn"))
+        return {w.objectName() + QStringLiteral(" opened, not the wiring warning")};
+    if (w.size() != QSize(TwipsToPixels(11400), TwipsToPixels(6700)))
+        faults << QStringLiteral("the window is %1x%2").arg(w.width()).arg(w.height());
+    auto *picture = w.findChild<QWidget *>(QStringLiteral("Picture1"));
+    if (!picture)
+        return {QStringLiteral("no Picture1")};
+    // Where a label's text is drawn, in the picture.
+    auto textRect = [picture](const QLabel &l) {
+        const int flags = int(l.alignment()) | (l.wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect room = l.contentsRect().adjusted(l.margin(), l.margin(), -l.margin(), -l.margin());
+        const QRect r = l.fontMetrics().boundingRect(room, flags, l.text());
+        return QRect(l.mapTo(picture, r.topLeft()), r.size());
+    };
+    // The drawing alone: every label hidden.
+    const QList<QLabel *> labels = picture->findChildren<QLabel *>();
+    for (QLabel *l : labels)
+        l->hide();
+    const QImage bare = picture->grab().toImage();
+    for (QLabel *l : labels)
+        l->show();
+    const QRgb paper = bare.pixel(0, 0);
+    const int third = picture->width() / 3;
+    struct Label {
+        const char *name;
+        int column;   // the drawing it names: 1 middle, 2 right
+    };
+    for (const Label &one : {Label{"lblGND", 1}, Label{"lblVolt", 2}, Label{"lblDC", 2}}) {
+        auto *l = picture->findChild<QLabel *>(QString::fromLatin1(one.name));
+        if (!l)
+            return {QLatin1String(one.name) + QStringLiteral(" missing")};
+        const QRect text = textRect(*l);
+        const QString where = QStringLiteral("\"%1\" at %2,%3 %4x%5").arg(l->text()).arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height());
+        if (!picture->rect().contains(text))
+            faults << where + QStringLiteral(" leaves the picture");
+        if (text.center().x() < one.column * third || text.center().x() >= (one.column + 1) * third)
+            faults << where + QStringLiteral(" is not under its drawing");
+        // No stroke of the drawing under the text or touching it; one near it.
+        int strokes = 0;
+        int nearest = std::numeric_limits<int>::max();
+        for (int y = 0; y < bare.height(); ++y)
+            for (int x = 0; x < bare.width(); ++x) {
+                if (bare.pixel(x, y) == paper)
+                    continue;
+                if (text.adjusted(-1, -1, 1, 1).contains(x, y))
+                    ++strokes;
+                const int dx = std::max({0, text.left() - x, x - text.right()});
+                const int dy = std::max({0, text.top() - y, y - text.bottom()});
+                nearest = std::min(nearest, std::max(dx, dy));
+            }
+        if (strokes > 0)
+            faults << where + QStringLiteral(" lies on %1 pixels of the drawing").arg(strokes);
+        if (nearest > kNear)
+            faults << where + QStringLiteral(" stands %1 px from the drawing").arg(nearest);
+        for (QLabel *other : labels)
+            if (other != l && textRect(*other).intersects(text))
+                faults << where + QStringLiteral(" runs into \"%1\"").arg(other->text().left(20));
+    }
+    // "DC" goes with "V     >0": right under it.
+    const QRect volt = textRect(*picture->findChild<QLabel *>(QStringLiteral("lblVolt")));
+    const QRect dc = textRect(*picture->findChild<QLabel *>(QStringLiteral("lblDC")));
+    if (dc.top() < volt.bottom() || dc.top() > volt.bottom() + 10 || dc.left() > volt.right() || dc.right() < volt.left())
+        faults << QStringLiteral("\"DC\" is not under \"V     >0\"");
+    return faults;
+}
 
 } // namespace
 
@@ -416,70 +488,22 @@ private slots:
     // drawing but on no stroke, and on no other text; the window keeps its designed size.
     void warningLabelsStandClearOfTheDrawing()
     {
-        constexpr int kNear = 40;   // the farthest a label stands from its drawing's strokes
-        TestEnvironment env;
-        frmWarn w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.size(), QSize(TwipsToPixels(11400), TwipsToPixels(6700)));
-        auto *picture = w.findChild<QWidget *>(QStringLiteral("Picture1"));
-        QVERIFY(picture);
-        // Where a label's text is drawn, in the picture.
-        auto textRect = [picture](const QLabel &l) {
-            const int flags = int(l.alignment()) | (l.wordWrap() ? int(Qt::TextWordWrap) : 0);
-            const QRect room = l.contentsRect().adjusted(l.margin(), l.margin(), -l.margin(), -l.margin());
-            const QRect r = l.fontMetrics().boundingRect(room, flags, l.text());
-            return QRect(l.mapTo(picture, r.topLeft()), r.size());
-        };
-        // The drawing alone: every label hidden.
-        const QList<QLabel *> labels = picture->findChildren<QLabel *>();
-        for (QLabel *l : labels)
-            l->hide();
-        const QImage bare = picture->grab().toImage();
-        for (QLabel *l : labels)
-            l->show();
-        const QRgb paper = bare.pixel(0, 0);
-        const int third = picture->width() / 3;
-        struct Label {
-            const char *name;
-            int column;   // the drawing it names: 1 middle, 2 right
-        };
+        // The warning as the panel opens it: a click that turns an input into an output.
+        Bench b;
+        b.state().direction = 0xFFFF;
+        int warnings = 0;
         QStringList faults;
-        for (const Label &one : {Label{"lblGND", 1}, Label{"lblVolt", 2}, Label{"lblDC", 2}}) {
-            auto *l = picture->findChild<QLabel *>(QString::fromLatin1(one.name));
-            QVERIFY2(l, one.name);
-            const QRect text = textRect(*l);
-            const QString where = QStringLiteral("\"%1\" at %2,%3 %4x%5").arg(l->text()).arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height());
-            if (!picture->rect().contains(text))
-                faults << where + QStringLiteral(" leaves the picture");
-            if (text.center().x() < one.column * third || text.center().x() >= (one.column + 1) * third)
-                faults << where + QStringLiteral(" is not under its drawing");
-            // No stroke of the drawing under the text or touching it; one near it.
-            int strokes = 0;
-            int nearest = std::numeric_limits<int>::max();
-            for (int y = 0; y < bare.height(); ++y)
-                for (int x = 0; x < bare.width(); ++x) {
-                    if (bare.pixel(x, y) == paper)
-                        continue;
-                    if (text.adjusted(-1, -1, 1, 1).contains(x, y))
-                        ++strokes;
-                    const int dx = std::max({0, text.left() - x, x - text.right()});
-                    const int dy = std::max({0, text.top() - y, y - text.bottom()});
-                    nearest = std::min(nearest, std::max(dx, dy));
-                }
-            if (strokes > 0)
-                faults << where + QStringLiteral(" lies on %1 pixels of the drawing").arg(strokes);
-            if (nearest > kNear)
-                faults << where + QStringLiteral(" stands %1 px from the drawing").arg(nearest);
-            for (QLabel *other : labels)
-                if (other != l && textRect(*other).intersects(text))
-                    faults << where + QStringLiteral(" runs into \"%1\"").arg(other->text().left(20));
-        }
-        // "DC" goes with "V     >0": right under it.
-        const QRect volt = textRect(*picture->findChild<QLabel *>(QStringLiteral("lblVolt")));
-        const QRect dc = textRect(*picture->findChild<QLabel *>(QStringLiteral("lblDC")));
-        if (dc.top() < volt.bottom() || dc.top() > volt.bottom() + 10 || dc.left() > volt.right() || dc.right() < volt.left())
-            faults << QStringLiteral("\"DC\" is not under \"V     >0\"");
+        b.h.onChild = [&](QDialog &child) {
+            ++warnings;
+            child.show();
+            faults = WarningLabelFaults(child);
+            child.close();
+            return child.result();
+        };
+        b.h.atPass(1, [&] { b.button("tglIOSwitch", 3)->click(); });
+        b.h.closeAfterPasses(2);
+        b.h.open(0);
+        QCOMPARE(warnings, 1);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 };

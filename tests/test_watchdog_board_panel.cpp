@@ -3,6 +3,7 @@
 // (outputs, EEPROM, PWM), the host watchdog time-out, and the Setting.
 #include "panels/digital_io/board_panels.h"
 #include "panels/digital_io/watchdog_board_panel.h"
+#include "panels/install.h"
 #include "platform/controls/instrument_controls.h"
 #include "sim/sim_watchdog_board.h"
 #include "support/module_fixture.h"
@@ -27,7 +28,7 @@ namespace {
 struct Board {
     Board()
     {
-        InstallFieldbusAndWatchdogPanels();
+        InstallPanelsAndTools();
         module = &h.addModule(0x01, QStringLiteral("HVM58"));
         state = &sim::watchdogBoardState(*module);
     }
