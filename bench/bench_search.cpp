@@ -77,31 +77,28 @@ public:
     int shown = 0;
 };
 
-class TimedLine : public SerialLine {
+class TimedLine : public ForwardingLine {
 public:
     TimedLine(std::shared_ptr<SerialLine> inner, WaitLedger &ledger, Script &script)
-        : inner_(std::move(inner)), ledger_(ledger), script_(script)
+        : ForwardingLine(std::move(inner)), ledger_(ledger), script_(script)
     {
     }
     ~TimedLine() override { settle(); }
 
-    bool open() override { return inner_->open(); }
     void close() override
     {
         settle();
-        inner_->close();
+        ForwardingLine::close();
     }
-    bool isOpen() const override { return inner_->isOpen(); }
     bool setBaudRate(int32_t baud) override
     {
         script_.push_back(Step{Step::Baud, {}, -1, 0, baud});
-        return inner_->setBaudRate(baud);
+        return ForwardingLine::setBaudRate(baud);
     }
-    void discardInput() override { inner_->discardInput(); }
     bool write(const QByteArray &bytes) override
     {
         settle();
-        const bool ok = inner_->write(bytes);
+        const bool ok = ForwardingLine::write(bytes);
         script_.push_back(Step{Step::Frame, bytes, -1, 0, 0});
         pending_ = true;
         timeoutMs_ = -1;
@@ -117,7 +114,7 @@ public:
                 script_.back().timeoutMs = timeoutMs;
         }
         const qsizetype before = into.size();
-        const bool ok = inner_->read(into, timeoutMs);
+        const bool ok = ForwardingLine::read(into, timeoutMs);
         if (into.size() > before) {
             if (!script_.empty() && script_.back().kind == Step::Frame)
                 script_.back().replyBytes += into.size() - before;
@@ -143,7 +140,6 @@ private:
         }
     }
 
-    std::shared_ptr<SerialLine> inner_;
     WaitLedger &ledger_;
     Script &script_;
     QElapsedTimer clock_;

@@ -65,27 +65,22 @@ struct Exchange {
 };
 
 // Counts the bytes that cross the line and keeps the frames of the pass in progress.
-class CountingLine : public SerialLine {
+class CountingLine : public ForwardingLine {
 public:
     CountingLine(std::shared_ptr<SerialLine> inner, int64_t &bytes, std::vector<Exchange> &pass)
-        : inner_(std::move(inner)), bytes_(bytes), pass_(pass)
+        : ForwardingLine(std::move(inner)), bytes_(bytes), pass_(pass)
     {
     }
-    bool open() override { return inner_->open(); }
-    void close() override { inner_->close(); }
-    bool isOpen() const override { return inner_->isOpen(); }
-    bool setBaudRate(int32_t baud) override { return inner_->setBaudRate(baud); }
-    void discardInput() override { inner_->discardInput(); }
     bool write(const QByteArray &bytes) override
     {
         bytes_ += bytes.size();
         pass_.push_back(Exchange{bytes, 0});
-        return inner_->write(bytes);
+        return ForwardingLine::write(bytes);
     }
     bool read(QByteArray &into, int timeoutMs) override
     {
         const qsizetype before = into.size();
-        const bool ok = inner_->read(into, timeoutMs);
+        const bool ok = ForwardingLine::read(into, timeoutMs);
         bytes_ += into.size() - before;
         if (!pass_.empty())
             pass_.back().replyBytes += into.size() - before;
@@ -93,7 +88,6 @@ public:
     }
 
 private:
-    std::shared_ptr<SerialLine> inner_;
     int64_t &bytes_;
     std::vector<Exchange> &pass_;
 };

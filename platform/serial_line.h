@@ -29,6 +29,29 @@ public:
     virtual QString errorString() const { return {}; }
 };
 
+// A line that passes every call on to another. A line that watches or changes another's traffic
+// derives from it and overrides only what it watches, so every call it leaves alone (the held
+// input, the failure's reason) still reaches the line beneath.
+class ForwardingLine : public SerialLine {
+public:
+    explicit ForwardingLine(std::shared_ptr<SerialLine> inner) : inner_(std::move(inner)) {}
+    bool open() override { return inner_->open(); }
+    void close() override { inner_->close(); }
+    bool isOpen() const override { return inner_->isOpen(); }
+    bool setBaudRate(int32_t baud) override { return inner_->setBaudRate(baud); }
+    void discardInput() override { inner_->discardInput(); }
+    bool write(const QByteArray &bytes) override { return inner_->write(bytes); }
+    bool read(QByteArray &into, int timeoutMs) override { return inner_->read(into, timeoutMs); }
+    qint64 heldInput() const override { return inner_->heldInput(); }
+    QString errorString() const override { return inner_->errorString(); }
+
+protected:
+    SerialLine &inner() const { return *inner_; }
+
+private:
+    std::shared_ptr<SerialLine> inner_;
+};
+
 // The most input a serial line holds while no exchange reads it: more than any reply.
 constexpr qint64 kSerialInputBound = 4096;
 

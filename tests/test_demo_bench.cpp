@@ -102,35 +102,29 @@ struct Exchange {
 };
 
 // The routed line of the in-process bench, with every exchange kept for the test.
-class LoggedLine : public SerialLine {
+class LoggedLine : public ForwardingLine {
 public:
-    LoggedLine(std::unique_ptr<SerialLine> line, std::vector<Exchange> &log) : line_(std::move(line)), log_(log) {}
-    bool open() override { return line_->open(); }
-    void close() override { line_->close(); }
-    bool isOpen() const override { return line_->isOpen(); }
+    LoggedLine(std::unique_ptr<SerialLine> line, std::vector<Exchange> &log) : ForwardingLine(std::move(line)), log_(log) {}
     bool setBaudRate(int32_t baud) override
     {
         baud_ = baud;
-        return line_->setBaudRate(baud);
+        return ForwardingLine::setBaudRate(baud);
     }
-    void discardInput() override { line_->discardInput(); }
     bool write(const QByteArray &bytes) override
     {
         log_.push_back(Exchange{bytes, 0, baud_});
-        return line_->write(bytes);
+        return ForwardingLine::write(bytes);
     }
     bool read(QByteArray &into, int timeoutMs) override
     {
         const qsizetype before = into.size();
-        const bool ok = line_->read(into, timeoutMs);
+        const bool ok = ForwardingLine::read(into, timeoutMs);
         if (!log_.empty())
             log_.back().replyBytes += into.size() - before;
         return ok;
     }
-    QString errorString() const override { return line_->errorString(); }
 
 private:
-    std::unique_ptr<SerialLine> line_;
     std::vector<Exchange> &log_;
     int32_t baud_ = 9600;   // a fresh port's rate
 };

@@ -63,31 +63,27 @@ QString frameText(const QByteArray &frame)
 
 // The bench's line behind a recorder of rate changes ("@9600") and frames, which can refuse
 // chosen rates.
-class RecordingLine : public SerialLine {
+class RecordingLine : public ForwardingLine {
 public:
     // What the device does once it has gone away: its reads fail, or its writes fail.
     enum class Gone { No, Reads, Writes };
 
     RecordingLine(std::shared_ptr<SerialLine> inner, QStringList &log, const std::set<int32_t> &refused,
                   const Gone &gone)
-        : inner_(std::move(inner)), log_(log), refused_(refused), gone_(gone)
+        : ForwardingLine(std::move(inner)), log_(log), refused_(refused), gone_(gone)
     {
     }
-    bool open() override { return inner_->open(); }
-    void close() override { inner_->close(); }
-    bool isOpen() const override { return inner_->isOpen(); }
     bool setBaudRate(int32_t baud) override
     {
         log_ << QLatin1Char('@') + QString::number(baud);
-        return !refused_.count(baud) && inner_->setBaudRate(baud);
+        return !refused_.count(baud) && ForwardingLine::setBaudRate(baud);
     }
-    void discardInput() override { inner_->discardInput(); }
     bool write(const QByteArray &bytes) override
     {
         log_ << frameText(bytes);
         if (const auto it = stale.find(bytes); it != stale.end())
             pendingStale_ = it->second;
-        return gone_ != Gone::Writes && inner_->write(bytes);
+        return gone_ != Gone::Writes && ForwardingLine::write(bytes);
     }
     bool read(QByteArray &into, int timeoutMs) override
     {
@@ -97,7 +93,7 @@ public:
             into += std::exchange(pendingStale_, QByteArray());
             return true;
         }
-        return inner_->read(into, timeoutMs);
+        return ForwardingLine::read(into, timeoutMs);
     }
 
     // A late answer still on its way: after the frame (key) is written, the value arrives first,
@@ -106,7 +102,6 @@ public:
 
 private:
     QByteArray pendingStale_;
-    std::shared_ptr<SerialLine> inner_;
     QStringList &log_;
     const std::set<int32_t> &refused_;
     const Gone &gone_;

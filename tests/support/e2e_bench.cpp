@@ -15,31 +15,22 @@
 namespace {
 
 // The device's line, with every write kept for the test (and shown to it first).
-class WatchedLine : public SerialLine {
+class WatchedLine : public ForwardingLine {
 public:
     WatchedLine(std::unique_ptr<SerialLine> line, QList<QByteArray> &written,
                 const std::function<void(const QByteArray &)> &beforeWrite)
-        : line_(std::move(line)), written_(written), beforeWrite_(beforeWrite)
+        : ForwardingLine(std::move(line)), written_(written), beforeWrite_(beforeWrite)
     {
     }
-    bool open() override { return line_->open(); }
-    void close() override { line_->close(); }
-    bool isOpen() const override { return line_->isOpen(); }
-    bool setBaudRate(int32_t baud) override { return line_->setBaudRate(baud); }
-    void discardInput() override { line_->discardInput(); }
     bool write(const QByteArray &bytes) override
     {
         written_ << bytes;
         if (beforeWrite_)
             beforeWrite_(bytes);
-        return line_->write(bytes);
+        return ForwardingLine::write(bytes);
     }
-    bool read(QByteArray &into, int timeoutMs) override { return line_->read(into, timeoutMs); }
-    qint64 heldInput() const override { return line_->heldInput(); }
-    QString errorString() const override { return line_->errorString(); }
 
 private:
-    std::unique_ptr<SerialLine> line_;
     QList<QByteArray> &written_;
     const std::function<void(const QByteArray &)> &beforeWrite_;
 };

@@ -12,20 +12,15 @@ void LineClock::sleepMs(int ms)
 
 namespace {
 
-class FollowedLine : public SerialLine {
+class FollowedLine : public ForwardingLine {
 public:
     FollowedLine(std::unique_ptr<SerialLine> line, SimProcess &sim, LineClock &clock)
-        : line_(std::move(line)), sim_(sim), clock_(clock)
+        : ForwardingLine(std::move(line)), sim_(sim), clock_(clock)
     {
     }
-    bool open() override { return line_->open(); }
-    void close() override { line_->close(); }
-    bool isOpen() const override { return line_->isOpen(); }
-    bool setBaudRate(int32_t baud) override { return line_->setBaudRate(baud); }
-    void discardInput() override { line_->discardInput(); }
     bool write(const QByteArray &bytes) override
     {
-        if (!line_->write(bytes)) {
+        if (!inner().write(bytes)) {
             sim_.lostTrack();   // how much of it went out is unknown
             return false;
         }
@@ -35,25 +30,22 @@ public:
     bool read(QByteArray &into, int timeoutMs) override
     {
         // What the line holds comes first; an answered frame's reply is read as it arrives.
-        if (line_->heldInput() > 0)
-            return line_->read(into, timeoutMs);
+        if (inner().heldInput() > 0)
+            return inner().read(into, timeoutMs);
         QElapsedTimer waited;
         waited.start();
         const SimProcess::Verdict verdict = sim_.verdict(timeoutMs);
         if (verdict != SimProcess::Verdict::Silent)
-            return line_->read(into, static_cast<int>(std::max<qint64>(timeoutMs - waited.elapsed(), 0)));
+            return inner().read(into, static_cast<int>(std::max<qint64>(timeoutMs - waited.elapsed(), 0)));
         // Nothing is coming: the time-out has passed, as far as the program can tell.
         const qsizetype before = into.size();
-        const bool ok = line_->read(into, 0);
+        const bool ok = inner().read(into, 0);
         if (ok && into.size() == before)
             clock_.skip(timeoutMs - waited.elapsed());
         return ok;
     }
-    qint64 heldInput() const override { return line_->heldInput(); }
-    QString errorString() const override { return line_->errorString(); }
 
 private:
-    std::unique_ptr<SerialLine> line_;
     SimProcess &sim_;
     LineClock &clock_;
 };
