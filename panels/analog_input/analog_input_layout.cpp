@@ -82,11 +82,14 @@ int stack(std::initializer_list<QWidget *> frames, int left, int top, int gap = 
     return t - gap;
 }
 
-// A row of buttons from `left` at `top`, `gap` apart; returns where the row ends.
+// A row of buttons from `left` at `top`, `gap` apart (a null one left out); returns where the row
+// ends.
 int buttonRow(std::initializer_list<QWidget *> buttons, int left, int top, int gap = kButtonGap)
 {
     int x = left;
     for (QWidget *b : buttons) {
+        if (!b)
+            continue;
         b->move(TwipsToPixels(x), TwipsToPixels(top));
         x = right(b) + gap;
     }
@@ -96,7 +99,8 @@ int rowWidth(std::initializer_list<QWidget *> buttons, int gap = kButtonGap)
 {
     int width = -gap;
     for (QWidget *b : buttons)
-        width += twWidth(b) + gap;
+        if (b)
+            width += twWidth(b) + gap;
     return width;
 }
 
@@ -381,10 +385,7 @@ void frmAI::ArrangeColumns()
         for (QWidget *page : {cjcPage, excitationPage})
             if (page)
                 page->move(page->x(), alarm->y());
-        if (alarmButton)
-            buttonRow({exit, alarmButton, third}, exitLeft, columnBottom + kGap);
-        else
-            buttonRow({exit}, exitLeft, columnBottom + kGap);
+        buttonRow({exit, alarmButton, third}, exitLeft, columnBottom + kGap);
         display->move(TwipsToPixels(rightColumn(width)), TwipsToPixels(top));
         if (linear)
             place(linear, this, kLeft, kTop, right(display) - kLeft);
