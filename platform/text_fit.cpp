@@ -210,12 +210,27 @@ void growBy(QWidget &w, const QSize &by)
         setExtent(w, w.height() + by.height(), Qt::Vertical);
 }
 
-// What a control lacks for its own caption (its height: a selector switch's positions).
+// How many pixels a label lacks in height for its lines of plain text (0 for an empty, picture,
+// rich-text or word-wrapped label): a larger font than the design's needs taller lines.
+int missingHeight(const QLabel &label)
+{
+    const QString text = label.text();
+    if (text.isEmpty() || label.wordWrap() || isRich(label))
+        return 0;
+    const int lines = int(text.count(QLatin1Char('\n')) + 1);
+    const int frame = label.height() - label.contentsRect().height() + 2 * label.margin();
+    return QFontMetrics(label.font()).height() * lines + frame - label.height();
+}
+
+// What a control lacks for its own caption (its height: a selector switch's positions, a
+// label's lines).
 QSize ownLack(QWidget &w)
 {
     QSize lack(std::max(0, missingWidth(w)), 0);
     if (auto *selector = qobject_cast<SelectorSwitch *>(&w))
         lack.setHeight(std::max(0, selector->minimumSizeHint().height() - selector->height()));
+    else if (auto *label = qobject_cast<QLabel *>(&w))
+        lack.setHeight(std::max(0, missingHeight(*label)));
     return lack;
 }
 

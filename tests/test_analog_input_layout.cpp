@@ -7,12 +7,14 @@
 #include "panels/kit/panel_support.h"
 #include "sim/sim_config.h"
 #include "support/panel_harness.h"
+#include "support/program_windows.h"
 
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -108,6 +110,54 @@ QString Base(const Variant &v)
     return m.startsWith(QLatin1String("DX")) ? QStringLiteral("QL") + m.mid(2) : m;
 }
 
+// Where a widget stands wholly in view: it and every frame it is in shown, each inside its own
+// frame's rectangle.
+bool InView(const QWidget *w, const QWidget *window)
+{
+    for (; w && w != window; w = w->parentWidget())
+        if (w->isHidden() || !QRect(QPoint(0, 0), w->parentWidget()->size()).contains(w->geometry()))
+            return false;
+    return w == window;
+}
+
+QString Named(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// What the window shows against its edges and the keyboard, one fault a line: a frame or control
+// on the window neither wholly inside nor wholly beyond its edge, a shown control that runs out of
+// the frame in view that holds it, and a Tab stop at a control out of view.
+QStringList EdgeAndTabFaults(QDialog &w)
+{
+    QStringList faults;
+    const QRect window = w.rect();
+    for (QWidget *c : w.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (c->isHidden())
+            continue;
+        if (c->geometry().intersects(window) && !window.contains(c->geometry()))
+            faults << QStringLiteral("%1 at %2..%3 crosses the edge of the %4 px window")
+                          .arg(Named(c)).arg(c->x()).arg(c->x() + c->width()).arg(w.width());
+    }
+    for (QGroupBox *frame : w.findChildren<QGroupBox *>()) {
+        if (!InView(frame, &w))
+            continue;
+        const QRect inside(QPoint(0, 0), frame->size());
+        for (QWidget *c : frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!c->isHidden() && c->geometry().intersects(inside) && !inside.contains(c->geometry()))
+                faults << QStringLiteral("%1 runs out of %2 (%3,%4 %5x%6 in %7x%8)")
+                              .arg(Named(c), Named(frame)).arg(c->x()).arg(c->y()).arg(c->width()).arg(c->height())
+                              .arg(frame->width()).arg(frame->height());
+    }
+    // The widgets Tab stops at, in the order it visits them: what takes Tab focus, shown and
+    // enabled.
+    for (QWidget *c = w.nextInFocusChain(); c && c != &w; c = c->nextInFocusChain())
+        if ((c->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && c->window() == &w && !c->focusProxy() &&
+            c->isVisibleTo(&w) && c->isEnabled() && !InView(c, &w))
+            faults << QStringLiteral("Tab stops at %1, out of view").arg(Named(c));
+    return faults;
+}
+
 const char *DisplayOf(const Variant &v)
 {
     const QString m = Base(v);
@@ -127,9 +177,13 @@ class TestAnalogInputLayout : public QObject {
 
     // Opens the variant's panel as the program does and runs `look` once its captions are fitted
     // and its load has run.
-    void look(const Variant &v, const std::function<void(QDialog &)> &check)
+    void look(const Variant &v, const std::function<void(QDialog &)> &check, bool largerFont = false)
     {
         PanelHarness h;
+        std::optional<LargerApplicationFont> font;
+        if (largerFont)
+            font.emplace();
+        FillStartupTables();
         sim::Module &module = h.addModule(0x01, QLatin1String(v.model), 9600, false, v.foundBy);
         sim::configState(module).firmwareMajor = static_cast<uint8_t>(v.firmware >> 8);
         sim::configState(module).firmwareMinor = static_cast<uint8_t>(v.firmware & 0xFF);
@@ -250,6 +304,22 @@ private slots:
                 EXPECT_NEAR("Exit's width", exit.width(), led.width());
             }
 
+            // The separator above the channel frame's button row spans the frame: from left of
+            // every control in it to right of every one, inside its border.
+            if (auto *line = w.findChild<QWidget *>(QStringLiteral("baseLine")); line && line->isVisibleTo(&w)) {
+                QWidget *frame = line->parentWidget();
+                int left = frame->width(), right = 0;
+                for (QWidget *c : frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                    if (c != line && c->isVisibleTo(&w)) {
+                        left = std::min(left, c->x());
+                        right = std::max(right, c->x() + c->width());
+                    }
+                const QRect r = line->geometry();
+                QVERIFY2(r.left() <= left && r.right() + 1 >= right,
+                         qPrintable(QStringLiteral("baseLine %1..%2, the controls %3..%4").arg(r.left()).arg(r.right() + 1).arg(left).arg(right)));
+                QVERIFY2(r.left() > 0 && r.right() + 1 < frame->width(), "baseLine inside its frame");
+            }
+
             // The window: both columns plus 300 to 350 wide, the taller column plus 600 to 700
             // high.
             int right = 0, bottom = 0;
@@ -302,6 +372,40 @@ private slots:
                 EXPECT_NEAR("run label's right inset", display->width() - (r.right() + 1), px(200));
             }
         });
+    }
+
+    // Frames out of view stand wholly beyond the window's right edge and Tab passes them by: at
+    // opening and after each page button the model shows, at the default font and at one a
+    // quarter larger; a shown control stays inside its frame.
+    void outOfViewIsOutOfReach_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<bool>("largerFont");
+        for (size_t i = 0; i < std::size(kVariants); ++i) {
+            QTest::newRow(kVariants[i].name) << int(i) << false;
+            QTest::newRow(qPrintable(QLatin1String(kVariants[i].name) + QStringLiteral(", larger font"))) << int(i) << true;
+        }
+    }
+    void outOfViewIsOutOfReach()
+    {
+        QFETCH(int, variant);
+        QFETCH(bool, largerFont);
+        look(kVariants[variant], [&](QDialog &w) {
+            const QSize size = w.size();
+            QStringList faults = EdgeAndTabFaults(w);
+            for (const char *name : {"cmdAlarm", "cmdCJC", "cmdExcitation", "cmdRange", "cmdHi", "cmdLow"}) {
+                auto *page = w.findChild<QPushButton *>(QLatin1String(name));
+                if (!page || !InView(page, &w))
+                    continue;
+                page->click();
+                for (const QString &f : EdgeAndTabFaults(w))
+                    faults << QStringLiteral("after \"%1\": %2").arg(page->text(), f);
+            }
+            QCOMPARE(w.size(), size);
+            for (const QString &f : faults)
+                qWarning().noquote() << f;
+            QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" faults, above")));
+        }, largerFont);
     }
 };
 

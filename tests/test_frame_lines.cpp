@@ -36,6 +36,10 @@ namespace {
 
 constexpr int kClear = 2;   // a line this far or more inside a control on both sides runs through it
 
+// A line this far or more inside another frame's title, above or below, runs through it: a title
+// has no ink to spare at its edges.
+constexpr int kTitleClear = 1;
+
 // A widget the user can bring on view: shown, or on a page of a tab or stack that a click shows,
 // and not parked wholly outside its frame or window.
 bool onView(const QWidget *w, const QWidget *window)
@@ -203,18 +207,18 @@ Lines linesOf(QGroupBox &box, QWidget &window)
     return lines;
 }
 
-// Whether a horizontal line's pixels run through `r` (2 px or more of it above and below), or a
-// vertical line's (2 px or more of it either side).
-bool acrossRows(const QList<QPoint> &row, const QRect &r)
+// Whether a horizontal line's pixels run through `r` (`clear` px or more of it above and below),
+// or a vertical line's (`clear` px or more of it either side).
+bool acrossRows(const QList<QPoint> &row, const QRect &r, int clear = kClear)
 {
     return std::any_of(row.begin(), row.end(), [&](const QPoint &p) {
-        return p.y() - r.top() >= kClear && r.bottom() - p.y() >= kClear && p.x() >= r.left() && p.x() <= r.right();
+        return p.y() - r.top() >= clear && r.bottom() - p.y() >= clear && p.x() >= r.left() && p.x() <= r.right();
     });
 }
-bool acrossColumns(const QList<QPoint> &column, const QRect &r)
+bool acrossColumns(const QList<QPoint> &column, const QRect &r, int clear = kClear)
 {
     return std::any_of(column.begin(), column.end(), [&](const QPoint &p) {
-        return p.x() - r.left() >= kClear && r.right() - p.x() >= kClear && p.y() >= r.top() && p.y() <= r.bottom();
+        return p.x() - r.left() >= clear && r.right() - p.x() >= clear && p.y() >= r.top() && p.y() <= r.bottom();
     });
 }
 
@@ -276,10 +280,11 @@ QStringList frameFaults(QWidget &window)
         for (const auto &[control, r] : controls) {
             if (control == box || control->isAncestorOf(box) || !seenTogether(control, box))
                 continue;
-            const char *which = acrossRows(lines.topRow, r) ? "top"
-                                : acrossRows(lines.bottomRow, r) ? "bottom"
-                                : acrossColumns(lines.leftColumn, r) ? "left"
-                                : acrossColumns(lines.rightColumn, r) ? "right"
+            const int clear = qobject_cast<QGroupBox *>(control) ? kTitleClear : kClear;
+            const char *which = acrossRows(lines.topRow, r, clear) ? "top"
+                                : acrossRows(lines.bottomRow, r, clear) ? "bottom"
+                                : acrossColumns(lines.leftColumn, r, clear) ? "left"
+                                : acrossColumns(lines.rightColumn, r, clear) ? "right"
                                 : nullptr;
             if (which)
                 faults << QStringLiteral("%1: %2 line runs through %3 at %4,%5 %6x%7")
@@ -350,6 +355,25 @@ private slots:
             faults = frameFaults(shown) + emptyLabelFaults(shown);
         });
         QVERIFY2(opened, "no window opened");
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" faults:\n  ") +
+                                               faults.join(QStringLiteral("\n  "))));
+    }
+
+    // The analog-input windows at an application font a quarter larger, where every one of them
+    // grows: their frames still hold their controls clear of every line.
+    void analogInputFramesAtALargerFont_data()
+    {
+        QTest::addColumn<ProgramWindow>("window");
+        for (const ProgramWindow &w : ProgramWindowLayoutsOf(QStringLiteral("frmAI")))
+            QTest::newRow(qPrintable(ProgramWindowName(w))) << w;
+    }
+    void analogInputFramesAtALargerFont()
+    {
+        QFETCH(ProgramWindow, window);
+        const LargerApplicationFont larger;
+        PanelHarness h;
+        QStringList faults;
+        QVERIFY2(LookAtProgramWindow(h, window, [&](QDialog &shown) { faults = frameFaults(shown); }), "no window opened");
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" faults:\n  ") +
                                                faults.join(QStringLiteral("\n  "))));
     }

@@ -578,6 +578,26 @@ private slots:
     void textsFit()
     {
         QFETCH(ProgramWindow, window);
+        textsFitIn(window);
+    }
+
+    // The analog-input windows at an application font a quarter larger: every text still whole.
+    void analogInputTextsFitAtALargerFont_data()
+    {
+        QTest::addColumn<ProgramWindow>("window");
+        for (const ProgramWindow &w : ProgramWindowLayoutsOf(QStringLiteral("frmAI")))
+            QTest::newRow(qPrintable(ProgramWindowName(w))) << w;
+    }
+    void analogInputTextsFitAtALargerFont()
+    {
+        QFETCH(ProgramWindow, window);
+        const LargerApplicationFont larger;
+        textsFitIn(window);
+    }
+
+private:
+    void textsFitIn(const ProgramWindow &window)
+    {
         PanelHarness h;
         QStringList faults;
         QString windowName;
@@ -596,6 +616,7 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(windowName + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "))));
     }
 
+private slots:
     // The window as designed, seen just before its captions are fitted, against the window shown:
     // each dimension at most the design plus what the captions need, and a window designed for a
     // 1280 x 1024 screen still on it.
@@ -706,41 +727,46 @@ private slots:
     }
 
     // Twips rounded to pixels can leave a neighbour a pixel or two inside a control's edge. When
-    // the control grows for its caption (a label wider, a selector switch's positions taller) that
-    // neighbour moves clear like one that started beside it, whichever of the two is drawn over
-    // the other, and stays in its row or column.
+    // the control grows for its caption (a label wider, a selector switch's positions taller, a
+    // label taller for a font larger than the design's) that neighbour moves clear like one that
+    // started beside it, whichever of the two is drawn over the other, and stays in its row or
+    // column.
     void neighbourJustInsideAGrownControlMovesClear_data()
     {
-        QTest::addColumn<bool>("selector");      // false: a label too narrow; true: a selector too short
+        QTest::addColumn<QString>("grows");      // "label wider", "selector taller", "label taller"
         QTest::addColumn<int>("inside");         // pixels the neighbour starts inside the control's edge
         QTest::addColumn<bool>("drawnOver");     // the neighbour is drawn over the control
-        QTest::newRow("label, 1 px, button under it") << false << 1 << false;
-        QTest::newRow("label, 2 px, button under it") << false << 2 << false;
-        QTest::newRow("label, 2 px, button over it") << false << 2 << true;
-        QTest::newRow("selector, 1 px, button under it") << true << 1 << false;
-        QTest::newRow("selector, 2 px, button under it") << true << 2 << false;
-        QTest::newRow("selector, 2 px, button over it") << true << 2 << true;
+        for (const char *grows : {"label wider", "selector taller", "label taller"}) {
+            const QString kind = QLatin1String(grows);
+            QTest::newRow(qPrintable(kind + QStringLiteral(", 1 px, button under it"))) << kind << 1 << false;
+            QTest::newRow(qPrintable(kind + QStringLiteral(", 2 px, button under it"))) << kind << 2 << false;
+            QTest::newRow(qPrintable(kind + QStringLiteral(", 2 px, button over it"))) << kind << 2 << true;
+        }
     }
     void neighbourJustInsideAGrownControlMovesClear()
     {
-        QFETCH(bool, selector);
+        QFETCH(QString, grows);
         QFETCH(int, inside);
         QFETCH(bool, drawnOver);
+        const bool taller = grows.endsWith(QLatin1String("taller"));
         QWidget window;
         window.resize(400, 300);
         QWidget *grown = nullptr;
-        if (selector) {
+        if (grows == QLatin1String("selector taller")) {
             auto *dial = new SelectorSwitch(&window);
             dial->setPositionCount(6);
             dial->setGeometry(10, 10, 20, 20);
             grown = dial;
+        } else if (grows == QLatin1String("label taller")) {
+            grown = new QLabel(QStringLiteral("Low Alarm Value:"), &window);
+            grown->setGeometry(10, 10, 200, grown->fontMetrics().height() - 3);
         } else {
             grown = new QLabel(QStringLiteral("A caption far wider than its place"), &window);
             grown->setGeometry(10, 10, 40, 20);
         }
         auto *button = new QPushButton(QStringLiteral("OK"), &window);
         const QRect designed = grown->geometry();
-        if (selector)
+        if (taller)
             button->setGeometry(designed.x(), designed.bottom() + 1 - inside, 80, 24);
         else
             button->setGeometry(designed.right() + 1 - inside, designed.y(), 80, 24);
@@ -750,12 +776,12 @@ private slots:
 
         FitTextsToControls(window);
 
-        QVERIFY(selector ? grown->height() > designed.height() : grown->width() > designed.width());
+        QVERIFY(taller ? grown->height() > designed.height() : grown->width() > designed.width());
         QVERIFY2(!grown->geometry().intersects(button->geometry()),
                  qPrintable(QStringLiteral("control %1,%2 %3, button at %4,%5")
                                 .arg(grown->x()).arg(grown->y()).arg(sizeText(grown->size()))
                                 .arg(button->x()).arg(button->y())));
-        QCOMPARE(selector ? button->x() : button->y(), selector ? placed.x() : placed.y());
+        QCOMPARE(taller ? button->x() : button->y(), taller ? placed.x() : placed.y());
     }
 };
 

@@ -258,9 +258,12 @@ void frmAI::ShowAlarmPage(const char *frame)
     for (const char *name : {"fmeHi", "fmeLo", "fmeMultiRange"}) {
         QWidget *page = c<QWidget>(QLatin1String(name));
         const bool shown = QLatin1String(name) == QLatin1String(frame);
-        page->move(shown ? QPoint(TwipsToPixels(50), TwipsToPixels(50)) : QPoint(TwipsToPixels(13000), page->y()));
-        if (shown)
+        if (shown) {
+            BringIntoView(page, QPoint(TwipsToPixels(50), TwipsToPixels(50)));
             page->raise();
+        } else {
+            PutOutOfView(page, 13000);
+        }
     }
 }
 

@@ -295,9 +295,7 @@ void frmAI::WriteChannelCJCOffsets()
 void frmAI::CmdCJC()
 {
     QWidget *cfg = c<QWidget>(QStringLiteral("fmeConfig"));
-    c<QWidget>(QStringLiteral("fmeCJC"))->move(cfg->x(), cfg->y() + cfg->height() + TwipsToPixels(50));
-    for (const char *name : {"fmeAlarm", "fmeExcitation"}) {
-        QWidget *frame = c<QWidget>(QLatin1String(name));
-        frame->move(TwipsToPixels(13000), frame->y());
-    }
+    BringIntoView(c<QWidget>(QStringLiteral("fmeCJC")), QPoint(cfg->x(), cfg->y() + cfg->height() + TwipsToPixels(50)));
+    for (const char *name : {"fmeAlarm", "fmeExcitation"})
+        PutOutOfView(c<QWidget>(QLatin1String(name)), 13000);
 }

@@ -49,6 +49,10 @@ constexpr int kRunLabelInset = 200;
 // Design heights that QL61's Exit and window are computed from.
 constexpr int kSimpleAIHeight = 5985;
 constexpr int kAlarmHeight = 1365;
+// What the linear-mapping frame keeps right of its Setting button.
+constexpr int kLinearInset = 130;
+// What the channel frame keeps right of its separator.
+constexpr int kBaseLineRightInset = 120;
 
 int tw(int pixels) { return pixels * 1440 / std::max(1, TwipsToPixels(1440)); }
 
@@ -68,6 +72,34 @@ int right(QWidget *w) { return tw(w->x() + w->width()); }
 int twWidth(QWidget *w) { return tw(w->width()); }
 int twHeight(QWidget *w) { return tw(w->height()); }
 void setTwipsWidth(QWidget *w, int width) { w->resize(TwipsToPixels(width), w->height()); }
+
+// Where the controls a frame shows end, in pixels from its left (`except` left out).
+int contentsRight(QWidget *frame, QWidget *except = nullptr)
+{
+    int end = 0;
+    for (QWidget *c : frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (c != except && !c->isHidden())
+            end = std::max(end, c->x() + c->width());
+    return end;
+}
+
+// An untitled frame draws its top line half a text line below its top: what the design put above
+// that line (a frame whose title it would cross) moves down with everything in the frame, and
+// the frame grows by as much, so a larger font keeps the design's look.
+void KeepBelowTopLine(QWidget *frame)
+{
+    const QList<QWidget *> inside = frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    int first = INT_MAX;
+    for (QWidget *c : inside)
+        if (!c->isHidden())
+            first = std::min(first, c->y());
+    const int by = frame->fontMetrics().height() / 2 - first;
+    if (first == INT_MAX || by <= 0)
+        return;
+    for (QWidget *c : inside)
+        c->move(c->x(), c->y() + by);
+    frame->setFixedHeight(frame->height() + by);
+}
 
 // Frames one below another from `top`, `gap` apart, at `left`; returns the last one's bottom.
 int stack(std::initializer_list<QWidget *> frames, int left, int top, int gap = kGap)
@@ -207,10 +239,12 @@ void frmAI::LayoutByModel()
             for (const char *name : {"cmdExit", "cmdAlarm", "cmdCJC"})
                 place(w(name), this, kLeft, kTop, -1, twHeight(w("cmdExit")));
             place(w("fmeCJC"), this, kCJCPage, kTop);
+            PutOutOfView(w("fmeCJC"), kCJCPage);
         } else if (layout->channels == 2) {
             for (const char *name : {"cmdExit", "cmdAlarm", "cmdExcitation"})
                 place(w(name), this, kLeft, kTop, -1, twHeight(w("cmdExit")));
             place(w("fmeExcitation"), this, kOutOfView, kTop);
+            PutOutOfView(w("fmeExcitation"), kOutOfView);
         } else {
             place(w("cmdExit"), this, kLeft, kTop);
         }
@@ -325,8 +359,10 @@ void frmAI::LayoutByModel()
         place(w("fmeFunction"), this, kLeft, kTop);
         for (const char *name : {"cmdUser", "cmdExit"})
             place(w(name), this, kLeft, kTop);
-        place(w("fmeHi"), this, kOutOfView, kTop);
-        place(w("fmeLo"), this, kOutOfView, kTop);
+        for (const char *page : {"fmeHi", "fmeLo"}) {
+            place(w(page), this, kOutOfView, kTop);
+            PutOutOfView(w(page), kOutOfView);
+        }
         break;
     }
     case Arrangement::ThreeValues: {
@@ -387,8 +423,14 @@ void frmAI::ArrangeColumns()
                 page->move(page->x(), alarm->y());
         buttonRow({exit, alarmButton, third}, exitLeft, columnBottom + kGap);
         display->move(TwipsToPixels(rightColumn(width)), TwipsToPixels(top));
-        if (linear)
+        if (linear) {
+            // Across both columns; where its row of controls needs more, the display widens with
+            // it.
+            const int need = TwipsToPixels(kLeft) + contentsRight(linear) + TwipsToPixels(kLinearInset);
+            if (need > display->x() + display->width())
+                display->resize(need - display->x(), display->height());
             place(linear, this, kLeft, kTop, right(display) - kLeft);
+        }
         break;
     }
     case Arrangement::Temp: {
@@ -407,6 +449,11 @@ void frmAI::ArrangeColumns()
         QWidget *cjc = shown("fmeCJC");
         stack({cfg, cjc}, kLeft, kTop);
         display->move(TwipsToPixels(rightColumn(sameWidth({cfg, cjc}))), TwipsToPixels(kTop));
+        // The separator above the button row spans the frame, however wide it has grown, and
+        // reaches as far as the controls above and below it.
+        QWidget *line = w("baseLine");
+        const int reach = std::max(display->width() - TwipsToPixels(kBaseLineRightInset), contentsRight(display, line));
+        line->resize(reach - line->x(), line->height());
         // Two columns of channels with the cold junction in the channel frame: fmeConfig as tall.
         if (w("fmeCJC")->parentWidget() == display && !w("fmeCJC")->isHidden())
             cfg->setFixedHeight(display->height());
@@ -427,6 +474,7 @@ void frmAI::ArrangeColumns()
         const int left = rightColumn(width);
         display->move(TwipsToPixels(left), TwipsToPixels(kTop));
         QWidget *fn = w("fmeFunction");
+        KeepBelowTopLine(fn);
         fn->move(TwipsToPixels(left), TwipsToPixels(bottom(display)));
         // "User Defined Input Range" and "Exit" the same size.
         QWidget *user = w("cmdUser");
@@ -454,14 +502,39 @@ void frmAI::ArrangeColumns()
     if (!runLabelOwnPlace_)
         place(runStatus_, display, twWidth(display) - kRunLabelInset - twWidth(runStatus_), kRunLabelInset);
 
-    // The window holds both columns with their margins.
+    // The window holds both columns with their margins; what is out of view stays beyond it.
     int windowRight = 0, windowBottom = 0;
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        if (!child->isHidden() && tw(child->x()) < kOutOfView) {
+        if (!child->isHidden()) {
             windowRight = std::max(windowRight, right(child));
             windowBottom = std::max(windowBottom, bottom(child));
         }
     setFixedSize(TwipsToPixels(windowRight + 320), TwipsToPixels(windowBottom + 650));
+    KeepOutOfViewBeyondEdge();
+}
+
+void frmAI::PutOutOfView(QWidget *frame, int leftTwips)
+{
+    if (frame->parentWidget() != this) {
+        frame->move(TwipsToPixels(leftTwips), frame->y());
+        return;
+    }
+    outOfView_[frame] = leftTwips;
+    frame->hide();
+    frame->move(std::max(TwipsToPixels(leftTwips), width()), frame->y());
+}
+
+void frmAI::BringIntoView(QWidget *frame, QPoint at)
+{
+    frame->move(at);
+    if (outOfView_.erase(frame) > 0)
+        frame->show();
+}
+
+void frmAI::KeepOutOfViewBeyondEdge()
+{
+    for (const auto &[frame, leftTwips] : outOfView_)
+        frame->move(std::max(TwipsToPixels(leftTwips), width()), frame->y());
 }
 
 void frmAI::MakeRoomForRunLabel(QWidget *display)

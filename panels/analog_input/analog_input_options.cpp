@@ -238,16 +238,14 @@ void frmAI::CmdQL23Help()
 void frmAI::CmdAlarmClick()
 {
     QWidget *alarm = c<QWidget>(QStringLiteral("fmeAlarm"));
-    alarm->move(c<QWidget>(QStringLiteral("fmeConfig"))->x(), alarm->y());
-    for (const char *name : {"fmeCJC", "fmeExcitation"}) {
-        QWidget *frame = c<QWidget>(QLatin1String(name));
-        frame->move(TwipsToPixels(kOutOfViewTwips), frame->y());
-    }
+    BringIntoView(alarm, QPoint(c<QWidget>(QStringLiteral("fmeConfig"))->x(), alarm->y()));
+    for (const char *name : {"fmeCJC", "fmeExcitation"})
+        PutOutOfView(c<QWidget>(QLatin1String(name)), kOutOfViewTwips);
 }
 
 void frmAI::CmdExcitationClick()
 {
     QWidget *alarm = c<QWidget>(QStringLiteral("fmeAlarm"));
-    c<QWidget>(QStringLiteral("fmeExcitation"))->move(c<QWidget>(QStringLiteral("fmeConfig"))->x(), alarm->y());
-    alarm->move(TwipsToPixels(kOutOfViewTwips), alarm->y());
+    BringIntoView(c<QWidget>(QStringLiteral("fmeExcitation")), QPoint(c<QWidget>(QStringLiteral("fmeConfig"))->x(), alarm->y()));
+    PutOutOfView(alarm, kOutOfViewTwips);
 }

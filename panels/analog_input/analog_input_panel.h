@@ -21,6 +21,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 class QComboBox;
@@ -194,6 +195,15 @@ private:
     void MakeRoomForRunLabel(QWidget *display);
     Arrangement arrangement_ = Arrangement::None;
     bool runLabelOwnPlace_ = false;   // else the run label stands at the display's top right
+    // Frames that share a place with another: a page frame out of view stands wholly beyond the
+    // window's right edge (at `leftTwips` where that lies beyond it) and is hidden, so the
+    // keyboard's Tab passes it by; brought into view, it stands at `at` and shows again. A frame
+    // not on the window (still in the holder) only moves.
+    void PutOutOfView(QWidget *frame, int leftTwips);
+    void BringIntoView(QWidget *frame, QPoint at);
+    // Once the window has its size: every frame out of view beyond its edge again.
+    void KeepOutOfViewBeyondEdge();
+    std::map<QWidget *, int> outOfView_;   // the frames out of view, each with its place in twips
 
     // The reads of the optional parts, in Load and pass order.
     void ReadChannelEnable();

@@ -1,5 +1,6 @@
 #include "support/program_windows.h"
 
+#include "core/tables.h"
 #include "panels/install.h"
 #include "search/main_window.h"
 #include "sim/sim.h"
@@ -7,6 +8,7 @@
 #include "support/panel_harness.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 
 const std::vector<ProgramWindow> &ProgramWindows()
@@ -67,6 +69,15 @@ const std::vector<ProgramWindow> &ProgramWindowLayouts()
 }
 
 QString DemoBenchFile() { return qEnvironmentVariable("VELK_SOURCE_DIR") + QStringLiteral("/sim/demo_bench.txt"); }
+
+std::vector<ProgramWindow> ProgramWindowLayoutsOf(const QString &window)
+{
+    std::vector<ProgramWindow> out;
+    for (const ProgramWindow &w : ProgramWindowLayouts())
+        if (w.window == window)
+            out.push_back(w);
+    return out;
+}
 
 const std::vector<ProgramWindow> &DemoBenchRows(QString *error)
 {
@@ -130,8 +141,27 @@ void AddModulesFor(PanelHarness &h, const ProgramWindow &w)
     row.Slot = 0;
 }
 
+void FillStartupTables()
+{
+    InitSlewRateTexts();
+    InitTypeCodeTexts();
+}
+
+LargerApplicationFont::LargerApplicationFont(double factor) : kept_(QApplication::font())
+{
+    QFont larger = kept_;
+    if (kept_.pointSizeF() > 0)
+        larger.setPointSizeF(kept_.pointSizeF() * factor);
+    else
+        larger.setPixelSize(qRound(kept_.pixelSize() * factor));
+    QApplication::setFont(larger);
+}
+
+LargerApplicationFont::~LargerApplicationFont() { QApplication::setFont(kept_); }
+
 void OpenProgramWindow(PanelHarness &h, MDIForm1 &main, const ProgramWindow &w)
 {
+    FillStartupTables();
     if (w.menuAction.isEmpty()) {
         h.open(0);
         return;

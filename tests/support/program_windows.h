@@ -19,6 +19,7 @@
 //   }
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,9 @@ const std::vector<ProgramWindow> &ProgramWindows();
 // `slotCode` several slots (a unit whose own row opens).
 const std::vector<ProgramWindow> &ProgramWindowLayouts();
 
+// The entries of ProgramWindowLayouts() that open `window` ("frmAI": every analog-input layout).
+std::vector<ProgramWindow> ProgramWindowLayoutsOf(const QString &window);
+
 // Every row of the demo bench as the search lists it: each module, and each module in a unit's
 // slot (its `slotCode` the slot's code). Empty when the bench does not load; `error` then says why.
 const std::vector<ProgramWindow> &DemoBenchRows(QString *error = nullptr);
@@ -67,7 +71,25 @@ QString ProgramWindowName(const ProgramWindow &w);
 // for the row's module (its address, baud, checksum and protocol; its slot of a unit).
 void AddModulesFor(PanelHarness &h, const ProgramWindow &w);
 
-// Clicks row 0 of the list, or triggers the tool's menu action on `main`.
+// Fills the tables the program's start-up fills before any window opens (the type-code and
+// slew-rate texts), so lists and windows have the widths a user gets.
+void FillStartupTables();
+
+// The application's font a quarter larger (or by `factor`) while it lives, as a user with a
+// larger desktop font gets it; windows opened meanwhile take it.
+class LargerApplicationFont {
+public:
+    explicit LargerApplicationFont(double factor = 1.25);
+    ~LargerApplicationFont();
+    LargerApplicationFont(const LargerApplicationFont &) = delete;
+    LargerApplicationFont &operator=(const LargerApplicationFont &) = delete;
+
+private:
+    QFont kept_;
+};
+
+// Fills the start-up tables, then clicks row 0 of the list, or triggers the tool's menu action
+// on `main`.
 void OpenProgramWindow(PanelHarness &h, MDIForm1 &main, const ProgramWindow &w);
 
 // Installs the windows (after the harness: its environment resets every hook), adds the row's
