@@ -126,15 +126,13 @@ QString Named(const QWidget *w)
 }
 
 // What the window shows against its edges and the keyboard, one fault a line: a frame or control
-// on the window neither wholly inside nor wholly beyond its edge, a shown control that runs out of
+// on the window (shown or not) neither wholly inside nor wholly beyond its edge, a shown control that runs out of
 // the frame in view that holds it, and a Tab stop at a control out of view.
 QStringList EdgeAndTabFaults(QDialog &w)
 {
     QStringList faults;
     const QRect window = w.rect();
     for (QWidget *c : w.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (c->isHidden())
-            continue;
         if (c->geometry().intersects(window) && !window.contains(c->geometry()))
             faults << QStringLiteral("%1 at %2..%3 crosses the edge of the %4 px window")
                           .arg(Named(c)).arg(c->x()).arg(c->x() + c->width()).arg(w.width());

@@ -535,6 +535,8 @@ void frmAI::KeepOutOfViewBeyondEdge()
 {
     for (const auto &[frame, leftTwips] : outOfView_)
         frame->move(std::max(TwipsToPixels(leftTwips), width()), frame->y());
+    // The holder of what the model does not show, too.
+    holder_->move(std::max(holder_->x(), width()), holder_->y());
 }
 
 void frmAI::MakeRoomForRunLabel(QWidget *display)

@@ -201,7 +201,7 @@ private:
     // not on the window (still in the holder) only moves.
     void PutOutOfView(QWidget *frame, int leftTwips);
     void BringIntoView(QWidget *frame, QPoint at);
-    // Once the window has its size: every frame out of view beyond its edge again.
+    // Once the window has its size: every frame out of view, and the holder, beyond its edge.
     void KeepOutOfViewBeyondEdge();
     std::map<QWidget *, int> outOfView_;   // the frames out of view, each with its place in twips
 
