@@ -1,8 +1,10 @@
 // frmAI's arrangement on every model and variant it lays out, opened as the program opens it (the
-// list's click through the dispatch), with its captions fitted: the channel display right of the
-// configuration frame, the left column stacked below it, the linear-mapping frame across both
-// columns, the button rows, the window's margins, the run label inside the channel display, and
-// the per-model rules for QL61, QL79 and QL62. Places are compared in twips, 2 px either way.
+// start-up tables filled, the list's click through the dispatch), with its captions fitted: the
+// channel display right of the configuration frame, the left column stacked below it, the
+// linear-mapping frame across both columns, the separator across the channel frame, the button
+// rows, the window's margins, the run label inside the channel display, and the per-model rules
+// for QL61, QL79 and QL62. Places are compared in twips, 2 px either way. Frames out of view stay
+// wholly beyond the window's edge and out of the Tab order, at the default font and a larger one.
 #include "panels/install.h"
 #include "panels/kit/panel_support.h"
 #include "sim/sim_config.h"
@@ -126,8 +128,8 @@ QString Named(const QWidget *w)
 }
 
 // What the window shows against its edges and the keyboard, one fault a line: a frame or control
-// on the window (shown or not) neither wholly inside nor wholly beyond its edge, a shown control that runs out of
-// the frame in view that holds it, and a Tab stop at a control out of view.
+// on the window (shown or not) neither wholly inside nor wholly beyond its edge, a shown control
+// that runs out of the frame in view that holds it, and a Tab stop at a control out of view.
 QStringList EdgeAndTabFaults(QDialog &w)
 {
     QStringList faults;
