@@ -3,8 +3,9 @@
 // drawing (the box alone, its title made invisible) and
 //   - its top line runs through the middle of its title, the title breaking it;
 //   - no line of it runs through a control or a label's text on view with it (the line 2 px or
-//     more inside the control on both sides);
+//     more inside the control on both sides), nor into another frame's title at all (1 px);
 //   - every line stands at least 2 px inside the window.
+// The analog-input windows are looked at again at an application font a quarter larger.
 // A label given the button face as its back colour shows what it stands on (a frame's own fill).
 // What the frames must not change is checked where it is checked for every window: the texts
 // still fit and the windows keep their sizes (test_text_fit), the cheap repaints paint as Qt
