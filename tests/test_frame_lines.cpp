@@ -3,7 +3,8 @@
 // drawing (the box alone, its title made invisible) and
 //   - its top line runs through the middle of its title, the title breaking it;
 //   - no line of it runs through a control or a label's text on view with it (the line 2 px or
-//     more inside the control on both sides), nor into another frame's title at all (1 px);
+//     more inside the control on both sides), nor through another frame's title (1 px inside
+//     it is enough);
 //   - every line stands at least 2 px inside the window.
 // The analog-input windows are looked at again at an application font a quarter larger.
 // A label given the button face as its back colour shows what it stands on (a frame's own fill).
