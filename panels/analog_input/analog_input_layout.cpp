@@ -83,22 +83,34 @@ int contentsRight(QWidget *frame, QWidget *except = nullptr)
     return end;
 }
 
+// Where the topmost control a frame shows starts, in pixels from its top (`except` left out);
+// INT_MAX when it shows none.
+int contentsTop(QWidget *frame, QWidget *except = nullptr)
+{
+    int top = INT_MAX;
+    for (QWidget *c : frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (c != except && !c->isHidden())
+            top = std::min(top, c->y());
+    return top;
+}
+
+// Every control of a frame (`except` left out) `by` pixels lower, and the frame as much taller.
+void lowerContents(QWidget *frame, int by, QWidget *except = nullptr)
+{
+    for (QWidget *c : frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (c != except)
+            c->move(c->x(), c->y() + by);
+    frame->setFixedHeight(frame->height() + by);
+}
+
 // An untitled frame draws its top line half a text line below its top: what the design put above
 // that line (a frame whose title it would cross) moves down with everything in the frame, and
 // the frame grows by as much, so a larger font keeps the design's look.
 void KeepBelowTopLine(QWidget *frame)
 {
-    const QList<QWidget *> inside = frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    int first = INT_MAX;
-    for (QWidget *c : inside)
-        if (!c->isHidden())
-            first = std::min(first, c->y());
-    const int by = frame->fontMetrics().height() / 2 - first;
-    if (first == INT_MAX || by <= 0)
-        return;
-    for (QWidget *c : inside)
-        c->move(c->x(), c->y() + by);
-    frame->setFixedHeight(frame->height() + by);
+    const int first = contentsTop(frame);
+    if (const int by = frame->fontMetrics().height() / 2 - first; first != INT_MAX && by > 0)
+        lowerContents(frame, by);
 }
 
 // Frames one below another from `top`, `gap` apart, at `left`; returns the last one's bottom.
@@ -543,18 +555,10 @@ void frmAI::MakeRoomForRunLabel(QWidget *display)
 {
     place(runStatus_, display, 0, kRunLabelInset);
     const int clear = bottom(runStatus_) + kButtonGap;
-    int first = INT_MAX;
-    const auto others = display->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget *other : others)
-        if (other != runStatus_ && !other->isHidden())
-            first = std::min(first, tw(other->y()));
-    if (first == INT_MAX || first >= clear)
+    const int first = contentsTop(display, runStatus_);
+    if (first == INT_MAX || tw(first) >= clear)
         return;
-    const int by = TwipsToPixels(clear - first);
-    for (QWidget *other : others)
-        if (other != runStatus_)
-            other->move(other->x(), other->y() + by);
-    display->setFixedHeight(display->height() + by);
+    lowerContents(display, TwipsToPixels(clear - tw(first)), runStatus_);
 }
 
 void frmAI::LayoutLEDHostFrame()
