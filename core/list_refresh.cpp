@@ -109,6 +109,16 @@ void setColumn(int column, const QString &text)
         rowWriter()(column, text);
 }
 
+// The models with a range per channel: their description names the module, not one range, so a
+// configuration change leaves it as it is. QL models go by their first four characters, PV
+// models by five ("PV07" alone is also PV073's).
+bool keepsDescription(const QString &model)
+{
+    static const QStringList qlModels = {QStringLiteral("QL70"), QStringLiteral("QL72"), QStringLiteral("QL79")};
+    static const QStringList pvModels = {QStringLiteral("PV070"), QStringLiteral("PV072")};
+    return qlModels.contains(model.left(4)) || pvModels.contains(model.left(5));
+}
+
 bool usesAlarmLayout(const QString &group)
 {
     static const QStringList alarmModels = {QStringLiteral("DX59"), QStringLiteral("QL59"), QStringLiteral("DX48"),
@@ -170,10 +180,11 @@ void UpdateListRowConfig(int16_t row, int16_t address, int16_t checksum, const Q
     const QString line = lineRow ? MapLines[static_cast<size_t>(row)] : QString();
     const qsizetype headSize = headLength(line);
     const QString head = headSize >= 0 ? line.left(headSize) : QString();
-    // The model group by the line's head; an entry without a line goes by its record.
-    const QString group = headSize >= 0 ? head.left(4)
-        : validIndex(SelectedModule) ? FoundModules[static_cast<size_t>(SelectedModule)].Model.left(4)
+    // The model by the line's head; an entry without a line goes by its record.
+    const QString model = headSize >= 0 ? head
+        : validIndex(SelectedModule) ? FoundModules[static_cast<size_t>(SelectedModule)].Model
                                      : QString();
+    const QString group = model.left(4);
 
     const QString addressText = AddressColumnText(address);
     const QString baudText = StrNumber(baud);
@@ -182,7 +193,7 @@ void UpdateListRowConfig(int16_t row, int16_t address, int16_t checksum, const Q
     setColumn(BaudColumn, baudText);
     setColumn(ChecksumColumn, checksumColumnText(on));
 
-    if (group == QLatin1String("QL70")) {
+    if (keepsDescription(model)) {
         if (lineRow)
             rewriteMapLineFields(row, address, baud, on, false);
         return;

@@ -34,6 +34,7 @@ void UpdateListRowComm(int16_t row, int16_t address, int16_t checksum, int32_t b
 // Address, Baud, Checksum. List row: column 1 (only outside controller mode), 2, and by model
 // the Alarm, Checksum and Description columns. Map line `row`: rebuilt behind its head in the
 // alarm layout (DX59, QL59, DX48, QL48, DX78, QL78, DX23, QL23) or the plain layout with the
-// range text; a QL70 line keeps its description and gets its address, baud and checksum
+// range text. The models with a range per channel (QL70, QL72, QL79, PV070, PV072) keep their
+// description in the list row and on the map line, which gets its address, baud and checksum
 // fields rewritten.
 void UpdateListRowConfig(int16_t row, int16_t address, int16_t checksum, const QString &rangeText, int32_t baud);

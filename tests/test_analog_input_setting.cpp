@@ -130,6 +130,63 @@ private slots:
         QCOMPARE(int(FoundModules[0].Address), what == QLatin1String("address") && staysOpen ? 12 : 1);
     }
 
+    // The models with a range per channel send type code 00 whatever code the module reports
+    // (their range list has no selection), and no type-code request over Modbus RTU. Their list
+    // row and map line keep the description the search gave them.
+    void perChannelModels_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("foundBy");
+        const struct {
+            const char *model;
+            int typeCode;
+            const char *description;
+        } models[] = {{"QL72", 0x20, "6* Universal RTD Module"},
+                      {"QL70", 0x08, "8* Universal AI Module"},
+                      {"QL79", 0x60, "Universal 8* thermistor with 6* DO output"},
+                      {"PV072", 0x20, "7* Universal RTD Module"},
+                      {"PV070", 0x08, "8* Universal AI Module"}};
+        for (const auto &m : models)
+            for (const int foundBy : {0, 1})
+                QTest::addRow("%s %s", m.model, foundBy == 0 ? "VELK" : "Modbus")
+                    << QString::fromLatin1(m.model) << m.typeCode << QString::fromLatin1(m.description) << foundBy;
+    }
+    void perChannelModels()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, typeCode);
+        QFETCH(QString, description);
+        QFETCH(int, foundBy);
+        Bench b(model, static_cast<int16_t>(foundBy), static_cast<uint8_t>(typeCode), QStringLiteral("R"));
+        const QString head = model.leftJustified(6, QLatin1Char(' '));
+        const QString tail = QStringLiteral(" 9600") + QString(14, QLatin1Char(' ')) + QStringLiteral("Disable")
+            + QString(7, QLatin1Char(' ')) + description;
+        MapLines[0] = (head + QStringLiteral(" 1[1]    ") + tail).leftJustified(kMapLineLength, QLatin1Char(' '), true);
+        b.h.search->ListView1->topLevelItem(0)->setText(5, description);
+        b.h.atPass(1, [&] {
+            b.h.frames().clear();
+            b.h.boxes().clear();
+            b.address()->setText(QStringLiteral("5"));
+            b.click();
+            if (foundBy == 0) {
+                QCOMPARE(b.velk('%'), QStringList{QStringLiteral("%0105000600\r")});
+            } else {
+                const QList<QByteArray> expected{bytesOf({0x04, 0x05, 0, 0, 0}), bytesOf({0x2A, 0x00})};
+                QCOMPARE(b.writes(), expected);
+            }
+            QCOMPARE(b.rowAddress(), QStringLiteral(" 5[5]"));
+            QCOMPARE(b.h.search->ListView1->topLevelItem(0)->text(5), description);
+            QCOMPARE(MapLines[0],
+                     (head + QStringLiteral(" 5[5]    ") + tail).leftJustified(kMapLineLength, QLatin1Char(' '), true));
+        });
+        b.h.closeAfterPasses(2);
+        b.h.open(0);
+        QCOMPARE(b.h.eventPasses(), 2);
+        QCOMPARE(int(FoundModules[0].Address), 5);
+    }
+
     // Addresses that cannot be sent get the box and nothing goes out; the panel goes on.
     void badAddress_data()
     {

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -125,9 +126,10 @@ private slots:
             QCOMPARE(b.c<NumericLedDisplay>("NumLED1", 0)->value(), 4294967295.0);
             QCOMPARE(b.c<NumericLedDisplay>("NumLED1", 0)->digitCount(), 10);
             QCOMPARE(b.c<NumericLedDisplay>("NumLED1", 1)->value(), 1234.0);
-            // Counter 1 has no overflow: counter 0's warning stays up to the next pass.
-            QVERIFY2(b.h.env.status.current.startsWith(QStringLiteral("Warning in Module: QL96 CH:0 Overflow  Error Code:")),
-                     qPrintable(b.h.env.status.current));
+            // Counter 1 has no overflow: counter 0's warning is gone by the end of the pass.
+            QVERIFY2(b.h.env.status.history.contains(QStringLiteral("Warning in Module: QL96 CH:0 Overflow  Error Code:  0")),
+                     qPrintable(b.h.env.status.history.join(QLatin1Char('|'))));
+            QCOMPARE(b.h.env.status.current, QString());
             QCOMPARE(b.c<QLabel>("lbDOStatus", 1)->text(), QStringLiteral("Ch 1 Hi-Alarm OFF"));
             QCOMPARE(picture(b.c<QLabel>("imgOutAlarm", 1)), QStringLiteral("NO2.ICO"));
             QCOMPARE(b.c<QLabel>("lbDOStatus", 0)->text(), QStringLiteral("DO 0 OFF"));
@@ -302,6 +304,40 @@ private slots:
             QCOMPARE(b.h.env.status.current, QString());
         });
         b.h.closeAfterPasses(3);
+        b.h.open(0);
+    }
+
+    // An overflow warning lasts until the next counter is read: counter 1 read without overflow
+    // empties the status bar within the same pass.
+    void overflowPass_data()
+    {
+        QTest::addColumn<bool>("overflow0");
+        QTest::addColumn<bool>("overflow1");
+        QTest::addColumn<QStringList>("texts");   // the status bar's texts during one pass
+        const QString warning0 = QStringLiteral("Warning in Module: QL96 CH:0 Overflow  Error Code:  0");
+        const QString warning1 = QStringLiteral("Warning in Module: QL96 CH:1 Overflow  Error Code:  0");
+        QTest::newRow("counter 0 only") << true << false << QStringList{warning0, QString()};
+        QTest::newRow("counter 1 only") << false << true << QStringList{QString(), warning1};
+        QTest::newRow("both") << true << true << QStringList{warning0, warning1};
+        QTest::newRow("neither") << false << false << QStringList{QString(), QString()};
+    }
+    void overflowPass()
+    {
+        QFETCH(bool, overflow0);
+        QFETCH(bool, overflow1);
+        QFETCH(QStringList, texts);
+        Bench b;
+        b.h.atPass(1, [&] {
+            b.counter.setCount(0, 5, overflow0);
+            b.counter.setCount(1, 6, overflow1);
+            b.h.env.status.history.clear();
+        });
+        b.h.atPass(2, [&] {
+            QCOMPARE(b.h.env.status.history, texts);
+            QCOMPARE(b.c<NumericLedDisplay>("NumLED1", 0)->value(), 5.0);
+            QCOMPARE(b.c<NumericLedDisplay>("NumLED1", 1)->value(), 6.0);
+        });
+        b.h.closeAfterPasses(2);
         b.h.open(0);
     }
 
@@ -688,6 +724,41 @@ private slots:
         }
         if (sent.isEmpty())
             QVERIFY(b.prompts().first().startsWith(QStringLiteral("Please Enter an address between 0 and 255")));
+    }
+
+    // The module takes "%" but keeps its address: the name query at the new address fails, so
+    // the configuration is read back at the old address, which the address box, list row and
+    // record keep; no box beyond the setting's own; the panel goes on at the old address.
+    void velkSettingAddressKept()
+    {
+        Bench b;
+        QStringList laterAddresses;
+        b.h.atPass(2, [&] {
+            for (size_t i = b.mark; i < b.h.frames().size(); ++i)
+                laterAddresses << QString::fromLatin1(b.h.frames()[i].mid(1, 2));
+        });
+        b.run([&](frmQL96 &p) {
+            b.c<QLineEdit>("txtAddress")->setText(QStringLiteral("18"));
+            b.c<QComboBox>("cboCFMode")->setCurrentIndex(1);
+            b.h.env.boxes.onShow = [&](const RecordedBox &) {
+                b.module.address = 0x01;   // the module stayed where it was
+                b.h.env.boxes.onShow = nullptr;
+            };
+            b.h.boxes().clear();
+            b.c<QPushButton>("settingCmd")->click();
+            QVERIFY(!p.driver().closed());
+            QCOMPARE(b.sentSinceMark(), (QStringList{"%0112510600", "$12M", "$012"}));
+            QCOMPARE(b.h.boxes().size(), 1);
+            QVERIFY2(!b.h.boxes()[0].title.contains(QLatin1String("Fail")), qPrintable(b.h.boxes()[0].title));
+            QCOMPARE(b.c<QLineEdit>("txtAddress")->text(), QStringLiteral("1"));
+            QCOMPARE(b.c<QComboBox>("cboCFMode")->currentIndex(), 1);
+            QCOMPARE(b.h.search->ListView1->topLevelItem(0)->text(1), QStringLiteral(" 1[1]"));
+            QCOMPARE(b.h.search->ListView1->topLevelItem(0)->text(5), QStringLiteral("Frequency Mode"));
+            b.mark = b.h.frames().size();
+        }, 3);
+        QCOMPARE(int(b.h.record(0).Address), 1);
+        QVERIFY(!laterAddresses.isEmpty());
+        QCOMPARE(laterAddresses, QStringList(laterAddresses.size(), QStringLiteral("01")));
     }
 
     // The configuration setting by Modbus with a changed baud rate: address, type, gate time,

@@ -108,8 +108,11 @@ private slots:
         QTest::newRow("QL62 at 31, checksum on") << "QL62" << "QL62  " + sp(1) + "1[1]" + sp(4) + oldTail << 1
             << "4-20mA" << "QL62  " + newFields + "Enabled " + sp(3) + "4-20mA";
         // A 6-character head of a PV model and a 7-character head keep every character.
-        QTest::newRow("PV072 head") << "PV072" << "PV072 " + sp(1) + "1[1]" + sp(4) + oldTail << 0 << "4-20mA"
-            << "PV072 " + newFields + "Disable" + sp(3) + "4-20mA";
+        QTest::newRow("PV061 head") << "PV061" << "PV061 " + sp(1) + "1[1]" + sp(4) + oldTail << 0 << "4-20mA"
+            << "PV061 " + newFields + "Disable" + sp(3) + "4-20mA";
+        // PV073 shares its first four characters with the per-channel PV072 and PV070.
+        QTest::newRow("PV073 head") << "PV073" << "PV073 " + sp(1) + "1[1]" + sp(4) + oldTail << 0 << "+/-5V"
+            << "PV073 " + newFields + "Disable" + sp(3) + "+/-5V";
         QTest::newRow("7-character head") << "NQL62" << "NQL62  " + sp(1) + "1[1]" + sp(4) + oldTail << 0
             << "4-20mA" << "NQL62  " + newFields + "Disable" + sp(3) + "4-20mA";
         const QString longRange = "4-20mA" + QString(60, QLatin1Char('x'));
@@ -143,17 +146,36 @@ private slots:
                  mapLine("QL62  " + sp(1) + "2[2]" + sp(4) + " 9600" + sp(14) + "Disable" + sp(3) + "+/-10V"));
     }
 
-    // QL70: column 4 only among the setting columns; its line keeps its description and gets the
-    // new address, baud rate and checksum.
-    void configQL70KeepsDescription()
+    // The models with a range per channel: column 4 only among the setting columns; the line
+    // keeps its description and gets the new address, baud rate and checksum. The panel hands
+    // over the empty text of their (unused) range list.
+    void configPerChannelKeepsDescription_data()
     {
-        RefreshFixture f(QStringLiteral("QL70"),
-                         "QL70  " + sp(1) + "1[1]" + sp(4) + " 9600" + sp(14) + "Disable" + sp(7) + "8* Universal AI Module");
-        UpdateListRowConfig(kIndex, 16, 1, QStringLiteral("T/C K-type"), 19200);
-        QCOMPARE(MapLines[kIndex], mapLine("QL70  " + sp(1) + "16[10]" + sp(2) + " 19200" + sp(13) + "Enable "
-                                           + sp(7) + "8* Universal AI Module"));
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("rangeText");
+        QTest::newRow("QL70") << "QL70" << "8* Universal AI Module" << "T/C K-type";
+        QTest::newRow("QL70, empty range text") << "QL70" << "8* Universal AI Module" << "";
+        QTest::newRow("QL72") << "QL72" << "6* Universal RTD Module" << "";
+        QTest::newRow("QL79") << "QL79" << "Universal 8* thermistor with 6* DO output" << "";
+        QTest::newRow("PV070") << "PV070" << "8* Universal AI Module" << "";
+        QTest::newRow("PV072") << "PV072" << "7* Universal RTD Module" << "";
+    }
+    void configPerChannelKeepsDescription()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, description);
+        QFETCH(QString, rangeText);
+        const QString head = model.leftJustified(6, QLatin1Char(' '));
+        RefreshFixture f(model, head + sp(1) + "1[1]" + sp(4) + " 9600" + sp(14) + "Disable" + sp(7) + description);
+        UpdateListRowConfig(kIndex, 16, 1, rangeText, 19200);
+        QCOMPARE(MapLines[kIndex],
+                 mapLine(head + sp(1) + "16[10]" + sp(2) + " 19200" + sp(13) + "Enable " + sp(7) + description));
+        QCOMPARE(f.column(1), QStringLiteral(" 16[10]"));
+        QCOMPARE(f.column(2), QStringLiteral(" 19200"));
         QCOMPARE(f.column(4), QStringLiteral("Enable"));
         QCOMPARE(f.column(5), QStringLiteral("old description"));
+        QCOMPARE(f.record().Address, int16_t(16));
     }
 
     // UpdateListRowComm: address, baud text and checksum word of the line, whatever the head's

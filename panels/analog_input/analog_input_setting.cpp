@@ -28,10 +28,13 @@ bool In(const QString &model, std::initializer_list<const char *> names)
 
 } // namespace
 
-// The type code for entry `index` of the range list: the inverse of RangeListIndex. -1 when the
-// model has no module-wide range list.
+// The type code for entry `index` of the range list: the inverse of RangeListIndex. The models
+// with a range per channel send 00 whatever their (empty) list shows. -1 when the model has no
+// module-wide range list or the list has no selection.
 int RangeTypeCode(const QString &m, const QString &suffix, int index)
 {
+    if (In(m, {"QL72", "QL70", "QL79", "PV072", "PV070"}))
+        return 0;
     if (index < 0)
         return -1;
     if (In(m, {"QL59", "QL23", "QL93", "PV093", "PV023", "DX59", "DX23", "DX93"}))
@@ -45,8 +48,6 @@ int RangeTypeCode(const QString &m, const QString &suffix, int index)
             return index + 115;
         return index + 32;
     }
-    if (In(m, {"QL72", "QL70", "QL79", "PV072", "PV070"}))
-        return 0;
     return -1;
 }
 

@@ -224,8 +224,10 @@ void frmQL96::activate()
 
 void frmQL96::CounterReadLoop()
 {
-    // Panel 1 is emptied once a pass: a warning or error of counter 0 stays until the next pass.
-    statusPanel().setText(QString());
+    // Each counter read without overflow empties panel 1, so an overflow warning lasts until the
+    // next counter is read. A failed counter read is the exception: its error stays for the pass,
+    // or a counter that keeps failing would never be seen to fail.
+    bool readFailed = false;
     for (int n = 0; n < 2; ++n) {
         int32_t value = 0;
         const int16_t r = call(GetCounter_Freq_CF, int16_t(n), ReadKind, value);
@@ -233,10 +235,14 @@ void frmQL96::CounterReadLoop()
         call(Get_CF_Overflow, int16_t(n), ReadKind, overflow);
         if (overflow != 0)
             ShowModuleWarning(ModelName_ + QStringLiteral(" CH:") + QString::number(n) + QStringLiteral(" Overflow"), r);
-        if (r > 0)
+        else if (!readFailed)
+            statusPanel().setText(QString());
+        if (r > 0) {
+            readFailed = true;
             ShowModuleError(ModelName_, r);
-        else
+        } else {
             NumLED1[n]->setValue(static_cast<double>(static_cast<uint32_t>(value)));
+        }
     }
     int16_t state = 0;
     std::array<uint8_t, 2> outputs{};

@@ -118,11 +118,13 @@ void frmQL96::settingVelk(const QString &newAddress, uint8_t typeCode, uint8_t b
         close();
         return;
     }
-    // The module answered "!": it now listens at the new address, whatever the name query says.
+    // A module that took "%" but kept its address does not answer at the new one: the panel
+    // reads it back, and goes on, at the old address.
     QString name;
     ReadModuleName(0, name, ModuleChecksum, newAddress, result);
-    readConfig(newAddress);
-    afterSetting(newAddress);
+    const QString address = result == 0 ? newAddress : AddressHex_;
+    readConfig(address);
+    afterSetting(address);
     if (configKnown_)
         record().DataFormat = configFormat_ & 3;
 }
