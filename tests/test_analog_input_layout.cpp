@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -411,10 +412,11 @@ private slots:
         }, largerFont);
     }
 
-    // After each page button the model shows, the page it names is shown, wholly inside the window
-    // and clear of every other frame and button on it; the pages that share its place are hidden
-    // or beyond the window's edge; and no label's, option's or check box's text lies under another
-    // control. At the default font and at one a quarter larger.
+    // After each page button the model shows (and the first once more), the page it names is
+    // shown, wholly inside the window and clear of every other frame and button on it; the pages
+    // that share its place are hidden or beyond the window's edge; and no label's, option's or
+    // check box's text lies under another control. At the default font and at one a quarter
+    // larger.
     void pageButtonsShowTheirPage_data() { outOfViewIsOutOfReach_data(); }
     void pageButtonsShowTheirPage()
     {
@@ -448,10 +450,16 @@ private slots:
             expected.sort();
             QCOMPARE(shownButtons, expected);
             const QSize size = w.size();
-            for (const Page &p : kPages) {
+            // Each button in turn, then the first again: the page shown at opening comes back.
+            std::vector<const Page *> presses;
+            for (const Page &p : kPages)
+                if (shownButtons.contains(QLatin1String(p.button)))
+                    presses.push_back(&p);
+            if (!presses.empty())
+                presses.push_back(presses.front());
+            for (const Page *pressed : presses) {
+                const Page &p = *pressed;
                 auto *button = w.findChild<QPushButton *>(QLatin1String(p.button));
-                if (!shownButtons.contains(QLatin1String(p.button)))
-                    continue;
                 button->click();
                 const QString after = QStringLiteral("after \"%1\": ").arg(button->text());
                 QWidget *page = w.findChild<QWidget *>(QLatin1String(p.frame));
