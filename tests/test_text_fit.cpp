@@ -5,8 +5,10 @@
 // window, a mnemonic marker is never shown as a literal "&", every toggle switch has its caption
 // beside it, an address box holds its longest address, a scale label keeps one line, and no line
 // or button covers a frame's border. And the fitter that widens the captions leaves every window
-// at most its designed size plus what its captions need, on the screen it was designed for.
-// Every layout of tests/support/program_windows.h is a row, and so is every row of the demo bench.
+// at most its designed size plus what its captions need, on the screen it was designed for. No
+// label's, option's or check box's text lies under a control stacked above it, at opening and
+// after each page button. Every layout of tests/support/program_windows.h is a row, and so is
+// every row of the demo bench.
 #include "core/globals.h"
 #include "platform/text_fit.h"
 #include "support/panel_harness.h"
