@@ -5,11 +5,14 @@
 // rows, the window's margins, the run label inside the channel display, and the per-model rules
 // for QL61, QL79 and QL62. Places are compared in twips, 2 px either way. Frames out of view stay
 // wholly beyond the window's edge and out of the Tab order, at the default font and a larger one.
+// Each page button shows the page it names, wholly in view, and takes the pages it replaces out of
+// view, with no text under another control.
 #include "panels/install.h"
 #include "panels/kit/panel_support.h"
 #include "sim/sim_config.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
+#include "support/text_cover.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -400,6 +404,78 @@ private slots:
                 page->click();
                 for (const QString &f : EdgeAndTabFaults(w))
                     faults << QStringLiteral("after \"%1\": %2").arg(page->text(), f);
+            }
+            QCOMPARE(w.size(), size);
+            for (const QString &f : faults)
+                qWarning().noquote() << f;
+            QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" faults, above")));
+        }, largerFont);
+    }
+
+    // After each page button the model shows (and the first once more), the page it names is
+    // shown, wholly inside the window and clear of every other frame and button on it; the pages
+    // that share its place are hidden or beyond the window's edge; and no label's, option's or
+    // check box's text lies under another control. At the default font and at one a quarter
+    // larger.
+    void pageButtonsShowTheirPage_data() { outOfViewIsOutOfReach_data(); }
+    void pageButtonsShowTheirPage()
+    {
+        QFETCH(int, variant);
+        QFETCH(bool, largerFont);
+        const Variant &v = kVariants[variant];
+        // The page each button names; the pages of one group share a place.
+        struct Page {
+            const char *button;
+            const char *frame;
+            int group;
+        };
+        static const Page kPages[] = {
+            {"cmdAlarm", "fmeAlarm", 0},      {"cmdCJC", "fmeCJC", 0},   {"cmdExcitation", "fmeExcitation", 0},
+            {"cmdRange", "fmeMultiRange", 1}, {"cmdHi", "fmeHi", 1},     {"cmdLow", "fmeLo", 1},
+        };
+        // The page buttons each model shows.
+        const QString base = Base(v);
+        QStringList expected;
+        if (base == QLatin1String("QL59"))
+            expected = {QStringLiteral("cmdAlarm"), QStringLiteral("cmdCJC")};
+        else if (base == QLatin1String("QL23") || base == QLatin1String("PV023"))
+            expected = {QStringLiteral("cmdAlarm"), QStringLiteral("cmdExcitation")};
+        else if (base == QLatin1String("QL79"))
+            expected = {QStringLiteral("cmdRange"), QStringLiteral("cmdHi"), QStringLiteral("cmdLow")};
+        look(v, [&](QDialog &w) {
+            QStringList faults, shownButtons;
+            for (QAbstractButton *button : PageButtons(w))
+                shownButtons << button->objectName();
+            shownButtons.sort();
+            expected.sort();
+            QCOMPARE(shownButtons, expected);
+            const QSize size = w.size();
+            // Each button in turn, then the first again: the page shown at opening comes back.
+            std::vector<const Page *> presses;
+            for (const Page &p : kPages)
+                if (shownButtons.contains(QLatin1String(p.button)))
+                    presses.push_back(&p);
+            if (!presses.empty())
+                presses.push_back(presses.front());
+            for (const Page *pressed : presses) {
+                const Page &p = *pressed;
+                auto *button = w.findChild<QPushButton *>(QLatin1String(p.button));
+                button->click();
+                const QString after = QStringLiteral("after \"%1\": ").arg(button->text());
+                QWidget *page = w.findChild<QWidget *>(QLatin1String(p.frame));
+                if (!InView(page, &w))
+                    faults << after + QStringLiteral("%1 is not wholly in view").arg(p.frame);
+                for (QWidget *other : OnWindow(w))
+                    if (other != page && InWindow(w, other).intersects(InWindow(w, page)))
+                        faults << after + QStringLiteral("%1 overlaps %2").arg(p.frame, Named(other));
+                for (const Page &q : kPages) {
+                    QWidget *replaced = w.findChild<QWidget *>(QLatin1String(q.frame));
+                    if (q.group == p.group && replaced != page && replaced->isVisibleTo(&w) &&
+                        InWindow(w, replaced).intersects(w.rect()))
+                        faults << after + QStringLiteral("%1 stays in view").arg(q.frame);
+                }
+                for (const QString &f : TextsUnderControls(w))
+                    faults << after + f;
             }
             QCOMPARE(w.size(), size);
             for (const QString &f : faults)

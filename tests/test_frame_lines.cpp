@@ -14,6 +14,7 @@
 #include "platform/frame_style.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
+#include "support/text_cover.h"
 
 #include "panels/kit/panel_support.h"
 
@@ -22,7 +23,6 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStackedWidget>
@@ -41,17 +41,6 @@ constexpr int kClear = 2;   // a line this far or more inside a control on both 
 // A line this far or more inside another frame's title, above or below, runs through it: a title
 // has no ink to spare at its edges.
 constexpr int kTitleClear = 1;
-
-// A widget the user can bring on view: shown, or on a page of a tab or stack that a click shows,
-// and not parked wholly outside its frame or window.
-bool onView(const QWidget *w, const QWidget *window)
-{
-    for (; w && w != window; w = w->parentWidget())
-        if ((w->isHidden() && !qobject_cast<const QStackedWidget *>(w->parentWidget())) ||
-            !w->geometry().intersects(w->parentWidget()->rect()))
-            return false;
-    return w == window;
-}
 
 // Whether `a` and `b` can be on view together: no stack between them shows one on one page and
 // the other on another.
@@ -230,7 +219,7 @@ QList<QPair<QWidget *, QRect>> obstacles(QWidget &window)
 {
     QList<QPair<QWidget *, QRect>> out;
     for (QWidget *w : window.findChildren<QWidget *>()) {
-        if (w->isWindow() || !w->parentWidget() || !holder(*w->parentWidget()) || !onView(w, &window))
+        if (w->isWindow() || !w->parentWidget() || !holder(*w->parentWidget()) || !OnView(w, &window))
             continue;
         QRect r;
         if (auto *label = qobject_cast<QLabel *>(w))
@@ -249,17 +238,11 @@ QList<QPair<QWidget *, QRect>> obstacles(QWidget &window)
 QStringList frameFaults(QWidget &window)
 {
     // A page of a tab not on view is laid out as it will be when its tab is chosen.
-    for (QStackedWidget *stack : window.findChildren<QStackedWidget *>())
-        for (int i = 0; i < stack->count(); ++i)
-            if (QWidget *page = stack->widget(i); page->isHidden())
-                page->setGeometry(stack->contentsRect());
-    for (QWidget *w : window.findChildren<QWidget *>())
-        if (w->layout() && onView(w, &window))
-            w->layout()->setGeometry(w->contentsRect());
+    LayOutPagesNotShown(window);
     const QList<QPair<QWidget *, QRect>> controls = obstacles(window);
     QStringList faults;
     for (QGroupBox *box : window.findChildren<QGroupBox *>()) {
-        if (!onView(box, &window))
+        if (!OnView(box, &window))
             continue;
         const Lines lines = linesOf(*box, window);
         const QString frame = describe(box);

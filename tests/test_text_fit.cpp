@@ -5,18 +5,22 @@
 // window, a mnemonic marker is never shown as a literal "&", every toggle switch has its caption
 // beside it, an address box holds its longest address, a scale label keeps one line, and no line
 // or button covers a frame's border. And the fitter that widens the captions leaves every window
-// at most its designed size plus what its captions need, on the screen it was designed for.
-// Every layout of tests/support/program_windows.h is a row, and so is every row of the demo bench.
+// at most its designed size plus what its captions need, on the screen it was designed for. No
+// label's, option's or check box's text lies under a control stacked above it, at opening and
+// after each page button. Every layout of tests/support/program_windows.h is a row, and so is
+// every row of the demo bench.
 #include "core/globals.h"
 #include "platform/text_fit.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
+#include "support/text_cover.h"
 
 #include "panels/kit/panel_support.h"
 #include "platform/controls/instrument_controls.h"
 #include "platform/controls/tab_rows.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -37,42 +41,11 @@
 #include <QTreeView>
 #include <QtMath>
 #include <QtTest>
+#include <optional>
 
 Q_DECLARE_METATYPE(ProgramWindow)
 
 namespace {
-
-// The text a caption shows: "&x" marks a mnemonic (drawn as an underline), "&&" is one "&".
-QString shownText(const QString &caption)
-{
-    QString out;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
-            ++i;
-        out += caption.at(i);
-    }
-    return out;
-}
-
-// The widest line of `text` in `fm`.
-int widestLine(const QFontMetrics &fm, const QString &text)
-{
-    int widest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
-    return widest;
-}
-
-// A widget the user can bring on view: shown, or on a page of a tab or stack that a click shows,
-// and not parked wholly outside its frame or window.
-bool onView(const QWidget *w, const QWidget *window)
-{
-    for (; w && w != window; w = w->parentWidget())
-        if ((w->isHidden() && !qobject_cast<const QStackedWidget *>(w->parentWidget())) ||
-            !w->geometry().intersects(w->parentWidget()->rect()))
-            return false;
-    return w == window;
-}
 
 QString describe(const QWidget *w, const QString &text)
 {
@@ -103,7 +76,7 @@ int buttonNeed(const QAbstractButton &button)
     if (qobject_cast<const QCheckBox *>(&button) || qobject_cast<const QRadioButton *>(&button))
         return button.sizeHint().width();
     QStyle *style = button.style();
-    int need = widestLine(QFontMetrics(button.font()), shownText(button.text())) +
+    int need = WidestLine(QFontMetrics(button.font()), ShownText(button.text())) +
                style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
                2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
     if (!button.icon().isNull())
@@ -118,15 +91,9 @@ public:
     QStringList faults()
     {
         // A page of a tab not on view is laid out as it will be when its tab is chosen.
-        for (QStackedWidget *stack : window_.findChildren<QStackedWidget *>())
-            for (int i = 0; i < stack->count(); ++i)
-                if (QWidget *page = stack->widget(i); page->isHidden())
-                    page->setGeometry(stack->contentsRect());
-        for (QWidget *w : window_.findChildren<QWidget *>())
-            if (w->layout() && onView(w, &window_))
-                w->layout()->setGeometry(w->contentsRect());
+        LayOutPagesNotShown(window_);
         for (QWidget *w : window_.findChildren<QWidget *>()) {
-            if (!onView(w, &window_))
+            if (!OnView(w, &window_))
                 continue;
             if (auto *label = qobject_cast<QLabel *>(w))
                 checkLabel(*label);
@@ -177,31 +144,13 @@ private:
                 return;
             }
             // Siblings after `child` in the stacking order are drawn over it.
-            const QObjectList &siblings = p->children();
-            for (qsizetype i = siblings.indexOf(child) + 1; i < siblings.size(); ++i) {
-                auto *over = qobject_cast<QWidget *>(siblings.at(i));
-                if (!over || over->isWindow() || !onView(over, &window_) || !covers(*over))
-                    continue;
-                if (over->geometry().intersects(r)) {
-                    fault(&w, text, QStringLiteral("covered by %1").arg(describe(over, {})));
-                    return;
-                }
+            if (QWidget *over = SiblingOver(*child, r, window_)) {
+                fault(&w, text, QStringLiteral("covered by %1").arg(describe(over, {})));
+                return;
             }
             if (p == &window_)
                 return;
         }
-    }
-
-    // Whether a widget drawn over a text hides or garbles it: anything but a frame without a
-    // background of its own, and an empty label.
-    static bool covers(const QWidget &over)
-    {
-        if (auto *label = qobject_cast<const QLabel *>(&over))
-            return over.autoFillBackground() || !label->text().isEmpty() || label->pixmap().cacheKey() != 0;
-        if (over.inherits("QGroupBox") || (over.metaObject() == &QFrame::staticMetaObject) ||
-            over.metaObject() == &QWidget::staticMetaObject)
-            return over.autoFillBackground();
-        return true;
     }
 
     void checkLabel(QLabel &label)
@@ -211,36 +160,18 @@ private:
             return;
         const bool rich = label.textFormat() == Qt::RichText ||
                           (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(caption));
-        const QRect room = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
-        const QFontMetrics fm(label.font());
-        QSize need;
-        QString text = caption;
-        if (rich) {
-            QTextDocument doc;
-            doc.setDefaultFont(label.font());
-            doc.setDocumentMargin(0);
-            doc.setHtml(caption);
-            if (label.wordWrap())
-                doc.setTextWidth(room.width());
-            need = doc.size().toSize();
-            text = doc.toPlainText();
-        } else {
-            if (label.buddy() || caption.contains(QRegularExpression(QStringLiteral("&[^&\\s]")))) {
-                text = shownText(caption);
-                checkMnemonic(label, text);
-            }
-            if (label.wordWrap())
-                need = fm.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, text).size();
-            else
-                need = QSize(widestLine(fm, text), fm.height() * int(text.count(QLatin1Char('\n')) + 1));
-        }
-        const int indent = label.indent() >= 0 ? label.indent() : (label.frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0);
+        const QRect room = LabelTextRoom(label);
+        QString text;
+        const QSize need = LabelTextSize(label, &text);
+        if (!rich && (label.buddy() || caption.contains(QRegularExpression(QStringLiteral("&[^&\\s]")))))
+            checkMnemonic(label, text);
+        const int indent = LabelIndent(label);
         if (need.width() + indent > room.width())
             fault(&label, text, QStringLiteral("needs %1 px, has %2").arg(need.width() + indent).arg(room.width()));
         else if (need.height() > room.height() + kLeading)
             fault(&label, text, QStringLiteral("needs %1 px high, has %2").arg(need.height()).arg(room.height()));
         else
-            checkPlace(label, text, QStyle::alignedRect(label.layoutDirection(), label.alignment(), need.boundedTo(room.size()), room));
+            checkPlace(label, text, DrawnTextRect(label));
     }
 
     // A caption with a mnemonic shows its letter underlined, never the marker: the ink drawn is as
@@ -275,7 +206,7 @@ private:
 
     void checkButton(QAbstractButton &button)
     {
-        const QString text = shownText(button.text());
+        const QString text = ShownText(button.text());
         if (text.isEmpty())
             return;
         const QFontMetrics fm(button.font());
@@ -294,7 +225,7 @@ private:
         if (group.title().isEmpty())
             return;
         const QRect label = groupPart(group, QStyle::SC_GroupBoxLabel);
-        const QString text = shownText(group.title());
+        const QString text = ShownText(group.title());
         if (!group.rect().contains(label))
             fault(&group, text, QStringLiteral("title needs %1 px, the frame has %2").arg(label.right() + 1).arg(group.width()));
         else
@@ -310,7 +241,7 @@ private:
         for (int i = 0; i < tabs.count(); ++i) {
             if (!tabs.isTabVisible(i))
                 continue;
-            const QString text = shownText(tabs.tabText(i));
+            const QString text = ShownText(tabs.tabText(i));
             const QRect r = tabs.tabRect(i);
             if (fm.horizontalAdvance(text) + space / 2 > r.width() || !tabs.rect().contains(r))
                 fault(&tabs, text, QStringLiteral("tab %1 needs %2 px, shows %3")
@@ -380,7 +311,7 @@ private:
             return;
         QList<QLabel *> labels;
         for (QLabel *label : slider.parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-            if (onView(label, &window_) && !label->text().isEmpty())
+            if (OnView(label, &window_) && !label->text().isEmpty())
                 labels << label;
         const int lineEnd = slider.geometry().bottom() + 1 + QFontMetrics(slider.font()).height();
         for (QLabel *scale : labels) {
@@ -405,13 +336,13 @@ private:
         if (auto *group = qobject_cast<QGroupBox *>(&parent); group && !frameInside(*group).contains(w.geometry()))
             fault(&w, {}, QStringLiteral("runs over the border of %1").arg(describe(group, group->title())));
         for (QWidget *over : parent.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (over == &w || over->isWindow() || !onView(over, &window_) || qobject_cast<QLabel *>(over))
+            if (over == &w || over->isWindow() || !OnView(over, &window_) || qobject_cast<QLabel *>(over))
                 continue;
             if (auto *group = qobject_cast<QGroupBox *>(over)) {
                 const QRect r = w.geometry().translated(-group->pos());
                 if (r.intersects(group->rect()) && !frameInside(*group).contains(r))
                     fault(&w, {}, QStringLiteral("covers the border of %1").arg(describe(group, group->title())));
-            } else if (covers(*over) && over->geometry().intersects(w.geometry())) {
+            } else if (HidesText(*over) && over->geometry().intersects(w.geometry())) {
                 fault(&w, {}, QStringLiteral("covers %1").arg(describe(over, {})));
             }
         }
@@ -442,12 +373,12 @@ private:
     {
         const QRect near = toggle.geometry().adjusted(-kCaptionGap, -kCaptionGap, kCaptionGap, kCaptionGap);
         for (QLabel *label : toggle.parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-            if (onView(label, &window_) && !label->text().trimmed().isEmpty() && label->geometry().intersects(near))
+            if (OnView(label, &window_) && !label->text().trimmed().isEmpty() && label->geometry().intersects(near))
                 return;
         // In a layout a caption may be the switch's neighbour in a row of its own.
         if (auto *row = toggle.parentWidget(); row != &window_ && row->layout())
             for (QLabel *label : row->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-                if (onView(label, &window_) && !label->text().trimmed().isEmpty())
+                if (OnView(label, &window_) && !label->text().trimmed().isEmpty())
                     return;
         fault(&toggle, {}, QStringLiteral("has no caption beside it"));
     }
@@ -483,9 +414,9 @@ QSize captionLack(QWidget &w)
             doc.setHtml(label->text());
             need = qCeil(doc.idealWidth());
         } else {
-            need = widestLine(fm, label->buddy() ? shownText(label->text()) : label->text());
+            need = WidestLine(fm, label->buddy() ? ShownText(label->text()) : label->text());
         }
-        const int indent = label->indent() >= 0 ? label->indent() : (label->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0);
+        const int indent = LabelIndent(*label);
         need += indent + label->width() - label->contentsRect().width() + 2 * label->margin();
     } else if (auto *button = qobject_cast<QAbstractButton *>(&w); button && !button->text().isEmpty()) {
         need = buttonNeed(*button);
@@ -505,7 +436,7 @@ QSize captionLack(QWidget &w)
             const int last = std::min<int>(count, first + perRow);
             int widest = 0, row = 0;
             for (int i = first; i < last; ++i) {
-                const int caption = fm.horizontalAdvance(shownText(tabs ? tabs->tabText(i) : rows->tabText(i))) + space;
+                const int caption = fm.horizontalAdvance(ShownText(tabs ? tabs->tabText(i) : rows->tabText(i))) + space;
                 widest = std::max(widest, caption);
                 row += caption;
             }
@@ -593,6 +524,44 @@ private slots:
         QFETCH(ProgramWindow, window);
         const LargerApplicationFont larger;
         textsFitIn(window);
+    }
+
+    // No label's, option's or check box's text lies under a control stacked above it, in every
+    // window at opening and after each of its page buttons; in the analog-input windows at an
+    // application font a quarter larger too.
+    void noTextUnderAControl_data()
+    {
+        QTest::addColumn<ProgramWindow>("window");
+        QTest::addColumn<bool>("largerFont");
+        for (const ProgramWindow &w : ProgramWindowLayouts())
+            QTest::newRow(qPrintable(ProgramWindowName(w))) << w << false;
+        for (const ProgramWindow &w : DemoBenchRows())
+            QTest::newRow(qPrintable(ProgramWindowName(w))) << w << false;
+        for (const ProgramWindow &w : ProgramWindowLayoutsOf(QStringLiteral("frmAI")))
+            QTest::newRow(qPrintable(ProgramWindowName(w) + QStringLiteral(", larger font"))) << w << true;
+    }
+    void noTextUnderAControl()
+    {
+        QFETCH(ProgramWindow, window);
+        QFETCH(bool, largerFont);
+        std::optional<LargerApplicationFont> larger;
+        if (largerFont)
+            larger.emplace();
+        PanelHarness h;
+        QStringList faults;
+        int pages = 0;
+        const bool opened = LookAtProgramWindow(h, window, [&](QDialog &shown) {
+            faults << TextsUnderControls(shown);
+            for (QAbstractButton *page : PageButtons(shown)) {
+                page->click();
+                ++pages;
+                for (const QString &f : TextsUnderControls(shown))
+                    faults << QStringLiteral("after \"%1\": %2").arg(ShownText(page->text()), f);
+            }
+        });
+        QVERIFY2(opened, "no window opened");
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(pages) + QStringLiteral(" page buttons pressed:\n  ") +
+                                              faults.join(QStringLiteral("\n  "))));
     }
 
 private:
@@ -730,13 +699,14 @@ private slots:
     // the control grows for its caption (a label wider, a selector switch's positions taller, a
     // label taller for a font larger than the design's) that neighbour moves clear like one that
     // started beside it, whichever of the two is drawn over the other, and stays in its row or
-    // column.
+    // column. A label grown taller holds its text inside its frame: a framed label, as the panels
+    // make them, designed to hold its text at the default font and shown at one a quarter larger.
     void neighbourJustInsideAGrownControlMovesClear_data()
     {
-        QTest::addColumn<QString>("grows");      // "label wider", "selector taller", "label taller"
+        QTest::addColumn<QString>("grows");      // "label wider", "selector taller", "label taller", "framed label taller"
         QTest::addColumn<int>("inside");         // pixels the neighbour starts inside the control's edge
         QTest::addColumn<bool>("drawnOver");     // the neighbour is drawn over the control
-        for (const char *grows : {"label wider", "selector taller", "label taller"}) {
+        for (const char *grows : {"label wider", "selector taller", "label taller", "framed label taller"}) {
             const QString kind = QLatin1String(grows);
             QTest::newRow(qPrintable(kind + QStringLiteral(", 1 px, button under it"))) << kind << 1 << false;
             QTest::newRow(qPrintable(kind + QStringLiteral(", 2 px, button under it"))) << kind << 2 << false;
@@ -749,6 +719,11 @@ private slots:
         QFETCH(int, inside);
         QFETCH(bool, drawnOver);
         const bool taller = grows.endsWith(QLatin1String("taller"));
+        const bool framed = grows.startsWith(QLatin1String("framed"));
+        const int defaultTextHeight = QFontMetrics(QApplication::font()).height();
+        std::optional<LargerApplicationFont> larger;
+        if (framed)
+            larger.emplace();
         QWidget window;
         window.resize(400, 300);
         QWidget *grown = nullptr;
@@ -760,6 +735,12 @@ private slots:
         } else if (grows == QLatin1String("label taller")) {
             grown = new QLabel(QStringLiteral("Low Alarm Value:"), &window);
             grown->setGeometry(10, 10, 200, grown->fontMetrics().height() - 3);
+        } else if (framed) {
+            auto *counter = new QLabel(QStringLiteral("4294967295"), &window);
+            counter->setFrameShape(QFrame::Box);
+            counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            counter->setGeometry(10, 10, 200, defaultTextHeight + 2 * counter->frameWidth());
+            grown = counter;
         } else {
             grown = new QLabel(QStringLiteral("A caption far wider than its place"), &window);
             grown->setGeometry(10, 10, 40, 20);
@@ -777,6 +758,10 @@ private slots:
         FitTextsToControls(window);
 
         QVERIFY(taller ? grown->height() > designed.height() : grown->width() > designed.width());
+        if (auto *label = qobject_cast<QLabel *>(grown))
+            QVERIFY2(LabelTextRoom(*label).height() >= LabelTextSize(*label).height(),
+                     qPrintable(QStringLiteral("the label's text needs %1 px high, it has %2 inside its frame")
+                                    .arg(LabelTextSize(*label).height()).arg(LabelTextRoom(*label).height())));
         QVERIFY2(!grown->geometry().intersects(button->geometry()),
                  qPrintable(QStringLiteral("control %1,%2 %3, button at %4,%5")
                                 .arg(grown->x()).arg(grown->y()).arg(sizeText(grown->size()))

@@ -88,20 +88,23 @@ void frmAI::BuildMappingControls()
     make<QPushButton>(linear, QStringLiteral("cmdLinearSetting"), 8430, 300, 950, 450)->setText(QStringLiteral("Setting"));
     caption(linear, QStringLiteral("Label15"), QString(), 120, 1140, 6500);
 
-    // The excitation frame: slider 0..100 (tenths of a volt) with its scale, box and start-up.
+    // The excitation frame: slider 0..100 (tenths of a volt) with its scale at the left; the box
+    // and, below it, the start-up button at the right, clear of the scale's "10" at any font.
     auto *excitation = c<QGroupBox>(QStringLiteral("fmeExcitation"));
-    auto *slider = make<QSlider>(excitation, QStringLiteral("Slider1"), 120, 300, 2900, 400);
+    constexpr int kRightColumn = 2700;
+    auto *slider = make<QSlider>(excitation, QStringLiteral("Slider1"), 120, 300, 2400, 400);
     slider->setOrientation(Qt::Horizontal);
     slider->setRange(0, 100);
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setTickInterval(10);
+    // Each figure under its tick: the two-digit "10" starts further left to end under the last.
     const char *scale[] = {"0", "5", "10"};
     for (int i = 0; i < 3; ++i)
-        caption(excitation, n("lbScale", i), QLatin1String(scale[i]), 150 + i * 1330 - i / 2 * 60, 750, 300);
-    auto *volts = make<QLineEdit>(excitation, QStringLiteral("txtExcitation"), 3150, 300, 1000, 315);
-    caption(excitation, QStringLiteral("lbVolt"), QStringLiteral("V"), 4200, 330, 200);
+        caption(excitation, n("lbScale", i), QLatin1String(scale[i]), 150 + i * 1080 - i / 2 * 60, 750, 300);
+    auto *volts = make<QLineEdit>(excitation, QStringLiteral("txtExcitation"), kRightColumn, 300, 1000, 315);
+    caption(excitation, QStringLiteral("lbVolt"), QStringLiteral("V"), kRightColumn + 1050, 330, 200);
     volts->setReadOnly(true);
-    auto *startUp = make<QPushButton>(excitation, QStringLiteral("cmdSetStartUpVoltageOutput"), 2700, 900, 1650, 345);
+    auto *startUp = make<QPushButton>(excitation, QStringLiteral("cmdSetStartUpVoltageOutput"), kRightColumn, 900, 1650, 345);
     startUp->setText(QStringLiteral("Set as Start-Up"));
     startUp->setToolTip(QStringLiteral("Sets to start-up voltage output configuration"));
 }
