@@ -391,6 +391,35 @@ private slots:
         QCOMPARE(d.modeBytes[2], uint8_t(0x42));
     }
 
+    // The mode read after a change that fails: the caption no longer names the mode shown
+    // before, the controls are shut, and the next pass reads the new mode back.
+    void modeReadFailsAfterChange()
+    {
+        SlotUnitFixture f({QStringLiteral("96")});
+        sim::DigitalState &d = sim::digitalState(f.slot(0));
+        d.modeBytes[2] = 0x02;
+        d.modeBytes[3] = 0x03;
+        bool checked = false;
+        f.h.atPass(1, [&] {
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeMode"), 2)->title(), QStringLiteral("Frequency Mode"));
+            f.refuse("$01S0C2B");
+            userSelects(f, 2, 3);
+            QCOMPARE(d.modeBytes[2], uint8_t(0x03));
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeMode"), 2)->title(), QStringLiteral("Mode Type"));
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeValue"), 2)->title(), QStringLiteral("Counter Value"));
+            QVERIFY(!f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), 2)->isEnabled());
+            f.clearRefusals();
+        });
+        f.h.atPass(2, [&] {
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeMode"), 2)->title(), QStringLiteral("Up Counter Mode"));
+            QVERIFY(f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), 2)->isEnabled());
+            checked = true;
+        });
+        f.h.closeAfterPasses(2);
+        f.h.open(0);
+        QVERIFY(checked);
+    }
+
     // Start on a channel whose mode read failed reads the mode first: still unknown, nothing is
     // sent (mode 0 would start its partner too); known, a frequency-mode channel starts alone.
     void startWithUnknownMode_data()
