@@ -313,6 +313,50 @@ private slots:
         QVERIFY(checked);
     }
 
+    // A failed read on slot units shows every input at rest, in the colour of an input at rest
+    // by the unit's own DI-reverse flag: none lit as active from the last reading, none turned
+    // active by the cleared value.
+    void failedReadReversedInputs_data()
+    {
+        QTest::addColumn<int>("reversed");
+        QTest::newRow("plain unit") << 0;
+        QTest::newRow("reversed unit") << 1;
+    }
+    void failedReadReversedInputs()
+    {
+        QFETCH(int, reversed);
+        Bench b;
+        sim::Module &unit = b.h.addModule(0x03, QStringLiteral("PY20"), 9600);
+        sim::setUnitSlots(unit, {QStringLiteral("89")});
+        b.h.record(0).Model = QStringLiteral("PW89").leftJustified(10, QLatin1Char(' '));
+        b.h.record(0).Slot = 0;
+        RecordDIReverseFlag(0x03, static_cast<int16_t>(reversed));
+        sim::setDigitalInputs(*sim::slotModule(unit, 0), 0x0000FF0F);
+        const QColor atRest(64, 0, 64);
+        const auto restingLamps = [&] {
+            int n = 0;
+            for (int r = 0; r < 4; ++r)
+                for (int lamp = 0; lamp < b.row("ledDI", r)->lampCount(); ++lamp) {
+                    const LedRow *row = b.row("ledDI", r);
+                    n += (row->lit(lamp) ? row->litColour() : row->unlitColour()) == atRest ? 1 : 0;
+                }
+            return n;
+        };
+        bool checked = false;
+        b.h.atPass(1, [&] {
+            QCOMPARE(restingLamps(), reversed ? 12 : 20);   // twelve 1 bits
+            unit.fault = sim::Fault::Refuse;
+        });
+        b.h.atPass(2, [&] {
+            QCOMPARE(restingLamps(), 32);
+            QCOMPARE(b.text("txtDI", 0), QString());
+            checked = true;
+        });
+        b.h.closeAfterPasses(2);
+        b.h.open(0);
+        QVERIFY(checked);
+    }
+
     // Read Value held with any mouse button: yellow lamps with the stored value, polling stopped;
     // release resumes.
     void readValueHeld_data()

@@ -343,10 +343,11 @@ void frmDIO::ReadDIAndShow()
     int16_t result = 0;
     ReadDI(PanelFoundBy, modelName_, addressHex_, PanelChecksum, PanelDICount, PanelSlot, value, result);
     if (result != 0) {
-        // No reading: the boxes go blank and the lamps dark rather than show the last one as live.
+        // No reading: the boxes go blank and every lamp shows an input at rest (a 1 bit on a
+        // unit with reversed inputs) rather than the last reading as live.
         txtDI[0]->clear();
         txtDI[1]->clear();
-        ShowValueOnDIRows(0);
+        ShowValueOnDIRows(family_ == DioFamily::PW && DIReverse != 0 ? -1 : 0);
         ShowModuleErrorEx(modelName_, result, QStringLiteral("  Get DI Value"));
         return;
     }
