@@ -25,10 +25,10 @@ std::optional<QByteArray> counterCommand(const QString &model, const QString &ad
 }
 
 // Sends the command (or, without one, resets the buffers and takes the module-ID error) and
-// judges the reply; `take` reads the fields of a "!" reply. Shows the failure box on any failure.
+// judges the reply; `take` reads the fields of a "!" reply. Shows nothing.
 template <typename Take>
-int16_t counterExchange(const QString &model, const std::optional<QByteArray> &command, uint8_t checksum,
-                        std::string_view replyForm, const QString &failureText, Take take)
+int16_t counterExchangeQuiet(const std::optional<QByteArray> &command, uint8_t checksum, std::string_view replyForm,
+                             Take take)
 {
     int16_t outcome = kFamilyNotServed;
     if (command) {
@@ -38,7 +38,15 @@ int16_t counterExchange(const QString &model, const std::optional<QByteArray> &c
     } else {
         ResetVelkBuffers();
     }
-    return ReportFailure(model, outcome, failureText);
+    return outcome;
+}
+
+// counterExchangeQuiet, then the failure box on any failure.
+template <typename Take>
+int16_t counterExchange(const QString &model, const std::optional<QByteArray> &command, uint8_t checksum,
+                        std::string_view replyForm, const QString &failureText, Take take)
+{
+    return ReportFailure(model, counterExchangeQuiet(command, checksum, replyForm, take), failureText);
 }
 
 bool takeNothing()
@@ -69,21 +77,29 @@ int16_t callFieldbus(const QString &address, uint8_t checksum, Call call)
 }
 } // namespace
 
+void GetCounterFreqModeQuiet(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum,
+                             int16_t channel, int16_t slot, int16_t &mode, int16_t &format, int16_t &result)
+{
+    if (protocol == 1)
+        return;
+    result = counterExchangeQuiet(counterCommand(model, address, slot, channel, "B"), checksum, "SlotCounterMode", [&] {
+        const auto m = VelkReplyHex(4, 2);
+        const auto f = VelkReplyHex(6, 2);
+        if (!m || !f)
+            return false;
+        mode = static_cast<int16_t>(*m);
+        format = static_cast<int16_t>(*f);
+        return true;
+    });
+}
+
 void GetCounterFreqMode(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum,
                         int16_t channel, int16_t slot, int16_t &mode, int16_t &format, int16_t &result)
 {
     if (protocol == 1)
         return;
-    result = counterExchange(model, counterCommand(model, address, slot, channel, "B"), checksum, "SlotCounterMode",
-                             QStringLiteral("Get Counter Frequency Mode failed!"), [&] {
-                                 const auto m = VelkReplyHex(4, 2);
-                                 const auto f = VelkReplyHex(6, 2);
-                                 if (!m || !f)
-                                     return false;
-                                 mode = static_cast<int16_t>(*m);
-                                 format = static_cast<int16_t>(*f);
-                                 return true;
-                             });
+    GetCounterFreqModeQuiet(protocol, model, address, checksum, channel, slot, mode, format, result);
+    ReportFailure(model, result, QStringLiteral("Get Counter Frequency Mode failed!"));
 }
 
 void SetCounterFreqMode(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum,

@@ -20,6 +20,9 @@
 // Frequency Mode failed!"; outputs set only on success.
 void GetCounterFreqMode(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum,
                         int16_t channel, int16_t slot, int16_t &mode, int16_t &format, int16_t &result);
+// GetCounterFreqMode without the failure box.
+void GetCounterFreqModeQuiet(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum,
+                             int16_t channel, int16_t slot, int16_t &mode, int16_t &format, int16_t &result);
 // Mode text and format text: two hexadecimal digits each. Failure box "Set Counter Frequency Mode
 // failed!".
 void SetCounterFreqMode(uint8_t protocol, const QString &model, const QString &address, uint8_t checksum,

@@ -261,25 +261,100 @@ private slots:
         QVERIFY2(checked, h.boxes().isEmpty() ? "" : qPrintable(h.boxes()[0].title + h.boxes()[0].prompt));
     }
 
-    // A failed read keeps the boxes and lamps and says so in the status line.
+    // A read that is refused, goes unanswered or gets a Modbus exception gives no value: the DI
+    // and DO boxes go blank and their lamps dark instead of showing the last reading as live, the
+    // status line says so, and a lamp clicked then writes nothing. The next good read shows the
+    // module again.
+    void failedReads_data()
+    {
+        QTest::addColumn<int>("foundBy");
+        QTest::addColumn<int>("fault");
+        QTest::newRow("VELK refused") << 0 << int(sim::Fault::Refuse);
+        QTest::newRow("VELK silent") << 0 << int(sim::Fault::Silence);
+        QTest::newRow("Modbus exception") << 1 << int(sim::Fault::Refuse);
+        QTest::newRow("Modbus silent") << 1 << int(sim::Fault::Silence);
+    }
     void failedReads()
     {
+        QFETCH(int, foundBy);
+        QFETCH(int, fault);
         Bench b;
-        sim::Module &m = b.h.addModule(0x01, QStringLiteral("QL81"));
-        sim::setDigitalInputs(m, 0x05);
+        sim::Module &m = b.h.addModule(0x01, QStringLiteral("QL81"), 9600, false, static_cast<int16_t>(foundBy));
+        sim::setDigitalInputs(m, 0x81);
+        sim::digitalState(m).outputs = 0x03;
+        const auto shown = [&] {
+            return QStringList{b.text("txtDI", 0), b.text("txtDI", 1), QString::number(b.row("ledDI", 0)->value()),
+                               b.text("txtDO", 0), b.text("txtDO", 1), QString::number(b.row("ledDO", 0)->value())}
+                .join(QLatin1Char(' '));
+        };
+        bool checked = false;
         b.h.atPass(1, [&] {
-            QCOMPARE(b.text("txtDI", 0), QStringLiteral("5"));
-            m.fault = sim::Fault::Refuse;
-            sim::setDigitalInputs(m, 0x00);
+            QCOMPARE(shown(), QStringLiteral("129 0x81 129 3 0x3 3"));
+            m.fault = static_cast<sim::Fault>(fault);
         });
         b.h.atPass(2, [&] {
-            QCOMPARE(b.text("txtDI", 0), QStringLiteral("5"));
-            QCOMPARE(b.row("ledDI", 0)->value(), 5u);
-            QVERIFY(b.h.statusHistory().join(QLatin1Char('|')).contains(QStringLiteral("Get DI Value")));
-            QVERIFY(b.h.statusHistory().join(QLatin1Char('|')).contains(QStringLiteral("Get DO ReadBack")));
+            QCOMPARE(shown(), QStringLiteral("  0   0"));
+            const QString status = b.h.statusHistory().join(QLatin1Char('|'));
+            QVERIFY(status.contains(QStringLiteral("Get DI Value")));
+            QVERIFY(status.contains(QStringLiteral("Get DO ReadBack")));
+            m.fault = sim::Fault::None;
+            b.h.frames().clear();
+            b.clickLamp("ledDO", 0, 2);
+            QVERIFY(b.h.frames().empty());
+            QCOMPARE(sim::digitalState(m).outputs, 0x03u);
+            QCOMPARE(b.row("ledDO", 0)->value(), 0u);
+        });
+        b.h.atPass(3, [&] {
+            QCOMPARE(shown(), QStringLiteral("129 0x81 129 3 0x3 3"));
+            checked = true;
+        });
+        b.h.closeAfterPasses(3);
+        b.h.open(0);
+        QVERIFY(checked);
+    }
+
+    // A failed read on slot units shows every input at rest, in the colour of an input at rest
+    // by the unit's own DI-reverse flag: none lit as active from the last reading, none turned
+    // active by the cleared value.
+    void failedReadReversedInputs_data()
+    {
+        QTest::addColumn<int>("reversed");
+        QTest::newRow("plain unit") << 0;
+        QTest::newRow("reversed unit") << 1;
+    }
+    void failedReadReversedInputs()
+    {
+        QFETCH(int, reversed);
+        Bench b;
+        sim::Module &unit = b.h.addModule(0x03, QStringLiteral("PY20"), 9600);
+        sim::setUnitSlots(unit, {QStringLiteral("89")});
+        b.h.record(0).Model = QStringLiteral("PW89").leftJustified(10, QLatin1Char(' '));
+        b.h.record(0).Slot = 0;
+        RecordDIReverseFlag(0x03, static_cast<int16_t>(reversed));
+        sim::setDigitalInputs(*sim::slotModule(unit, 0), 0x0000FF0F);
+        const QColor atRest(64, 0, 64);
+        const auto restingLamps = [&] {
+            int n = 0;
+            for (int r = 0; r < 4; ++r)
+                for (int lamp = 0; lamp < b.row("ledDI", r)->lampCount(); ++lamp) {
+                    const LedRow *row = b.row("ledDI", r);
+                    n += (row->lit(lamp) ? row->litColour() : row->unlitColour()) == atRest ? 1 : 0;
+                }
+            return n;
+        };
+        bool checked = false;
+        b.h.atPass(1, [&] {
+            QCOMPARE(restingLamps(), reversed ? 12 : 20);   // twelve 1 bits
+            unit.fault = sim::Fault::Refuse;
+        });
+        b.h.atPass(2, [&] {
+            QCOMPARE(restingLamps(), 32);
+            QCOMPARE(b.text("txtDI", 0), QString());
+            checked = true;
         });
         b.h.closeAfterPasses(2);
         b.h.open(0);
+        QVERIFY(checked);
     }
 
     // Read Value held with any mouse button: yellow lamps with the stored value, polling stopped;

@@ -157,8 +157,8 @@ private slots:
         QCOMPARE(f.state->doGroups[2], uint16_t(0));
     }
 
-    // A controller that stops answering: one box for the outage, then the status line; the lamps,
-    // words and circles keep what was read last. A good read in between does not end the outage;
+    // A controller that stops answering: one box for the outage, then the status line; the lamps
+    // and words keep what was read last, the circles go black (the on-line read gave nothing). A good read in between does not end the outage;
     // 10 s without a failure does, and the next failure boxes again.
     void groupReadOutage()
     {
@@ -171,7 +171,7 @@ private slots:
             QCOMPARE(f.h.boxes()[0].title, QStringLiteral("Get Module I/O ReadBack failed! QR39EF-016"));
             QCOMPARE(f.ledDO(1)->value(), 0x1234u);
             QCOMPARE(f.txt("txtDO", 1), QStringLiteral("0x1234"));
-            QCOMPARE(f.circle(0), kRed);
+            QCOMPARE(f.circle(0), kBlack);
             QCOMPARE(f.circle(1), kBlack);
             QVERIFY(f.h.statusHistory().filter(QStringLiteral("Get Module I/O ReadBack failed!")).size() >= 2);
             f.module->fault = sim::Fault::None;
@@ -186,6 +186,44 @@ private slots:
         f.h.closeAfterPasses(9);
         f.h.open(0);
         QCOMPARE(f.h.boxes().size(), 2);
+    }
+
+    // An on-line read that is refused or goes unanswered leaves the flags cleared: every circle
+    // and "G" label turns black, none stays red from the last good read; the next good read
+    // lights them again.
+    void onlineReadFails_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("refused") << int(sim::Fault::Refuse);
+        QTest::newRow("silent") << int(sim::Fault::Silence);
+    }
+    void onlineReadFails()
+    {
+        QFETCH(int, fault);
+        Fieldbus f;
+        f.state->online = 0b00000101;
+        bool checked = false;
+        f.h.atPass(1, [&] {
+            QCOMPARE(f.circle(0), kRed);
+            QCOMPARE(f.circle(2), kRed);
+            f.module->fault = static_cast<sim::Fault>(fault);
+        });
+        f.h.atPass(2, [&] {
+            for (int g = 0; g < 8; ++g) {
+                QCOMPARE(f.circle(g), kBlack);
+                QCOMPARE(f.label(g), kBlack);
+            }
+            f.module->fault = sim::Fault::None;
+        });
+        f.h.atPass(3, [&] {
+            QCOMPARE(f.circle(0), kRed);
+            QCOMPARE(f.label(2), kRed);
+            QCOMPARE(f.circle(1), kBlack);
+            checked = true;
+        });
+        f.h.closeAfterPasses(3);
+        f.h.open(0);
+        QVERIFY(checked);
     }
 
     // Closing restarts the search window's idle timer from 0 in controller mode only; the panel

@@ -119,6 +119,49 @@ private slots:
         f.h.open(0);
     }
 
+    // A channel whose range was never read (refused, unanswered, or the port not opened) shows
+    // no output range: the list holds its entries with none selected, the slew list is empty and
+    // the labels keep their design.
+    void unreadRange_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("silent") << "silent";
+        QTest::newRow("port not opened") << "port";
+    }
+    void unreadRange()
+    {
+        QFETCH(QString, failure);
+        SlotUnitFixture f({QStringLiteral("02")});
+        sim::analogState(f.slot(0)).outputRanges[0] = 0x32;
+        if (failure == QLatin1String("refused")) {
+            f.refuse("$01S0C0B");
+        } else if (failure == QLatin1String("silent")) {
+            f.unit->fault = sim::Fault::Silence;
+        } else {
+            sim::unplugPort(f.h.bench.port);
+            f.h.env.boxes.answers.push_back(BoxAnswer::No);
+        }
+        bool checked = false;
+        f.h.atPass(1, [&] {
+            auto *range = f.h.control<QComboBox>(QStringLiteral("outputrangeCombo"), 0);
+            QCOMPARE(range->count(), 6);
+            QCOMPARE(range->currentIndex(), -1);
+            QCOMPARE(range->currentText(), QString());
+            QCOMPARE(f.h.control<QComboBox>(QStringLiteral("slewrateCombo"), 0)->count(), 0);
+            const QString labels = QStringList{f.h.control<QLabel>(QStringLiteral("lblLowRange"), 0)->text(),
+                                               f.h.control<QLabel>(QStringLiteral("lblMiddleRange"), 0)->text(),
+                                               f.h.control<QLabel>(QStringLiteral("lblHighRange"), 0)->text(),
+                                               f.h.control<QLabel>(QStringLiteral("lblOutputType"), 0)->text()}
+                                       .join(QLatin1Char(' '));
+            QCOMPARE(labels, QStringLiteral("0 5 10 V"));
+            checked = true;
+        });
+        f.h.closeAfterPasses(1);
+        f.h.open(0);
+        QVERIFY(checked);
+    }
+
     // A user's slider move shows the value at once; from the next pass the loop writes it and
     // reads it back. Position 150 of "-10 to +10 V" is 5, position 0 is -10.
     void sliderWrites()

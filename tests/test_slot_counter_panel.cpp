@@ -302,8 +302,8 @@ private slots:
     }
 
     // A refused filter read keeps FilterValue and the boxes and reports in the status line; a
-    // refused mode read keeps the mode byte and shuts the channel's mode controls until
-    // "Recover Hardware Default Setting" reads the mode again.
+    // refused mode read shuts the channel's mode controls until "Recover Hardware Default
+    // Setting" reads the mode again.
     void failedReadsAndRecover()
     {
         SlotUnitFixture f({QStringLiteral("96")});
@@ -335,6 +335,151 @@ private slots:
         QCOMPARE(f.sentCount("$01S0C36\r"), 1);
         QCOMPARE(d.counterValues[3], int64_t(0));
         QCOMPARE(d.modeBytes[2], uint8_t(0));
+    }
+
+    // A mode read that fails at load (refused, or the module silent) gives mode byte and format
+    // 0: the caption names no mode, the counters are read as in counting mode 0 ("P2"), and the
+    // mode controls are shut. Once the module answers again the loop reads the mode, one channel
+    // a pass, without a box: captions and controls come back. Nothing is written meanwhile.
+    void modeReadFailure_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("refused") << false;
+        QTest::newRow("silent") << true;
+    }
+    void modeReadFailure()
+    {
+        QFETCH(bool, silent);
+        SlotUnitFixture f({QStringLiteral("96")});
+        sim::DigitalState &d = sim::digitalState(f.slot(0));
+        d.modeBytes[2] = 0x42;   // frequency mode, filter on
+        d.modeBytes[3] = 0x03;
+        if (silent)
+            f.unit->fault = sim::Fault::Silence;
+        else
+            f.refuse("$01S0C2B");
+        qsizetype loadBoxes = -1;
+        bool recovered = false;
+        f.h.atPass(1, [&] {
+            loadBoxes = f.h.boxes().size();
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeMode"), 2)->title(), QStringLiteral("Mode Type"));
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeValue"), 2)->title(), QStringLiteral("Counter Value"));
+            QVERIFY(!f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), 2)->isEnabled());
+            QVERIFY(!f.h.control<ToggleSwitch>(QStringLiteral("tglLPF"), 2)->isEnabled());
+            QCOMPARE(panel(f)->modeByte(2), int16_t(0));
+            QCOMPARE(f.sentCount("$01S0C2P2\r"), 1);
+            QCOMPARE(f.sentCount("$01S0C2P0"), 0);
+            f.unit->fault = sim::Fault::None;
+            f.clearRefusals();
+        });
+        f.h.atPass(9, [&] {
+            for (int n = 0; n < 8; ++n)
+                QVERIFY2(f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), n)->isEnabled(), qPrintable(QString::number(n)));
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeMode"), 2)->title(), QStringLiteral("Frequency Mode"));
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeMode"), 3)->title(), QStringLiteral("Up Counter Mode"));
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeValue"), 2)->title(), QStringLiteral("Frequency Value"));
+            QVERIFY(f.h.control<ToggleSwitch>(QStringLiteral("tglLPF"), 2)->value());
+            QVERIFY(f.sentCount("$01S0C2R0\r") >= 1);
+            recovered = true;
+        });
+        f.h.closeAfterPasses(9);
+        f.h.open(0);
+        QVERIFY(recovered);
+        QVERIFY(loadBoxes >= 1);
+        QCOMPARE(f.h.boxes().size(), loadBoxes);   // the loop's reads show no box
+        QVERIFY(writesSince(f, 0).isEmpty());
+        QCOMPARE(d.modeBytes[2], uint8_t(0x42));
+    }
+
+    // The mode read after a change that fails: the caption no longer names the mode shown
+    // before, the controls are shut, and the next pass reads the new mode back.
+    void modeReadFailsAfterChange()
+    {
+        SlotUnitFixture f({QStringLiteral("96")});
+        sim::DigitalState &d = sim::digitalState(f.slot(0));
+        d.modeBytes[2] = 0x02;
+        d.modeBytes[3] = 0x03;
+        bool checked = false;
+        f.h.atPass(1, [&] {
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeMode"), 2)->title(), QStringLiteral("Frequency Mode"));
+            f.refuse("$01S0C2B");
+            userSelects(f, 2, 3);
+            QCOMPARE(d.modeBytes[2], uint8_t(0x03));
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeMode"), 2)->title(), QStringLiteral("Mode Type"));
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeValue"), 2)->title(), QStringLiteral("Counter Value"));
+            QVERIFY(!f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), 2)->isEnabled());
+            f.clearRefusals();
+        });
+        f.h.atPass(2, [&] {
+            QCOMPARE(f.h.control<QGroupBox>(QStringLiteral("fmeMode"), 2)->title(), QStringLiteral("Up Counter Mode"));
+            QVERIFY(f.h.control<SelectorSwitch>(QStringLiteral("selChannelMode"), 2)->isEnabled());
+            checked = true;
+        });
+        f.h.closeAfterPasses(2);
+        f.h.open(0);
+        QVERIFY(checked);
+    }
+
+    // Start on a channel whose mode read failed reads the mode first: still unknown, nothing is
+    // sent (mode 0 would start its partner too); known, a frequency-mode channel starts alone.
+    void startWithUnknownMode_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QString>("writes");
+        QTest::newRow("still refused") << false << "";
+        QTest::newRow("answers again") << true << "C251";
+    }
+    void startWithUnknownMode()
+    {
+        QFETCH(bool, answers);
+        QFETCH(QString, writes);
+        SlotUnitFixture f({QStringLiteral("96")});
+        sim::DigitalState &d = sim::digitalState(f.slot(0));
+        d.modeBytes[2] = 0x02;
+        d.modeBytes[3] = 0x03;
+        f.refuse("$01S0C2B");
+        std::size_t from = 0;
+        f.h.atPass(1, [&] {
+            if (answers)
+                f.clearRefusals();
+            from = f.h.frames().size();
+            auto *start = f.h.control<QPushButton>(QStringLiteral("cmdStart"), 2);
+            QVERIFY(start->isEnabled());
+            start->click();
+        });
+        f.h.closeAfterPasses(1);
+        f.h.open(0);
+        QCOMPARE(writesSince(f, from).join(QLatin1Char(' ')), writes);
+        QCOMPARE(d.counting[3], uint8_t(0));
+    }
+
+    // The display format code: 0 decimal, 2 hexadecimal; any other code leaves the channel's
+    // displays as they are.
+    void formatCodes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("shown");   // after the second pass; "" unchanged since opening
+        QTest::newRow("0 decimal") << 0 << "119";
+        QTest::newRow("2 hexadecimal") << 2 << "00000077";
+        QTest::newRow("1 leaves the displays") << 1 << "";
+    }
+    void formatCodes()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, shown);
+        SlotUnitFixture f({QStringLiteral("96")});
+        sim::DigitalState &d = sim::digitalState(f.slot(0));
+        d.modeBytes[1] = 0x03;
+        d.formatBytes[1] = static_cast<uint8_t>(code);
+        d.counterValues[1] = 11;
+        QString before;
+        QString after;
+        f.h.atPass(1, [&] { d.counterValues[1] = 0x77; });
+        f.h.atPass(2, [&] { after = f.h.control<NumericLedDisplay>(QStringLiteral("ledValue"), 1)->text().trimmed(); });
+        f.h.closeAfterPasses(2);
+        before = NumericLedDisplay().text().trimmed();
+        f.h.open(0);
+        QCOMPARE(after, shown.isEmpty() ? before : shown);
     }
 
     // A pair change while the partner's mode is unknown reads it first; still unknown, nothing is
@@ -369,8 +514,8 @@ private slots:
         QCOMPARE(d.modeBytes[2], uint8_t(partnerAnswers ? 0x40 : 0x42));
     }
 
-    // A failed counter read keeps the channel's displays; reset and factory settings refused
-    // show the "Error code:" box.
+    // A failed counter read shows dashes, not the last reading as if live; reset and factory
+    // settings refused show the "Error code:" box.
     void counterFailuresAndRefusals()
     {
         SlotUnitFixture f({QStringLiteral("96")});
@@ -385,7 +530,10 @@ private slots:
             f.refuse("$01S0R");
         });
         f.h.atPass(2, [&] {
-            QCOMPARE(f.h.control<NumericLedDisplay>(QStringLiteral("ledValue"), 0)->value(), 77.0);
+            const QString value = f.h.control<NumericLedDisplay>(QStringLiteral("ledValue"), 0)->text();
+            const QString overflow = f.h.control<NumericLedDisplay>(QStringLiteral("ledOverflow"), 0)->text();
+            QCOMPARE(value, QString(value.size(), QLatin1Char('-')));
+            QCOMPARE(overflow, QString(overflow.size(), QLatin1Char('-')));
             QVERIFY(f.h.env.status.current.contains(QStringLiteral("Ch A0")));
             f.h.control<QPushButton>(QStringLiteral("cmdReset"), 0)->setEnabled(true);
             f.h.control<QPushButton>(QStringLiteral("cmdReset"), 0)->click();

@@ -83,9 +83,12 @@ void frmPW02::Form_Load()
     sendText_ = QByteArray(kBufferLength, ' ');
     receiveText_ = QByteArray(kBufferLength, ' ');
     const int ranges = sixRanges() ? static_cast<int>(std::size(kRanges)) : kShortRangeList;
-    for (ChannelControls &c : ch_)
+    for (ChannelControls &c : ch_) {
+        const QSignalBlocker quiet(c.range);
         for (int i = 0; i < ranges; ++i)
             c.range->addItem(QString::fromLatin1(kRanges[i].entry));
+        c.range->setCurrentIndex(-1);   // no range until one is read from the module
+    }
 
     const int16_t code = Open_Com(ComPort, module_.baud, 8, 0, 0);
     if (code != 0) {

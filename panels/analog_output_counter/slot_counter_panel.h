@@ -5,8 +5,10 @@
 // window's loop; and the module's factory settings.
 //
 // Only the user's actions send: the program's own updates of the controls never reach the
-// handlers. A channel whose mode read failed keeps its mode byte and has its mode controls
-// disabled until a mode read succeeds, so a toggle never writes mode 0 over the module's mode.
+// handlers. A channel whose mode read failed has mode byte and format 0 (its counters read as
+// such) and its mode controls disabled until a mode read succeeds, so a toggle never writes what
+// the controls show over the module's mode; the loop asks for the mode again once the module
+// answers for that channel, and Start and Stop ask before they act.
 #pragma once
 
 #include "panels/kit/panel_kit.h"
@@ -79,7 +81,10 @@ private:
     void Form_Load();
     void Form_Activate();
     void ShowCounters();
-    void ReadChannelMode(int channel);
+    // Reads the channel's mode and shows it; a failure stores mode and format 0, shuts the
+    // channel's mode controls and shows its box unless `boxOnFailure` is false.
+    void ReadChannelMode(int channel, bool boxOnFailure = true);
+    void retryUnknownMode(const std::array<int16_t, kChannels> &counterResults);
     void ReadCountingStatus(int channel);
     void ReadFilterValue(int channel);
     void ShowOptimalFrequency(int channel);
@@ -108,7 +113,8 @@ private:
     std::array<int16_t, kChannels> CountingStatus{};
     std::array<double, kChannels> OptimalFrequency{};
     std::array<std::array<int16_t, 8>, kChannels> modeBits_{};
-    std::array<bool, kChannels> modeKnown_{};   // a mode read has succeeded
+    std::array<bool, kChannels> modeKnown_{};   // the last mode read succeeded
+    int modeRetry_ = kChannels - 1;             // the channel whose mode the loop asked last
     bool unloaded_ = false;
 
     QGroupBox *Frame1 = nullptr;

@@ -14,9 +14,13 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <limits>
+
 namespace {
 
 constexpr int kFrequencyMode = 2;
+constexpr int16_t kDecimalFormat = 0;
+constexpr int16_t kHexFormat = 2;
 constexpr int kFilterDigits = 5;
 constexpr int64_t kWordSpan = 4294967296LL;
 
@@ -83,13 +87,19 @@ void frmPW96::ShowCounters()
         const auto i = static_cast<size_t>(n);
         ChannelControls &c = ch_[i];
         if (results[i] != 0) {
-            // The displays keep the last good reading; the failure goes to the status line.
+            // No reading: dashes rather than the last one as if live; the failure goes to the
+            // status line.
+            c.value->setValue(std::numeric_limits<double>::quiet_NaN());
+            c.overflow->setValue(std::numeric_limits<double>::quiet_NaN());
             ShowModuleErrorEx(modelStored_, results[i], QStringLiteral(" Ch ") + c.select->text());
             continue;
         }
+        // Decimal or hexadecimal; any other format code leaves the displays as they are.
+        if (DataFormatCode[i] != kDecimalFormat && DataFormatCode[i] != kHexFormat)
+            continue;
         // Up/down and direction/pulse counts are signed: -5 shows as -5, or in hexadecimal as the
         // 32-bit word FFFFFFFB.
-        const bool hex = DataFormatCode[i] != 0;
+        const bool hex = DataFormatCode[i] == kHexFormat;
         const int64_t value = hex && values[i] < 0 ? values[i] + kWordSpan : values[i];
         c.value->setDigitCount(hex ? 8 : 11);
         c.overflow->setDigitCount(hex ? 4 : 6);
@@ -97,6 +107,22 @@ void frmPW96::ShowCounters()
         c.overflow->setHexadecimal(hex);
         c.value->setValue(static_cast<double>(value));
         c.overflow->setValue(overflows[i]);
+    }
+    retryUnknownMode(results);
+}
+
+void frmPW96::retryUnknownMode(const std::array<int16_t, kChannels> &counterResults)
+{
+    // A channel whose mode read failed is asked again, one channel a pass, once the module
+    // answers for it; without a box, as its failure has been shown already.
+    for (int k = 1; k <= kChannels; ++k) {
+        const int n = (modeRetry_ + k) % kChannels;
+        const auto i = static_cast<size_t>(n);
+        if (modeKnown_[i] || counterResults[i] != 0)
+            continue;
+        modeRetry_ = n;
+        ReadChannelMode(n, false);
+        return;
     }
 }
 
@@ -109,37 +135,48 @@ void frmPW96::SplitModeBits(int n)
     }
 }
 
-void frmPW96::ReadChannelMode(int n)
+void frmPW96::ReadChannelMode(int n, bool boxOnFailure)
 {
     const auto i = static_cast<size_t>(n);
     ChannelControls &c = ch_[i];
     int16_t mode = 0;
     int16_t format = 0;
     int16_t result = 0;
-    GetCounterFreqMode(0, module_.model, module_.addressHex, module_.checksum, static_cast<int16_t>(n), module_.slot, mode,
-                       format, result);
+    if (boxOnFailure)
+        GetCounterFreqMode(0, module_.model, module_.addressHex, module_.checksum, static_cast<int16_t>(n), module_.slot,
+                           mode, format, result);
+    else
+        GetCounterFreqModeQuiet(0, module_.model, module_.addressHex, module_.checksum, static_cast<int16_t>(n),
+                                module_.slot, mode, format, result);
     const bool ok = result == 0;
-    if (ok)
-        modeKnown_[i] = true;
-    // Without a mode read the controls would show design values: they stay shut until one succeeds.
-    c.mode->setEnabled(ok);
-    c.dataFormat->setEnabled(ok);
-    c.lpf->setEnabled(ok);
-    c.xorInput->setEnabled(ok);
-    for (QRadioButton *o : c.frequency)
-        o->setEnabled(ok);
-    if (!ok)
-        return;
+    modeKnown_[i] = ok;
+    if (!ok) {
+        mode = 0;   // both 0 when the read fails
+        format = 0;
+    }
     ModeByte[i] = static_cast<int16_t>(mode & 0xFF);
     DataFormatCode[i] = format;
     SplitModeBits(n);
     const auto &bits = modeBits_[i];
     const int counting = bits[0] + 2 * bits[1];
     const int frequency = bits[2] + 2 * bits[3];
+    ReadKind[i] = counting == kFrequencyMode ? 0 : 2;
+    // Without a mode read the controls would write what they show over the module's mode: they
+    // stay shut, and the captions name no mode, until a read succeeds.
+    c.mode->setEnabled(ok);
+    c.dataFormat->setEnabled(ok);
+    c.lpf->setEnabled(ok);
+    c.xorInput->setEnabled(ok);
+    for (QRadioButton *o : c.frequency)
+        o->setEnabled(ok);
+    if (!ok) {
+        c.modeFrame->setTitle(QStringLiteral("Mode Type"));
+        c.valueFrame->setTitle(QStringLiteral("Counter Value"));
+        return;
+    }
     c.dataFormat->setValue(format != 0);
     c.mode->setPosition(counting);
     c.modeFrame->setTitle(QString::fromLatin1(kModeTexts[counting]));
-    ReadKind[i] = counting == kFrequencyMode ? 0 : 2;
     if (frequency < 3) {
         for (int k = 0; k < 3; ++k) {
             const QSignalBlocker block(c.frequency[static_cast<size_t>(k)]);

@@ -73,17 +73,17 @@ QString frmPW96::formatText(int n) const
 void frmPW96::SetChannelMode(int n)
 {
     const int p = partnerOf(n);
-    const int t = ch_[static_cast<size_t>(n)].mode->position();
-    const int partnerMode = ch_[static_cast<size_t>(p)].mode->position();
-    // A pair write builds the partner's byte from its controls: they must show its real mode.
-    const bool pairWrite = !singleInput(t) || !singleInput(partnerMode);
-    if (pairWrite && !modeKnown_[static_cast<size_t>(p)]) {
+    // The partner's mode decides which channels change, and a pair write builds the partner's
+    // byte from its controls: they must show its real mode.
+    if (!modeKnown_[static_cast<size_t>(p)]) {
         ReadChannelMode(p);
         if (!modeKnown_[static_cast<size_t>(p)]) {
             ReadChannelMode(n);   // nothing sent: the controls show the module's mode again
             return;
         }
     }
+    const int t = ch_[static_cast<size_t>(n)].mode->position();
+    const int partnerMode = ch_[static_cast<size_t>(p)].mode->position();
     int16_t result = 0;
     auto set = [&](int channel, const QString &mode, const QString &format) {
         SetCounterFreqMode(0, module_.model, module_.addressHex, module_.checksum, static_cast<int16_t>(channel),
@@ -120,6 +120,12 @@ void frmPW96::optFrequency_Click(int n, int option)
 
 void frmPW96::setCounting(int n, bool start)
 {
+    // Whether the partner counts along hangs on the channel's mode: without it nothing is sent.
+    if (!modeKnown_[static_cast<size_t>(n)]) {
+        ReadChannelMode(n);
+        if (!modeKnown_[static_cast<size_t>(n)])
+            return;
+    }
     const int p = partnerOf(n);
     const bool alone = singleInput(ModeByte[static_cast<size_t>(n)] & 3);
     for (int k : {n, p}) {

@@ -343,6 +343,11 @@ void frmDIO::ReadDIAndShow()
     int16_t result = 0;
     ReadDI(PanelFoundBy, modelName_, addressHex_, PanelChecksum, PanelDICount, PanelSlot, value, result);
     if (result != 0) {
+        // No reading: the boxes go blank and every lamp shows an input at rest (a 1 bit on a
+        // unit with reversed inputs) rather than the last reading as live.
+        txtDI[0]->clear();
+        txtDI[1]->clear();
+        ShowValueOnDIRows(family_ == DioFamily::PW && DIReverse != 0 ? -1 : 0);
         ShowModuleErrorEx(modelName_, result, QStringLiteral("  Get DI Value"));
         return;
     }
@@ -360,6 +365,10 @@ void frmDIO::ReadDOBackAndShow()
     ReadDOReadBack(PanelFoundBy, modelName_, addressHex_, PanelChecksum, PanelDOCount, PanelSlot, value, result);
     if (result != 0) {
         LastDOReadOk = false;
+        txtDO[0]->clear();
+        txtDO[1]->clear();
+        if (PollActive == 1)   // a stored value on show stays
+            ShowValueOnDORows(0);
         ShowModuleErrorEx(modelName_, result, QStringLiteral("  Get DO ReadBack"));
         return;
     }
@@ -373,6 +382,11 @@ void frmDIO::ReadDOBackAndShow()
 
 void frmDIO::WriteDOFromRows()
 {
+    if (!LastDOReadOk) {
+        // The rows show no read-back: a word built from them would switch outputs nobody saw.
+        ShowValueOnDORows(0);
+        return;
+    }
     std::vector<uint32_t> values;
     for (LedRow *row : ledDO)
         values.push_back(row->value());

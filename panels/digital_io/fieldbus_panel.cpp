@@ -202,9 +202,9 @@ void frmQR39EF::ShowFieldbusOnline()
     ReadFieldbusOnline(0, module_.model, module_.addressHex, PanelChecksum, PanelSlot, 0, kShownGroups, OnlineFlags,
                        result);
     if (result != 0) {
-        // The circles keep what they showed; the failure goes to the status line.
+        // The flags stay cleared, so every circle goes black; the failure goes to the status line.
+        OnlineFlags.fill(0);
         ShowModuleErrorEx(module_.model, result, QStringLiteral(" Get Module On Line Status failed!"));
-        return;
     }
     for (size_t g = 0; g < OnlineFlags.size(); ++g) {
         const QColor colour = OnlineFlags[g] != 0 ? kOnLine : kOffLine;
