@@ -157,8 +157,37 @@ private slots:
         QCOMPARE(f.state->doGroups[2], uint16_t(0));
     }
 
-    // A controller that stops answering: one box for the outage, then the status line; the lamps
-    // and words keep what was read last, the circles go black (the on-line read gave nothing). A good read in between does not end the outage;
+    // A lamp clicked while the groups could not be read back writes nothing: the row's other
+    // lamps were not read, so its word would set outputs from nothing the controller said.
+    void lampClickAfterFailedReadWritesNothing_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("refused") << int(sim::Fault::Refuse);
+        QTest::newRow("silent") << int(sim::Fault::Silence);
+    }
+    void lampClickAfterFailedReadWritesNothing()
+    {
+        QFETCH(int, fault);
+        Fieldbus f;
+        f.state->doGroups[3] = 0x0101;
+        f.h.atPass(1, [&] { f.module->fault = static_cast<sim::Fault>(fault); });
+        f.h.atPass(2, [&] {
+            f.module->fault = sim::Fault::None;
+            LedRow *row = f.ledDO(3);
+            f.h.control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
+            row->resize(16 * 18, 20);
+            QTest::mouseClick(row, Qt::LeftButton, {}, row->lampRect(4).center());
+            QCOMPARE(row->value(), 0u);
+        });
+        f.h.closeAfterPasses(3);
+        f.h.open(0);
+        QCOMPARE(f.writes(), 0);
+        QCOMPARE(f.state->doGroups[3], uint16_t(0x0101));
+    }
+
+    // A controller that stops answering: one box for the outage, then the status line; no lamp,
+    // word or circle keeps what an earlier read gave (rows dark, words blank, circles black), and
+    // the next good read shows the groups again. A good read in between does not end the outage;
     // 10 s without a failure does, and the next failure boxes again.
     void groupReadOutage()
     {
@@ -169,14 +198,19 @@ private slots:
         f.h.atPass(4, [&] {
             QCOMPARE(f.h.boxes().size(), 1);
             QCOMPARE(f.h.boxes()[0].title, QStringLiteral("Get Module I/O ReadBack failed! QR39EF-016"));
-            QCOMPARE(f.ledDO(1)->value(), 0x1234u);
-            QCOMPARE(f.txt("txtDO", 1), QStringLiteral("0x1234"));
+            QCOMPARE(f.ledDO(1)->value(), 0u);
+            QCOMPARE(f.txt("txtDO", 1), QString());
+            QCOMPARE(f.txt("txtDI", 0), QString());
             QCOMPARE(f.circle(0), kBlack);
             QCOMPARE(f.circle(1), kBlack);
             QVERIFY(f.h.statusHistory().filter(QStringLiteral("Get Module I/O ReadBack failed!")).size() >= 2);
             f.module->fault = sim::Fault::None;
         });
-        f.h.atPass(5, [&] { f.module->fault = sim::Fault::Silence; });
+        f.h.atPass(5, [&] {
+            QCOMPARE(f.ledDO(1)->value(), 0x1234u);
+            QCOMPARE(f.txt("txtDO", 1), QStringLiteral("0x1234"));
+            f.module->fault = sim::Fault::Silence;
+        });
         f.h.atPass(6, [&] {
             QCOMPARE(f.h.boxes().size(), 1);   // the same outage
             f.module->fault = sim::Fault::None;

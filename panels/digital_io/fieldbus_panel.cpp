@@ -176,7 +176,15 @@ void frmQR39EF::ShowFieldbusGroups()
     ReadFieldbusIOQuiet(0, module_.model, module_.addressHex, PanelChecksum, PanelSlot, GroupCount, DOGroups, DIGroups,
                         result);
     if (result != 0) {
-        // One box per outage; the lamps and words keep what was read last.
+        // One box per outage. No lamp or word stays from an earlier read: the rows go dark and
+        // the words blank until a read gives them again.
+        groupsRead_ = false;
+        for (size_t i = 0; i < static_cast<size_t>(kShownGroups); ++i) {
+            ledDO[i]->setValue(0);
+            txtDO[i]->clear();
+            ledDI[i]->setValue(0);
+            txtDI[i]->clear();
+        }
         const QString failure = QStringLiteral("Get Module I/O ReadBack failed!");
         groupReads_.failed(
             [&] {
@@ -186,6 +194,7 @@ void frmQR39EF::ShowFieldbusGroups()
             failure + QStringLiteral(" Error Code:") + ResultNumberText(result));
         return;
     }
+    groupsRead_ = true;
     for (int g = 0; g < GroupCount / 2 && g < kShownGroups; ++g) {
         const auto i = static_cast<size_t>(g);
         ledDO[i]->setValue(static_cast<uint32_t>(DOGroups[i]));
@@ -219,6 +228,12 @@ void frmQR39EF::ledDOClicked(int group)
 {
     if (group < 0 || group >= kShownGroups)
         return;
+    if (!groupsRead_) {
+        // The row's other lamps were not read back: a write would set outputs from nothing the
+        // module said. The row goes dark again and the next good read shows it.
+        ledDO[static_cast<size_t>(group)]->setValue(0);
+        return;
+    }
     const auto value = static_cast<int32_t>(ledDO[static_cast<size_t>(group)]->value());
     module_.publish();
     int16_t result = 0;

@@ -58,6 +58,7 @@ private:
     std::array<int16_t, 4> channelCounts_{};
     ReadOutage groupReads_;
     bool unloaded_ = false;
+    bool groupsRead_ = false;    // the last group read was answered
 
     QLabel *lbID = nullptr;
     QTabWidget *SSTab1 = nullptr;
