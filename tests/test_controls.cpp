@@ -1,10 +1,13 @@
 // The instrument controls: setters never emit the user signals; the user's clicks act and
-// signal; an LED row toggles the clicked lamp's bit, then signals, with bit 0 at either end; the
-// flat progress bar fills its share, and a step repaints only the strip that moved, at the next
-// event pass.
+// signal; Space on a focused toggle switch and its accessible actions act as its click; an LED
+// row toggles the clicked lamp's bit, then signals, with bit 0 at either end; the flat progress
+// bar fills its share, and a step repaints only the strip that moved, at the next event pass.
 #include "platform/controls/instrument_controls.h"
 
+#include <QAccessible>
 #include <QImage>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
@@ -60,6 +63,87 @@ private slots:
         QCOMPARE(k.value(), 10.0f);
         k.turnTo(10);   // no move, no signal
         QCOMPARE(kv.count(), 1);
+    }
+
+    // Tab reaches the switch; Space flips it and signals once, when the key is let go, as a click
+    // does. A held Space flips it once; Space let go after the focus went away and back, other
+    // keys, and keys on a disabled switch flip nothing.
+    void toggleSwitchSpace()
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        auto *t = new ToggleSwitch(&window);
+        column->addWidget(before);
+        column->addWidget(t);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy clicked(t, &ToggleSwitch::clicked);
+
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(t->hasFocus());
+        QTest::keyPress(t, Qt::Key_Space);
+        QCOMPARE(clicked.count(), 0);
+        QTest::keyRelease(t, Qt::Key_Space);
+        QVERIFY(t->value());
+        QCOMPARE(clicked.count(), 1);
+
+        QTest::keyPress(t, Qt::Key_Space);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+            QCoreApplication::sendEvent(t, &up);
+            QCoreApplication::sendEvent(t, &down);
+        }
+        QTest::keyRelease(t, Qt::Key_Space);
+        QVERIFY(!t->value());
+        QCOMPARE(clicked.count(), 2);
+
+        QTest::keyPress(t, Qt::Key_Space);
+        before->setFocus();
+        t->setFocus();
+        QTest::keyRelease(t, Qt::Key_Space);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Up, Qt::Key_A})
+            QTest::keyClick(t, key);
+        t->setEnabled(false);
+        QTest::keyClick(t, Qt::Key_Space);
+        QVERIFY(!t->value());
+        QCOMPARE(clicked.count(), 2);
+    }
+
+    // For assistive tools the switch is a checkable button that can take the focus, checked while
+    // on (the program's value too); its press and toggle actions flip it and signal as a click
+    // does, and do nothing while it is disabled.
+    void toggleSwitchAccessible()
+    {
+        ToggleSwitch t;
+        QSignalSpy clicked(&t, &ToggleSwitch::clicked);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&t);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::Button);
+        QVERIFY(a->state().checkable);
+        QVERIFY(a->state().focusable);
+        QVERIFY(!a->state().checked);
+        t.setValue(true);
+        QVERIFY(a->state().checked);
+        QCOMPARE(clicked.count(), 0);
+
+        QAccessibleActionInterface *act = a->actionInterface();
+        QVERIFY(act);
+        QVERIFY(act->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        act->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!t.value());
+        QVERIFY(!a->state().checked);
+        act->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(t.value());
+        QCOMPARE(clicked.count(), 2);
+
+        t.setEnabled(false);
+        act->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(t.value());
+        QCOMPARE(clicked.count(), 2);
     }
 
     void ledClick_data()

@@ -1,5 +1,6 @@
 // The data logger's window: its controls, their captions and places, and the wiring of handlers.
 #include "tools/data_logger.h"
+#include "platform/controls/focus_frame.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -78,6 +79,7 @@ void frmRunDataLogger::buildLayout()
     ListView1->setGeometry(TwipsRect(120, 1440, 8820, 3300));
     ListView1->setRootIsDecorated(false);
     ListView1->setItemsExpandable(false);
+    ShowFocusFrame(ListView1);   // empty until a run: no current row shows where Tab has put the keyboard
     const QStringList headers{QStringLiteral("COM"),          QStringLiteral("Baudrate"),
                               QStringLiteral("Checksum"),     QStringLiteral("Command"),
                               QStringLiteral("Response"),     QStringLiteral("Trimed response"),

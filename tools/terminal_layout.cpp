@@ -6,6 +6,7 @@
 #include "core/vb_text.h"
 #include "panels/kit/panel_support.h"
 #include "panels/kit/up_down_arrows.h"
+#include "platform/controls/focus_frame.h"
 #include "platform/controls/instrument_controls.h"
 
 #include <QComboBox>
@@ -107,4 +108,5 @@ void frmTerminal::buildLayout()
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ShowFocusFrame(Text1);   // read-only: no caret shows where Tab has put the keyboard
 }

@@ -24,7 +24,6 @@ void frmPW02::buildLayout()
     tglExit = new ToggleSwitch(this);
     tglExit->setObjectName(QStringLiteral("tglExit"));
     tglExit->setGeometry(TwipsRect(2760, 5280, 600, 600));
-    tglExit->setFocusPolicy(Qt::StrongFocus);
     label(this, QStringLiteral("Exit"), TwipsRect(3480, 5460, 600, 240));
     connect(tglExit, &ToggleSwitch::clicked, this, [this] { tglExit_Click(); });
 }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionSpinBox>
 #include <QStylePainter>
 
@@ -104,6 +105,14 @@ void UpDownArrows::paintEvent(QPaintEvent *)
                                  style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &half, this));
         p.drawPrimitive(direction > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, arrow);
     }
+    // The keyboard's place: one focus frame round both halves, as the style draws it on its own
+    // controls (some styles only once the keyboard has moved the focus).
+    if (hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.backgroundColor = palette().color(QPalette::Button);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+    }
 }
 
 void UpDownArrows::mousePressEvent(QMouseEvent *event)
@@ -155,7 +164,8 @@ void UpDownArrows::leaveEvent(QEvent *event)
 }
 
 // A window that comes up over the held arrows (a step's message box) takes the focus and the
-// mouse: the repeat ends there rather than stepping on under it.
+// mouse: the repeat ends there rather than stepping on under it. (QWidget's own handlers repaint
+// the focus frame.)
 void UpDownArrows::focusOutEvent(QFocusEvent *event)
 {
     release();

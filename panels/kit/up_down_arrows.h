@@ -2,7 +2,8 @@
 // them (no text field of its own; the box it steps stands beside it). A press on a half steps
 // once and, while held over that half, repeats after a first delay at a faster rate; the Up and
 // Down keys step when it has the focus, which it takes on a click and on Tab. Drawn with the
-// widget's style: a button bevel per half with the style's arrow, sunken while pressed.
+// widget's style: a button bevel per half with the style's arrow, sunken while pressed, and the
+// style's focus frame round both halves while it has the focus.
 #pragma once
 
 #include <QTimer>

@@ -31,7 +31,6 @@ void frmPW61::buildLayout()
     tglExit = new ToggleSwitch(this);
     tglExit->setObjectName(QStringLiteral("tglExit"));
     tglExit->setGeometry(TwipsRect(3780, 5880, 600, 600));
-    tglExit->setFocusPolicy(Qt::StrongFocus);
     label(this, QStringLiteral("Exit"), TwipsRect(4500, 6060, 600, 240));
     connect(tglExit, &ToggleSwitch::clicked, this, [this] { tglExit_Click(); });
 }

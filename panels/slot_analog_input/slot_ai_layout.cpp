@@ -40,7 +40,6 @@ void frmPW73::buildLayout()
     Toggle2 = new ToggleSwitch(this);
     Toggle2->setObjectName(QStringLiteral("Toggle2"));
     Toggle2->setGeometry(TwipsRect(4080, 6300, 600, 600));
-    Toggle2->setFocusPolicy(Qt::StrongFocus);
     label(this, QStringLiteral("Exit"), TwipsRect(4800, 6480, 600, 240));
     MakeRoomForTabRows(*this, *SSTab1);
     connectHandlers();

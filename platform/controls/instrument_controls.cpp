@@ -2,25 +2,98 @@
 
 #include "platform/vb_text.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 constexpr double kPi = 3.14159265358979;
 }
 
 // ---- Toggle switch ---------------------------------------------------------------------
-ToggleSwitch::ToggleSwitch(QWidget *parent) : QWidget(parent) { setMinimumSize(20, 30); }
+#if QT_CONFIG(accessibility)
+// The switch for assistive tools: a checkable button, checked while on, whose press and toggle
+// actions flip it as the user's click does.
+class ToggleSwitchAccessible : public QAccessibleWidget {
+public:
+    explicit ToggleSwitchAccessible(ToggleSwitch *toggle) : QAccessibleWidget(toggle, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = toggle()->value();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return toggle()->isEnabled() ? QStringList{pressAction(), toggleAction()} : QStringList();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (toggle()->isEnabled() && (name == pressAction() || name == toggleAction()))
+            toggle()->userFlip();
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        return name == pressAction() || name == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList();
+    }
+
+private:
+    ToggleSwitch *toggle() const { return static_cast<ToggleSwitch *>(widget()); }
+};
+
+namespace {
+QAccessibleInterface *accessibleToggleSwitch(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ToggleSwitch") && object && object->isWidgetType())
+        return new ToggleSwitchAccessible(static_cast<ToggleSwitch *>(object));
+    return nullptr;
+}
+} // namespace
+#endif
+
+ToggleSwitch::ToggleSwitch(QWidget *parent) : QWidget(parent)
+{
+#if QT_CONFIG(accessibility)
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(accessibleToggleSwitch); });
+#endif
+    setMinimumSize(20, 30);
+    setFocusPolicy(Qt::StrongFocus);   // a click or Tab, as a button takes it
+}
 
 void ToggleSwitch::setValue(bool on)
 {
     if (on_ != on) {
         on_ = on;
         update();
+#if QT_CONFIG(accessibility)
+        if (QAccessible::isActive()) {
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(this, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+#endif
     }
+}
+
+void ToggleSwitch::userFlip()
+{
+    setValue(!on_);
+    emit clicked();
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent *)
@@ -34,14 +107,53 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
                        body.height() / 2 - 3);
     p.setBrush(on_ ? QColor(Qt::green).darker(120) : QColor(Qt::gray));
     p.drawRoundedRect(lever, 3, 3);
+    // The keyboard's place: the style's focus frame in the margin round the body (some styles
+    // draw it only once the keyboard has moved the focus).
+    if (hasFocus()) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.backgroundColor = palette().color(backgroundRole());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &p, this);
+        p.restore();
+    }
 }
 
 void ToggleSwitch::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
-    setValue(!on_);
-    emit clicked();
+    userFlip();
+}
+
+void ToggleSwitch::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        spaceDown_ = true;
+}
+
+void ToggleSwitch::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    if (event->isAutoRepeat() || !spaceDown_)
+        return;
+    spaceDown_ = false;
+    userFlip();
+}
+
+// Space held while the focus goes elsewhere flips nothing when it is let go.
+void ToggleSwitch::focusOutEvent(QFocusEvent *event)
+{
+    spaceDown_ = false;
+    QWidget::focusOutEvent(event);
 }
 
 // ---- Selector switch ---------------------------------------------------------------------

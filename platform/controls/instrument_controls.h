@@ -1,7 +1,7 @@
 // The program's own instrument controls: toggle switch, selector switch, knob, LED row, numeric
 // LED display, odometer and a flat progress bar. Each paints itself with QPainter. Setters never
 // emit the user signals (clicked, positionChanged, mouseClicked, valueChanged, lampClicked): only
-// the user's mouse acts, as the panels' handlers expect. (The progress bar has no user signals.)
+// the user acts (the mouse; the keyboard on the toggle switch), as the panels' handlers expect. (The progress bar has no user signals.)
 #pragma once
 
 #include <QColor>
@@ -11,7 +11,10 @@
 #include <array>
 #include <cstdint>
 
-// An on/off switch that a click flips; `clicked` follows the flip.
+// An on/off switch that a click flips; `clicked` follows the flip. It takes the focus on a click
+// and on Tab and shows it with the style's focus frame; Space flips it as a click does, when the
+// key is let go (as a button clicks). For assistive tools it is a checkable button whose press
+// and toggle actions flip it the same way.
 class ToggleSwitch : public QWidget {
     Q_OBJECT
 public:
@@ -23,8 +26,15 @@ signals:
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 private:
+    friend class ToggleSwitchAccessible;
+    // The user's flip (a click, Space, an assistive tool's action): the value, then `clicked`.
+    void userFlip();
     bool on_ = false;
+    bool spaceDown_ = false;   // Space went down on the switch and is not yet let go
 };
 
 // A rotary switch with numbered positions (0 .. count-1), each with a caption. A click moves it to

@@ -1,0 +1,10 @@
+// The style's focus frame round a list or text area while it has the focus. The style shows a
+// focused line edit by its frame, but not a list or a read-only text area: an empty list has no
+// current row to mark and a read-only text shows no caret, so Tab would land there unseen. The
+// frame is drawn only with the focus (and, with most styles, only once the keyboard has moved
+// it): without the focus the area looks as before.
+#pragma once
+
+class QAbstractScrollArea;
+
+void ShowFocusFrame(QAbstractScrollArea *area);

@@ -1,0 +1,238 @@
+// Every window as a keyboard user meets it, opened as the program opens it: each control Tab can
+// stop at, on every page of the window's tabs, looks different with the keyboard focus than
+// without; Space on a focused exit switch closes its window as a click on it does; and Up and
+// Down step the address once Tab has put the focus on the address arrows.
+#include "platform/controls/instrument_controls.h"
+#include "platform/controls/tab_rows.h"
+#include "support/panel_harness.h"
+#include "support/program_windows.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ProgramWindow)
+
+namespace {
+
+QString Named(const QWidget *w)
+{
+    const QString type = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    const QWidget *parent = w->parentWidget();
+    while (parent && parent->objectName().isEmpty())
+        parent = parent->parentWidget();
+    return parent ? type + QStringLiteral(" in ") + parent->objectName() : type;
+}
+
+// The controls Tab stops at in `window`, in the order it visits them (Qt's rules: the control
+// takes Tab focus and hands it to no proxy, is shown, enabled and part of the window itself).
+QList<QWidget *> TabStops(QWidget &window)
+{
+    QList<QWidget *> stops;
+    for (QWidget *c = window.nextInFocusChain(); c && c != &window; c = c->nextInFocusChain())
+        if ((c->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !c->focusProxy() && c->window() == &window &&
+            c->isVisible() && c->isEnabled())
+            stops << c;
+    return stops;
+}
+
+// The control grabbed with the focus the keyboard gave it, then without the focus: empty when the
+// two differ, else the fault.
+QString FocusLookFault(QWidget &window, QWidget *c)
+{
+    window.setAttribute(Qt::WA_KeyboardFocusChange);
+    c->setFocus(Qt::TabFocusReason);
+    if (!c->hasFocus())
+        return Named(c) + QStringLiteral(": Tab stops at it but it takes no focus");
+    const QImage focused = c->grab().toImage();
+    c->clearFocus();
+    const QImage plain = c->grab().toImage();
+    return focused == plain ? Named(c) + QStringLiteral(": looks the same with the keyboard focus as without") : QString();
+}
+
+// Every Tab stop of the window on every page of its tab controls (each page made current in
+// turn, as Ctrl+Tab shows it, without the window's own page handlers), then the pages it had.
+QStringList FocusLookFaults(QDialog &window)
+{
+    QStringList faults;
+    QList<QWidget *> seen;
+    const auto lookAtStops = [&] {
+        for (QWidget *c : TabStops(window))
+            if (!seen.contains(c)) {
+                seen << c;
+                if (const QString fault = FocusLookFault(window, c); !fault.isEmpty())
+                    faults << fault;
+            }
+    };
+    lookAtStops();
+    const auto eachPage = [&](auto *tabs, const auto &shown) {
+        if (!tabs->isVisible())
+            return;
+        const QSignalBlocker quiet(tabs);
+        const int was = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page)
+            if (page != was && shown(page)) {
+                tabs->setCurrentIndex(page);
+                lookAtStops();
+            }
+        tabs->setCurrentIndex(was);
+    };
+    for (QTabWidget *tabs : window.findChildren<QTabWidget *>())
+        eachPage(tabs, [tabs](int page) { return tabs->isTabEnabled(page) && tabs->isTabVisible(page); });
+    for (TabRows *tabs : window.findChildren<TabRows *>())
+        eachPage(tabs, [tabs](int page) { return tabs->rowsBar()->isTabEnabled(page) && tabs->isTabVisible(page); });
+    if (seen.isEmpty())
+        faults << QStringLiteral("no Tab stop at all");
+    return faults;
+}
+
+// Makes the window the active one, as it is on the user's screen once shown.
+bool Activate(QDialog &window)
+{
+    if (!window.isActiveWindow()) {
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+    }
+    return window.isActiveWindow();
+}
+
+const ProgramWindow *FindLayout(const QString &window, const QString &model)
+{
+    for (const ProgramWindow &w : ProgramWindowLayouts())
+        if (w.window == window && (model.isEmpty() || w.model == model))
+            return &w;
+    return nullptr;
+}
+
+} // namespace
+
+class TestWindowFocusE2e : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tabStopsShowTheFocus_data()
+    {
+        QTest::addColumn<ProgramWindow>("window");
+        for (const ProgramWindow &w : ProgramWindowLayouts())
+            QTest::newRow(qPrintable(ProgramWindowName(w))) << w;
+    }
+    void tabStopsShowTheFocus()
+    {
+        QFETCH(ProgramWindow, window);
+        PanelHarness h;
+        QStringList faults;
+        bool active = false;
+        const bool opened = LookAtProgramWindow(h, window, [&](QDialog &shown) {
+            active = Activate(shown);
+            if (active)
+                faults = FocusLookFaults(shown);
+        });
+        QVERIFY2(opened, "no window opened");
+        QVERIFY2(active, "the window is not the active one");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The exit switch, given the focus by the keyboard, closes its window on Space as the click on
+    // it does: the same handler runs.
+    void spaceOnExitSwitchCloses_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("exitSwitch");
+        QTest::addColumn<bool>("space");
+        const struct {
+            const char *window, *model, *exitSwitch;
+        } rows[] = {
+            {"frmPW02", "PW02", "tglExit"},    {"frmPW61", "PW61", "tglExit"}, {"frmPW73", "PW73", "Toggle2"},
+            {"frmPW73", "PW93", "Toggle2"},    {"frmDIO", "QL94", "tglExit"},  {"frmQR39EF", "QR39EF-016", "tglExit"},
+            {"frmQL02", "QL02", "Toggle2"},    {"frmQL96", "QL96", "Toggle2"}, {"frmQL90", "QL90", "Toggle2"},
+            {"frmPW73H", "PW73H", "Toggle2"},
+        };
+        for (const auto &r : rows)
+            for (const bool space : {false, true})
+                QTest::addRow("%s %s, %s", r.window, r.model, space ? "Space" : "click")
+                    << QString::fromLatin1(r.window) << QString::fromLatin1(r.model) << QString::fromLatin1(r.exitSwitch)
+                    << space;
+    }
+    void spaceOnExitSwitchCloses()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, model);
+        QFETCH(QString, exitSwitch);
+        QFETCH(bool, space);
+        const ProgramWindow *w = FindLayout(window, model);
+        QVERIFY(w);
+        PanelHarness h;
+        bool found = false, focused = false, closed = false;
+        const bool opened = LookAtProgramWindow(h, *w, [&](QDialog &shown) {
+            auto *toggle = shown.findChild<ToggleSwitch *>(exitSwitch);
+            found = toggle && Activate(shown);
+            if (!found)
+                return;
+            if (space) {
+                // Tab reaches it: the focus comes from the control before it in the chain.
+                QWidget *before = toggle->previousInFocusChain();
+                while (before != toggle && !((before->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+                                             !before->focusProxy() && before->isVisible() && before->isEnabled()))
+                    before = before->previousInFocusChain();
+                before->setFocus(Qt::TabFocusReason);
+                if (before != toggle)
+                    QTest::keyClick(before, Qt::Key_Tab);
+                focused = toggle->hasFocus();
+                if (focused)
+                    QTest::keyClick(toggle, Qt::Key_Space);
+            } else {
+                focused = true;
+                QTest::mouseClick(toggle, Qt::LeftButton);
+            }
+            closed = !shown.isVisible();
+        });
+        QVERIFY2(opened, "no window opened");
+        QVERIFY2(found, "no exit switch, or the window is not active");
+        QVERIFY2(focused, "Tab does not reach the exit switch");
+        QVERIFY2(closed, "the window stays open");
+    }
+
+    // Tab out of the address box puts the focus on its arrows; Up then raises the address by one
+    // and Down lowers it, as the arrows' halves do.
+    void addressArrowKeys_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("digital I/O") << "frmDIO";
+        QTest::newRow("analog input") << "frmAI";
+        QTest::newRow("analog input QL79") << "frmAI QL79";
+        QTest::newRow("serial analog output") << "frmQL02";
+    }
+    void addressArrowKeys()
+    {
+        QFETCH(QString, window);
+        const ProgramWindow *w = FindLayout(window.section(QLatin1Char(' '), 0, 0), window.section(QLatin1Char(' '), 1, 1));
+        QVERIFY(w);
+        PanelHarness h;
+        QStringList seen;
+        bool tabbed = false;
+        const bool opened = LookAtProgramWindow(h, *w, [&](QDialog &shown) {
+            auto *arrows = shown.findChild<QWidget *>(QStringLiteral("updownAddress"));
+            auto *box = shown.findChild<QLineEdit *>(QStringLiteral("txtAddress"));
+            QVERIFY(arrows && box && Activate(shown));
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, Qt::Key_Tab);
+            tabbed = arrows->hasFocus();
+            seen << box->text().trimmed();
+            for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down}) {
+                QTest::keyClick(arrows, key);
+                seen << box->text().trimmed();
+            }
+        });
+        QVERIFY2(opened, "no window opened");
+        QVERIFY2(tabbed, "Tab out of the address box does not reach the arrows");
+        QCOMPARE(seen, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0")}));
+    }
+};
+
+QTEST_MAIN(TestWindowFocusE2e)
+#include "test_window_focus_e2e.moc"
