@@ -424,6 +424,11 @@ private slots:
             b.c<QLineEdit>("txtMax", 1)->setText(QStringLiteral(" "));
             b.c<QPushButton>("cmdCountSetting")->click();
             QCOMPARE(b.sentSinceMark(), QStringList{});
+            QCOMPARE(b.prompts(), QStringList{NumberNeededText()});
+            b.h.env.boxes.clear();
+            b.c<QLineEdit>("txtMax", 1)->setText(QStringLiteral("4294967296"));
+            b.c<QPushButton>("cmdCountSetting")->click();
+            QCOMPARE(b.sentSinceMark(), QStringList{});
             QCOMPARE(b.prompts(), QStringList{"Please Enter a number between -2147483648 and 4294967295 !"});
         });
         QCOMPARE(b.counter.state().maximum[0], 0xFFFFFFFFu);
