@@ -452,6 +452,9 @@ private slots:
         QTest::newRow("set text refused") << false << "abc" << "" << "abc" << true;
         QTest::newRow("unload 65536") << true << "65536" << "~0130FFFF" << "65535" << false;
         QTest::newRow("unload 100") << true << "100" << "~01300064" << "100" << false;
+        // A box that holds no number still releases the watchdog at unload, with no time-out.
+        QTest::newRow("unload 1e1 releases with 0000") << true << "1e1" << "~01300000" << "1e1" << false;
+        QTest::newRow("set 1e1 refused") << false << "1e1" << "" << "1e1" << true;
     }
     void watchdogTimeout()
     {

@@ -286,15 +286,15 @@ void monitor::eepromWrite()
         ReadTypedWholeNumber(driver_, eppaddrText->text(), AppTitle(), BoxIcon::None);
     const std::optional<long long> value =
         address ? ReadTypedHexNumber(driver_, eppdataText->text(), AppTitle(), BoxIcon::None) : std::nullopt;
-    if (!address || !value) {
-        // refused above: nothing sent in this step
-    } else if (*address >= 0 && *address < kEepromSize && *value >= 0 && *value <= 0xFF) {
-        if (const int16_t code = exchange("~" + aa() + "E1" + hexDigits(*address, 2) + hexDigits(*value, 2));
-            code != 0)
-            reportFailure(code);
-    } else {
-        box(AppTitle(), QStringLiteral("Address must in the range 0 to 31 and Data must in rage 00 to FF !! "),
-            BoxIcon::None);
+    if (address && value) {
+        if (*address >= 0 && *address < kEepromSize && *value >= 0 && *value <= 0xFF) {
+            if (const int16_t code = exchange("~" + aa() + "E1" + hexDigits(*address, 2) + hexDigits(*value, 2));
+                code != 0)
+                reportFailure(code);
+        } else {
+            box(AppTitle(), QStringLiteral("Address must in the range 0 to 31 and Data must in rage 00 to FF !! "),
+                BoxIcon::None);
+        }
     }
     if (const int16_t code = exchange("~" + aa() + "E3"); code != 0)
         reportFailure(code);
