@@ -263,7 +263,9 @@ private slots:
         QTest::addColumn<int>("modeAfter");
         const QStringList set{"Alarm Mode", "Low Alarm Limit Value", "High Alarm Limit Value"};
         QTest::newRow("momentary") << "QL59" << 0 << 1 << "-2.5" << " 7 " << set << true << 1;
-        QTest::newRow("latch") << "QL59" << 0 << 2 << "1e1" << "20" << set << true << 2;
+        QTest::newRow("latch") << "QL59" << 0 << 2 << "10" << "20" << set << true << 2;
+        QTest::newRow("low 1e1 is no number") << "QL59" << 0 << 2 << "1e1" << "20" << QStringList{"Low Alarm Value:"} << false << 0;
+        QTest::newRow("high 2.75 not rounded") << "QL59" << 0 << 1 << "-1" << "2.75" << set << true << 1;
         QTest::newRow("disable") << "QL59" << 2 << 0 << "x" << "y" << QStringList{"Alarm Disabled"} << true << 0;
         QTest::newRow("low not a number") << "QL59" << 0 << 2 << "1.5x" << "20" << QStringList{"Low Alarm Value:"} << false << 0;
         QTest::newRow("high empty") << "QL59" << 0 << 1 << "1.5" << "" << QStringList{"High Alarm Value:"} << false << 0;

@@ -4,6 +4,7 @@
 // and the temperature display.
 #include "core/globals.h"
 #include "panels/analog_input/analog_input_panel.h"
+#include "panels/kit/typed_number.h"
 #include "sim/sim_analog.h"
 #include "sim/sim_config.h"
 #include "support/panel_harness.h"
@@ -261,8 +262,17 @@ private slots:
                 b.h.control<QComboBox>("cboMultiInput", 1)->setCurrentIndex(7);
             b.box(box)->setText(text);
             b.click(button);
-            QVERIFY(b.outOfRangeBox(QStringLiteral("Setting ") + model.left(4)));
             QCOMPARE(b.h.boxes().size(), 1);
+            // A text that is no number is asked for again as a number; a number beyond the
+            // limits gets the range box.
+            const bool number = text == QLatin1String("40.5") || text.startsWith(QLatin1Char('-')) ||
+                                text == QLatin1String("12.8") || text == QLatin1String("41");
+            if (number) {
+                QVERIFY(b.outOfRangeBox(QStringLiteral("Setting ") + model.left(4)));
+            } else {
+                QCOMPARE(b.h.boxes()[0].prompt, NumberNeededText());
+                QCOMPARE(b.h.boxes()[0].title, QStringLiteral("Setting ") + model.left(4));
+            }
             QVERIFY(b.h.frames().empty());
         });
         b.h.closeAfterPasses(2);

@@ -2,6 +2,7 @@
 // when the panel stays open, and how the record, list row and address box follow.
 #include "core/globals.h"
 #include "panels/analog_input/analog_input_panel.h"
+#include "panels/kit/typed_number.h"
 #include "sim/sim_config.h"
 #include "support/panel_harness.h"
 
@@ -192,17 +193,21 @@ private slots:
     {
         QTest::addColumn<int>("foundBy");
         QTest::addColumn<QString>("text");
-        QTest::newRow("300") << 0 << "300";
-        QTest::newRow("-1") << 0 << "-1";
-        QTest::newRow("abc") << 0 << "abc";
-        QTest::newRow("12.5") << 0 << "12.5";
-        QTest::newRow("Modbus 0 (broadcast)") << 1 << "0";
-        QTest::newRow("Modbus 250 (reserved)") << 1 << "250";
+        QTest::addColumn<QString>("prompt");
+        const QString range = QStringLiteral("The Module Address > 255, Enter again !");
+        QTest::newRow("300") << 0 << "300" << range;
+        QTest::newRow("-1") << 0 << "-1" << range;
+        QTest::newRow("255.5 rounds to 256") << 0 << "255.5" << range;
+        QTest::newRow("abc") << 0 << "abc" << NumberNeededText();
+        QTest::newRow("12.5x") << 0 << "12.5x" << NumberNeededText();
+        QTest::newRow("Modbus 0 (broadcast)") << 1 << "0" << range;
+        QTest::newRow("Modbus 250 (reserved)") << 1 << "250" << range;
     }
     void badAddress()
     {
         QFETCH(int, foundBy);
         QFETCH(QString, text);
+        QFETCH(QString, prompt);
         Bench b(QStringLiteral("QL73"), static_cast<int16_t>(foundBy), 0x0A);
         b.h.atPass(1, [&] {
             b.h.frames().clear();
@@ -211,7 +216,7 @@ private slots:
             b.click();
             QVERIFY(b.h.frames().empty());
             QCOMPARE(b.h.boxes().size(), 1);
-            QCOMPARE(b.h.boxes()[0].prompt, QStringLiteral("The Module Address > 255, Enter again !"));
+            QCOMPARE(b.h.boxes()[0].prompt, prompt);
             QCOMPARE(b.h.boxes()[0].title, QStringLiteral("QL73"));
             QCOMPARE(b.h.boxes()[0].icon, BoxIcon::Critical);
         });

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "panels/analog_output_counter/counter_panel.h"
 #include "panels/install.h"
+#include "panels/kit/typed_number.h"
 #include "platform/seams.h"
 #include "sim/sim_config.h"
 #include "sim/sim_counter_module.h"
@@ -361,11 +362,13 @@ private slots:
         QTest::newRow("mode 1, latch") << 1 << 2 << -1 << "-1"
                                        << QStringList{"@01HI0FFFFFFFF", "@01HI100000007", "@01EA4C", "@01RH0", "@01RH1"} << ok
                                        << 2 << -1 << "4294967295";
-        QTest::newRow("mode 1, no selection sends disable") << 1 << -1 << -1 << "12abc"
+        QTest::newRow("mode 1, no selection sends disable") << 1 << -1 << -1 << "12"
                                                             << QStringList{"@01HI00000000C", "@01HI100000007", "@01EA00", "@01RH0", "@01RH1"}
                                                             << ok << 0 << -1 << "12";
         const QStringList refused{"Please Enter a number between -2147483648 and 4294967295 !"};
-        QTest::newRow("blank limit refused") << 0 << 1 << 1 << "" << QStringList{} << refused << 1 << 1 << "";
+        QTest::newRow("blank limit refused") << 0 << 1 << 1 << "" << QStringList{} << QStringList{NumberNeededText()} << 1 << 1 << "";
+        QTest::newRow("12abc refused") << 1 << -1 << -1 << "12abc" << QStringList{} << QStringList{NumberNeededText()} << -1 << -1
+                                       << "12abc";
         QTest::newRow("limit past 32 bits refused") << 0 << 1 << 1 << "4294967296" << QStringList{} << refused << 1 << 1 << "4294967296";
         QTest::newRow("limit below 32 bits refused") << 0 << 1 << 1 << "-2147483649" << QStringList{} << refused << 1 << 1 << "-2147483649";
     }
@@ -455,6 +458,11 @@ private slots:
             b.h.env.boxes.clear();
             b.mark = b.h.frames().size();
             b.c<QLineEdit>("txtMax", 1)->setText(QStringLiteral(" "));
+            b.c<QPushButton>("cmdCountSetting")->click();
+            QCOMPARE(b.sentSinceMark(), QStringList{});
+            QCOMPARE(b.prompts(), QStringList{NumberNeededText()});
+            b.h.env.boxes.clear();
+            b.c<QLineEdit>("txtMax", 1)->setText(QStringLiteral("4294967296"));
             b.c<QPushButton>("cmdCountSetting")->click();
             QCOMPARE(b.sentSinceMark(), QStringList{});
             QCOMPARE(b.prompts(), QStringList{"Please Enter a number between -2147483648 and 4294967295 !"});
@@ -723,7 +731,9 @@ private slots:
             QCOMPARE(int(b.h.record(0).Address), int(Val(address)));
         }
         if (sent.isEmpty())
-            QVERIFY(b.prompts().first().startsWith(QStringLiteral("Please Enter an address between 0 and 255")));
+            QCOMPARE(b.prompts().first(), address == QLatin1String("x")
+                                              ? NumberNeededText()
+                                              : QStringLiteral("Please Enter an address between 0 and 255 !"));
     }
 
     // The module takes "%" but keeps its address: the name query at the new address fails, so

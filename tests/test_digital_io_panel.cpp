@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "panels/digital_io/digital_io_panel.h"
 #include "panels/install.h"
+#include "panels/kit/typed_number.h"
 #include "panels/kit/up_down_arrows.h"
 #include "sim/inprocess_line.h"
 #include "sim/sim_config.h"
@@ -487,7 +488,9 @@ private slots:
             QCOMPARE(s.isEmpty() ? QString() : s.front(), firstSent);
             if (address == QLatin1String("300") || address == QLatin1String("abc")) {
                 QCOMPARE(b.h.boxes().size(), 1);
-                QCOMPARE(b.h.boxes()[0].prompt, QStringLiteral("The Module Address > 255, Enter again !"));
+                QCOMPARE(b.h.boxes()[0].prompt, address == QLatin1String("abc")
+                                                    ? NumberNeededText()
+                                                    : QStringLiteral("The Module Address > 255, Enter again !"));
             }
             if (address == QLatin1String("20")) {
                 QVERIFY(s.contains(QStringLiteral("$14M")));

@@ -339,7 +339,7 @@ private slots:
         r.f.h.atPass(1, [&] {
             log.calls.clear();
             qobject_cast<QComboBox *>(control(QStringLiteral("cmb%1AlarmType").arg(side), 1))->setCurrentIndex(2);
-            qobject_cast<QLineEdit *>(control(QStringLiteral("txt%1AlarmValue").arg(side), 1))->setText(QStringLiteral("12.5abc"));
+            qobject_cast<QLineEdit *>(control(QStringLiteral("txt%1AlarmValue").arg(side), 1))->setText(QStringLiteral("12.5"));
             qobject_cast<QRadioButton *>(control(QStringLiteral("opt%1DoMap").arg(side), 3))->click();
             qobject_cast<QComboBox *>(control(QStringLiteral("cmb%1Slot").arg(side), 1))->setCurrentIndex(3);
             qobject_cast<QComboBox *>(control(QStringLiteral("cmb%1Channel").arg(side), 1))->setCurrentIndex(10);

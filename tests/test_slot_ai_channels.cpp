@@ -186,7 +186,7 @@ private slots:
         u.f.h.atPass(1, [&] {
             u.f.h.control<TabRows>(QStringLiteral("SSTab1"))->setCurrentIndex(kChannel + 1);
             u.c<QComboBox>("cmbHighAlarmType", kChannel)->setCurrentIndex(2);
-            u.c<QLineEdit>("txtHighAlarmValue", kChannel)->setText(QStringLiteral("12.5 V"));
+            u.c<QLineEdit>("txtHighAlarmValue", kChannel)->setText(QStringLiteral("12.5"));
             u.c<QRadioButton>("optHighDoMap", 2 * kChannel + 1)->click();
             u.c<QComboBox>("cmbHighSlot", kChannel)->setCurrentIndex(4);
             u.c<QComboBox>("cmbHighChannel", kChannel)->setCurrentIndex(9);

@@ -3,6 +3,7 @@
 // failures of a pass, Run, Stop and the tab switches on one loop, the configuration setting, the
 // cold-junction frame with its inferred offset, the offset buttons and the offset setting.
 #include "core/globals.h"
+#include "panels/kit/typed_number.h"
 #include "panels/slot_analog_input/slot_ai_install.h"
 #include "panels/slot_analog_input/slot_ai_panel.h"
 #include "sim/inprocess_line.h"
@@ -664,7 +665,8 @@ private slots:
         QTest::newRow("-2.25") << "-2.25" << QByteArray() << QStringList{"+0000", "-00E1"} << "Setting OK!!" << -225;
         QTest::newRow("40") << "40" << QByteArray() << QStringList{"+0000", "+0FA0"} << "Setting OK!!" << 4000;
         QTest::newRow("refused") << "1.5" << QByteArray("?01") << QStringList{"+0000", "+0096"} << "Error code: 12" << 0;
-        QTest::newRow("no number") << "abc" << QByteArray() << QStringList{} << "Offset value is out of range!!" << 150;
+        QTest::newRow("no number") << "abc" << QByteArray() << QStringList{} << NumberNeededText() << 150;
+        QTest::newRow("number then text") << "1.5x" << QByteArray() << QStringList{} << NumberNeededText() << 150;
         QTest::newRow("beyond 40") << "40.01" << QByteArray() << QStringList{} << "Offset value is out of range!!" << 150;
         QTest::newRow("below -40") << "-40.5" << QByteArray() << QStringList{} << "Offset value is out of range!!" << 150;
     }

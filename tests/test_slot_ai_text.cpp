@@ -109,7 +109,8 @@ private slots:
         QTest::addColumn<bool>("isNumber");
         QTest::addColumn<float>("value");
         QTest::newRow("signed") << "-2.25" << true << -2.25f;
-        QTest::newRow("leading blanks, trailing text") << "  +1.5 C" << true << 1.5f;
+        QTest::newRow("blanks around") << "  +1.5 " << true << 1.5f;
+        QTest::newRow("trailing text") << "  +1.5 C" << false << 0.0f;
         QTest::newRow("point first") << ".5" << true << 0.5f;
         QTest::newRow("empty") << "" << false << 0.0f;
         QTest::newRow("letters") << "abc" << false << 0.0f;

@@ -3,6 +3,7 @@
 // order, call-site flags and pauses by panel profile, the three calls of a setting with their
 // elements and reports, typed limits, clear latch and the lamps.
 #include "core/globals.h"
+#include "panels/kit/typed_number.h"
 #include "panels/slot_analog_input/alarm_frame.h"
 #include "platform/pord.h"
 #include "platform/riz00_slot.h"
@@ -286,7 +287,7 @@ private slots:
 
         // Enabled map: slot 5, channel 11.
         s.type->setCurrentIndex(2);
-        s.limit->setText(QStringLiteral("12.5abc"));
+        s.limit->setText(QStringLiteral(" 12.5 "));
         s.mapEnable->setChecked(true);
         s.slot->setCurrentIndex(5);
         s.channel->setCurrentIndex(11);
@@ -319,6 +320,30 @@ private slots:
         QCOMPARE(f.calls[2].target, 100);
         QCOMPARE(f.calls[2].output, 11);
         QCOMPARE(module.outputSlot, -1);
+    }
+
+    // A limit that is not a number in full is asked for again as a number; nothing is sent.
+    void limitNotANumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("number then text") << "12.5abc";
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("empty") << "";
+        QTest::newRow("exponent") << "1e1";
+    }
+    void limitNotANumber()
+    {
+        QFETCH(QString, typed);
+        Fixture f(AlarmProfile::pw73(), 3);
+        AlarmFrame::Side &s = f.frames[2]->side(true);
+        s.type->setCurrentIndex(2);
+        s.limit->setText(typed);
+        f.calls.clear();
+        f.env.boxes.clear();
+        QTest::mouseClick(s.setting, Qt::LeftButton);
+        QCOMPARE(static_cast<int>(f.calls.size()), 0);
+        QCOMPARE(f.env.boxes.boxes.size(), 1);
+        QCOMPARE(f.env.boxes.boxes[0].prompt, NumberNeededText());
     }
 
     // How a setting reports, by profile, when every call succeeds and when one fails: the failing

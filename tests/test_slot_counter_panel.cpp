@@ -3,6 +3,7 @@
 // unreadable reply), a channel whose mode read failed, counter displays, reset and factory
 // settings.
 #include "panels/analog_output_counter/slot_counter_panel.h"
+#include "panels/kit/typed_number.h"
 #include "platform/controls/instrument_controls.h"
 #include "sim/sim_digital.h"
 #include "support/slider_mouse.h"
@@ -224,6 +225,8 @@ private slots:
         QTest::newRow("0") << "0" << "" << true << " 300";
         QTest::newRow("65536") << "65536" << "" << true << " 300";
         QTest::newRow("not a number") << "abc" << "" << true << " 300";
+        QTest::newRow("number then text") << "12abc" << "" << true << " 300";
+        QTest::newRow("2.6 rounds to 3") << "2.6" << "$01S0C4000003\r" << false << "00003";
         QTest::newRow("empty") << "" << "" << false << "";
     }
     void filterEntry()
@@ -251,7 +254,8 @@ private slots:
         QCOMPARE(filterWrites, sent.isEmpty() ? QStringList() : QStringList{sent});
         QCOMPARE(f.h.boxes().size(), box ? 1 : 0);
         if (box) {
-            QCOMPARE(f.h.boxes()[0].prompt, QStringLiteral("Input Data Out Of Range!!!"));
+            QCOMPARE(f.h.boxes()[0].prompt, typed.endsWith(QLatin1String("abc")) ? NumberNeededText()
+                                                                                 : QStringLiteral("Input Data Out Of Range!!!"));
             QCOMPARE(f.h.boxes()[0].title, QStringLiteral("Setting PW96"));
             QCOMPARE(f.h.env.boxes.beeps, 1);
         }

@@ -4,6 +4,7 @@
 #include "panels/digital_io/board_panels.h"
 #include "panels/digital_io/watchdog_board_panel.h"
 #include "panels/install.h"
+#include "panels/kit/typed_number.h"
 #include "platform/controls/instrument_controls.h"
 #include "sim/sim_watchdog_board.h"
 #include "support/module_fixture.h"
@@ -217,7 +218,17 @@ private slots:
         QTest::newRow("write 1ff refused") << true << "5" << "1ff" << QStringList{"~01E2", "~01E3"} << writeRange << "1FF";
         QTest::newRow("write address 32") << true << "32" << "0A" << QStringList{"~01E2", "~01E3"} << writeRange << "0A";
         QTest::newRow("write address -1") << true << "-1" << "0A" << QStringList{"~01E2", "~01E3"} << writeRange << "0A";
-        QTest::newRow("write not hexadecimal") << true << "5" << "zz" << QStringList{"~01E2", "~01E3"} << writeRange << "ZZ";
+        QTest::newRow("write not hexadecimal") << true << "5" << "zz" << QStringList{"~01E2", "~01E3"} << HexNumberNeededText()
+                                               << "ZZ";
+        QTest::newRow("write empty byte") << true << "5" << "" << QStringList{"~01E2", "~01E3"} << HexNumberNeededText() << "";
+        QTest::newRow("write three digits within range") << true << "5" << "00a" << QStringList{"~01E2", "~01E1050A", "~01E3"}
+                                                         << "" << "00A";
+        QTest::newRow("write at address 2.6 goes to 3") << true << "2.6" << "0a" << QStringList{"~01E2", "~01E1030A", "~01E3"}
+                                                        << "" << "0A";
+        QTest::newRow("write address x7 refused") << true << "x7" << "0A" << QStringList{"~01E2", "~01E3"} << NumberNeededText()
+                                                  << "0A";
+        QTest::newRow("read address x7 refused") << false << "x7" << "00" << QStringList{} << NumberNeededText() << "00";
+        QTest::newRow("read empty address refused") << false << "" << "00" << QStringList{} << NumberNeededText() << "00";
     }
     void eeprom()
     {
@@ -441,6 +452,9 @@ private slots:
         QTest::newRow("set text refused") << false << "abc" << "" << "abc" << true;
         QTest::newRow("unload 65536") << true << "65536" << "~0130FFFF" << "65535" << false;
         QTest::newRow("unload 100") << true << "100" << "~01300064" << "100" << false;
+        // A box that holds no number still releases the watchdog at unload, with no time-out.
+        QTest::newRow("unload 1e1 releases with 0000") << true << "1e1" << "~01300000" << "1e1" << false;
+        QTest::newRow("set 1e1 refused") << false << "1e1" << "" << "1e1" << true;
     }
     void watchdogTimeout()
     {

@@ -35,11 +35,10 @@ namespace ai_alarm {
 
 std::optional<float> LimitFromText(const QString &text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > 3.4e38)
+    const std::optional<double> v = TypedNumber(text);
+    if (!v || std::fabs(*v) > 3.4e38)
         return std::nullopt;
-    return static_cast<float>(v);
+    return static_cast<float>(*v);
 }
 
 } // namespace ai_alarm

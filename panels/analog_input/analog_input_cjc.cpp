@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <cstdlib>
 #include <span>
 
@@ -197,15 +196,14 @@ void frmAI::StepOffsetBox(QLineEdit *box, int direction, float low, float high, 
 // shows the box and gives false.
 bool frmAI::TypedOffset(const QString &text, float low, float high, float &value)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-    bool ok = number.match(text).hasMatch();
-    if (ok) {
-        value = static_cast<float>(Val(text));
-        ok = value >= low && value <= high;
-    }
+    const QString title = QStringLiteral("Setting ") + module_.model.left(4);
+    const std::optional<double> number = ReadTypedNumber(driver_, text, title, BoxIcon::Critical);
+    if (!number)
+        return false;
+    value = static_cast<float>(*number);
+    const bool ok = value >= low && value <= high;
     if (!ok)
-        driver_.box(QStringLiteral("Setting ") + module_.model.left(4), QStringLiteral("Offset value is out of range!!"),
-                    BoxIcon::Critical, BoxButtons::Ok);
+        driver_.box(title, QStringLiteral("Offset value is out of range!!"), BoxIcon::Critical, BoxButtons::Ok);
     return ok;
 }
 

@@ -56,15 +56,14 @@ QLabel *caption(QWidget *parent, const QString &name, const QString &text, int l
     return x;
 }
 
-// A box's text as a single-precision number; false unless the whole text (spaces around it
-// aside) is one finite number.
+// A box's text as a single-precision number; false unless it is a typed number
+// (panels/kit/typed_number.h) within the single-precision range.
 bool NumberInFull(const QString &text, float &value)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+    const std::optional<double> v = TypedNumber(text);
+    if (!v || std::fabs(*v) > std::numeric_limits<float>::max())
         return false;
-    value = static_cast<float>(v);
+    value = static_cast<float>(*v);
     return true;
 }
 

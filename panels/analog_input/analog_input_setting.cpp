@@ -54,10 +54,12 @@ int RangeTypeCode(const QString &m, const QString &suffix, int index)
 bool frmAI::SettingAddress(int &address)
 {
     const bool modbus = st_.PanelFoundBy == 1;
-    bool ok = false;
-    const int value = c<QLineEdit>(QStringLiteral("txtAddress"))->text().trimmed().toInt(&ok, 10);
-    if (ok && value >= (modbus ? 1 : 0) && value <= (modbus ? 247 : 255)) {
-        address = value;
+    const std::optional<long long> value = ReadTypedWholeNumber(
+        driver_, c<QLineEdit>(QStringLiteral("txtAddress"))->text(), module_.model, BoxIcon::Critical);
+    if (!value)
+        return false;
+    if (*value >= (modbus ? 1 : 0) && *value <= (modbus ? 247 : 255)) {
+        address = static_cast<int>(*value);
         return true;
     }
     driver_.box(module_.model, QStringLiteral("The Module Address > 255, Enter again !"), BoxIcon::Critical,

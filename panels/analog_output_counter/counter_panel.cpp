@@ -77,20 +77,6 @@ void ShowOutputPicture(QLabel &label, const QString &fileName)
     label.setProperty("picture", fileName);
 }
 
-std::optional<double> LeadingNumber(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    if (i < text.size() && text.at(i) == QLatin1Char('.'))
-        ++i;
-    if (i >= text.size() || !text.at(i).isDigit() || text.at(i).unicode() > 127)
-        return std::nullopt;
-    return Val(text);
-}
-
 } // namespace counter_panel
 
 using counter_panel::ShowOutputPicture;
@@ -123,6 +109,17 @@ void frmQL96::refuseEntry(const QString &prompt)
 {
     messageBoxes().beep();
     driver_.box(AppTitle(), prompt, BoxIcon::Exclamation, BoxButtons::Ok);
+}
+
+bool frmQL96::numbersTyped(std::initializer_list<const QLineEdit *> boxes)
+{
+    for (const QLineEdit *box : boxes) {
+        if (!TypedNumber(box->text())) {
+            refuseEntry(NumberNeededText());
+            return false;
+        }
+    }
+    return true;
 }
 
 void frmQL96::load()

@@ -47,9 +47,6 @@ protected:
 // the file name shown.
 void ShowOutputPicture(QLabel &label, const QString &fileName);
 
-// The number at the start of a text (as Val), or nothing when the text does not start with one.
-std::optional<double> LeadingNumber(const QString &text);
-
 } // namespace counter_panel
 
 class frmQL96 : public PanelWindow {
@@ -122,6 +119,8 @@ private:
     // Boxes: the configuration result box of the panel, and the refusal of a typed entry.
     void showResult(int kind, const QString &prompt, int code);
     void refuseEntry(const QString &prompt);
+    // True when every box holds a number (panels/kit/typed_number.h); else the refusal box.
+    bool numbersTyped(std::initializer_list<const QLineEdit *> boxes);
     // A counter/frequency library operation with the panel's eight leading arguments.
     template <class Operation, class... Args>
     int16_t call(Operation operation, Args &&...args)

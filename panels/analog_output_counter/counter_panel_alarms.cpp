@@ -31,7 +31,7 @@ void selectIfListed(QComboBox &list, int index)
 // as that number minus 4294967296. Nothing for a text without a number or out of range.
 std::optional<int32_t> typedWord(const QLineEdit &box)
 {
-    const std::optional<double> number = counter_panel::LeadingNumber(box.text());
+    const std::optional<double> number = TypedNumber(box.text());
     if (!number)
         return std::nullopt;
     const long long whole = RoundHalfEven(*number);
@@ -150,6 +150,8 @@ void frmQL96::selMode_MouseClick()
 
 void frmQL96::cmdAlarmSetting_Click()
 {
+    if (!numbersTyped({txtLimit[0], txtLimit[1]}))
+        return;
     std::array<int32_t, 2> limits{};
     for (int n = 0; n < 2; ++n) {
         const std::optional<int32_t> word = typedWord(*txtLimit[n]);
@@ -208,6 +210,8 @@ void frmQL96::cmdCountSetting_Click()
 {
     std::array<int32_t, 2> maximum{};
     std::array<int32_t, 2> preset{};
+    if (!numbersTyped({txtMax[0], txtPreset[0], txtMax[1], txtPreset[1]}))
+        return;
     for (int n = 0; n < 2; ++n) {
         const std::optional<int32_t> m = typedWord(*txtMax[n]);
         const std::optional<int32_t> p = typedWord(*txtPreset[n]);

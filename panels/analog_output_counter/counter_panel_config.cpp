@@ -71,9 +71,13 @@ void frmQL96::settingCmd_Click()
 {
     const int maximum = ModuleProtocol == 1 ? 247 : 255;
     const int minimum = ModuleProtocol == 1 ? 1 : 0;
-    const std::optional<double> typed = counter_panel::LeadingNumber(txtAddress->text());
-    const long long address = typed ? RoundHalfEven(*typed) : -1;
-    if (!typed || address < minimum || address > maximum) {
+    const std::optional<long long> typed = TypedWholeNumber(txtAddress->text());
+    if (!typed) {
+        refuseEntry(NumberNeededText());
+        return;
+    }
+    const long long address = *typed;
+    if (address < minimum || address > maximum) {
         refuseEntry(QStringLiteral("Please Enter an address between %1 and %2 !").arg(minimum).arg(maximum));
         return;
     }

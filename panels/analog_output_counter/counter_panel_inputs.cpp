@@ -29,7 +29,7 @@ QString levelText(float volts)
 // A typed width: a whole number of microseconds the five-digit field carries.
 std::optional<int32_t> typedWidth(const QLineEdit &box)
 {
-    const std::optional<double> number = counter_panel::LeadingNumber(box.text());
+    const std::optional<double> number = TypedNumber(box.text());
     if (!number || *number != std::floor(*number) || *number < 0 || *number > kMaxWidthUs)
         return std::nullopt;
     return static_cast<int32_t>(*number);
@@ -37,7 +37,7 @@ std::optional<int32_t> typedWidth(const QLineEdit &box)
 
 std::optional<float> typedLevel(const QLineEdit &box)
 {
-    const std::optional<double> number = counter_panel::LeadingNumber(box.text());
+    const std::optional<double> number = TypedNumber(box.text());
     if (!number)
         return std::nullopt;
     const auto volts = static_cast<float>(*number);
@@ -141,6 +141,8 @@ void frmQL96::optFilter_Click(int index)
 
 void frmQL96::cmdFilterSetting_Click()
 {
+    if (!numbersTyped({txtLowLevelMin, txtHighLevelMin, txtLLevel, txtHLevel}))
+        return;
     const std::optional<int32_t> lowWidth = typedWidth(*txtLowLevelMin);
     const std::optional<int32_t> highWidth = typedWidth(*txtHighLevelMin);
     if (!lowWidth || !highWidth) {
@@ -165,6 +167,8 @@ void frmQL96::cmdResetFilter_Click()
 
 void frmQL96::levelEntry(QLineEdit &box, Knob &knob)
 {
+    if (!numbersTyped({&box}))
+        return;
     const std::optional<float> volts = typedLevel(box);
     if (!volts) {
         refuseEntry(kLevelPrompt);

@@ -12,19 +12,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 
 namespace {
 
 QString Hex2(int value) { return QString::number(value & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0')); }
-
-// True when the text starts with a number (blanks, an optional sign, digits or a point and digits).
-bool StartsWithNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d|\\.\\d)"));
-    return number.match(text).hasMatch();
-}
 
 } // namespace
 
@@ -38,8 +30,12 @@ bool SerialAoPanel::settingInputs(int &address, int &baudIndex, int &rangeIndex)
 {
     const int low = ModuleProtocol == 1 ? 1 : 0;
     const int high = ModuleProtocol == 1 ? 247 : 255;
-    const QString text = txtAddress->text();
-    const long long value = StartsWithNumber(text) ? RoundHalfEven(Val(text)) : -1;
+    const std::optional<long long> typed = TypedWholeNumber(txtAddress->text());
+    if (!typed) {
+        refuse(NumberNeededText());
+        return false;
+    }
+    const long long value = *typed;
     if (value < low || value > high) {
         refuse(QStringLiteral("The address must be a number from %1 to %2.").arg(low).arg(high));
         return false;

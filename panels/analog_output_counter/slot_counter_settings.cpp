@@ -174,15 +174,16 @@ void frmPW96::EnterFilterValue(int n)
     const QString text = c.filterText->text();
     if (text.isEmpty())
         return;
-    const double value = Val(text);
-    if (value < 1 || value > kMaxFilterEntry) {
+    const std::optional<double> value = TypedNumber(text);
+    if (!value || *value < 1 || *value > kMaxFilterEntry) {
         messageBoxes().beep();
-        driver_.box(QStringLiteral("Setting ") + module_.model.left(4), QStringLiteral("Input Data Out Of Range!!!"),
-                    BoxIcon::Critical, BoxButtons::Ok);
+        driver_.box(QStringLiteral("Setting ") + module_.model.left(4),
+                    value ? QStringLiteral("Input Data Out Of Range!!!") : NumberNeededText(), BoxIcon::Critical,
+                    BoxButtons::Ok);
         c.filterText->setText(Str(FilterValue[i]));
         return;
     }
-    const auto number = static_cast<int32_t>(RoundHalfEven(value));
+    const auto number = static_cast<int32_t>(RoundHalfEven(*value));
     {
         const QSignalBlocker block(c.filterSlider);
         c.filterSlider->setValue(number);

@@ -24,15 +24,18 @@ QString twoHex(int value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16,
 void frmDIO::cmdSetting_Click()
 {
     // 1. The address must be a whole number in the protocol's range.
-    bool whole = false;
-    const int address = txtAddress->text().trimmed().toInt(&whole, 10);
+    const std::optional<long long> typed =
+        ReadTypedWholeNumber(driver_, txtAddress->text(), modelName_, BoxIcon::Critical);
+    if (!typed)
+        return;
     const int lowest = PanelFoundBy == 1 ? 1 : 0;
     const int highest = PanelFoundBy == 1 ? 247 : 255;
-    if (!whole || address < lowest || address > highest) {
+    if (*typed < lowest || *typed > highest) {
         driver_.box(modelName_, QStringLiteral("The Module Address > 255, Enter again !"), BoxIcon::Critical,
                     BoxButtons::Ok);
         return;
     }
+    const int address = static_cast<int>(*typed);
     // 2. Values and change flags.
     const QString oldAddress = addressHex_;
     const QString newAddress = twoHex(address);

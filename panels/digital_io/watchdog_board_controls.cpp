@@ -103,7 +103,12 @@ void monitor::pwmMoved(int bar)
 
 void monitor::watchdogSet()
 {
-    const long long timeout = clampedTimeout();
+    const std::optional<long long> typed = clampedTimeout();
+    if (!typed) {
+        box(AppTitle(), NumberNeededText(), BoxIcon::Exclamation);
+        return;
+    }
+    const long long timeout = *typed;
     if (timeout < 1) {
         box(AppTitle(), QStringLiteral("Time Out must be a number from 1 to 65535 !!"), BoxIcon::Exclamation);
         return;
@@ -135,14 +140,15 @@ bool monitor::settingInputsValid(long long address)
 
 void monitor::settingClicked()
 {
-    const long long address = RoundHalfEven(Val(addressText->text()));
-    if (!settingInputsValid(address))
+    const std::optional<long long> typed =
+        ReadTypedWholeNumber(driver_, addressText->text(), storedModel(), BoxIcon::Critical);
+    if (!typed || !settingInputsValid(*typed))
         return;   // nothing sent; polling goes on
+    const long long address = *typed;
     driver_.stop();
     SleepMs(kPauseMs);
     // No armed watchdog is left without the host's OK while the port is closed.
-    const long long timeout = std::max(0LL, clampedTimeout());
-    if (const int16_t code = exchange("~" + aa() + "30" + hexDigits(timeout, 4)); code != 0)
+    if (const int16_t code = exchange("~" + aa() + "30" + hexDigits(releaseTimeout(), 4)); code != 0)
         reportFailure(code);
     Close_Com(ComPort);
 

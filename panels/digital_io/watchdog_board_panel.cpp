@@ -259,12 +259,15 @@ void monitor::serveRequests()
 
 void monitor::eepromRead()
 {
-    const long long address = RoundHalfEven(Val(eppaddrText->text()));
-    if (address < 0 || address >= kEepromSize) {
+    const std::optional<long long> address =
+        ReadTypedWholeNumber(driver_, eppaddrText->text(), AppTitle(), BoxIcon::None);
+    if (!address)
+        return;
+    if (*address < 0 || *address >= kEepromSize) {
         box(AppTitle(), QStringLiteral("Address must in the range 0 to 31 !!"), BoxIcon::None);
         return;
     }
-    const int16_t code = exchange("~" + aa() + "E0" + hexDigits(address, 2), "BoardByte");
+    const int16_t code = exchange("~" + aa() + "E0" + hexDigits(*address, 2), "BoardByte");
     const auto value = code == 0 ? replyByte(2) : std::nullopt;
     if (!value) {
         reportFailure(code != 0 ? code : kRefusedResult);
@@ -278,17 +281,20 @@ void monitor::eepromWrite()
     if (const int16_t code = exchange("~" + aa() + "E2"); code != 0)
         reportFailure(code);
     eppdataText->setText(eppdataText->text().toUpper());
-    const long long address = RoundHalfEven(Val(eppaddrText->text()));
-    const QString data = eppdataText->text();
-    bool hex = !data.isEmpty() && data.size() <= 2;
-    const int value = hex ? data.toInt(&hex, 16) : 0;
-    if (hex && !data.startsWith(QLatin1Char('+')) && !data.startsWith(QLatin1Char('-')) && address >= 0 &&
-        address < kEepromSize) {
-        if (const int16_t code = exchange("~" + aa() + "E1" + hexDigits(address, 2) + hexDigits(value, 2)); code != 0)
-            reportFailure(code);
-    } else {
-        box(AppTitle(), QStringLiteral("Address must in the range 0 to 31 and Data must in rage 00 to FF !! "),
-            BoxIcon::None);
+    // The address and the byte as numbers (a box for either that is none), then their ranges.
+    const std::optional<long long> address =
+        ReadTypedWholeNumber(driver_, eppaddrText->text(), AppTitle(), BoxIcon::None);
+    const std::optional<long long> value =
+        address ? ReadTypedHexNumber(driver_, eppdataText->text(), AppTitle(), BoxIcon::None) : std::nullopt;
+    if (address && value) {
+        if (*address >= 0 && *address < kEepromSize && *value >= 0 && *value <= 0xFF) {
+            if (const int16_t code = exchange("~" + aa() + "E1" + hexDigits(*address, 2) + hexDigits(*value, 2));
+                code != 0)
+                reportFailure(code);
+        } else {
+            box(AppTitle(), QStringLiteral("Address must in the range 0 to 31 and Data must in rage 00 to FF !! "),
+                BoxIcon::None);
+        }
     }
     if (const int16_t code = exchange("~" + aa() + "E3"); code != 0)
         reportFailure(code);
@@ -325,14 +331,19 @@ void monitor::previewrefresh()
     }
 }
 
-long long monitor::clampedTimeout()
+std::optional<long long> monitor::clampedTimeout()
 {
-    const long long timeout = RoundHalfEven(Val(timeoutText->text()));
-    if (timeout > 65535) {
+    const std::optional<long long> timeout = TypedWholeNumber(timeoutText->text());
+    if (timeout && *timeout > 65535) {
         timeoutText->setText(QStringLiteral("65535"));
         return 65535;
     }
     return timeout;
+}
+
+long long monitor::releaseTimeout()
+{
+    return std::max(0LL, clampedTimeout().value_or(0));
 }
 
 void monitor::closeEvent(QCloseEvent *event)
@@ -340,7 +351,7 @@ void monitor::closeEvent(QCloseEvent *event)
     if (!unloaded_) {
         unloaded_ = true;
         PollingOn = 0;
-        const long long timeout = std::max(0LL, clampedTimeout());
+        const long long timeout = releaseTimeout();
         if (!watchdogReleased_) {
             if (const int16_t code = exchange("~" + aa() + "30" + hexDigits(timeout, 4)); code != 0)
                 reportFailure(code);

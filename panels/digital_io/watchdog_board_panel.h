@@ -82,9 +82,12 @@ private:
     QByteArray aa() const;
     QString storedModel() const;
     void reportFailure(int16_t code) const;
-    // The watchdog time-out box as a whole number within 0..65535 (rewritten as "65535" when
-    // above); nothing when it is not a number.
-    long long clampedTimeout();
+    // The watchdog time-out box as a whole number, at most 65535 (the box rewritten as "65535"
+    // when above); nothing when it is not a number.
+    std::optional<long long> clampedTimeout();
+    // The time-out the release command carries: the box's number within 0..65535, 0 when the box
+    // holds no number (the release goes out all the same: no armed watchdog is left behind).
+    long long releaseTimeout();
 
     // watchdog_board_controls.cpp
     void storeOutputs(bool powerOn);

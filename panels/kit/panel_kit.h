@@ -60,7 +60,8 @@
 //
 // Geometry and names. Twips through TwipsToPixels/TwipsRect. Control arrays are named Name_i
 // (ControlName("Check1", 0) == "Check1_0"), found with FindControl<T>(window, "Check1", 0).
-// Number texts through core/vb_text.h (Val, Str, Format).
+// Number texts through core/vb_text.h (Val, Str, Format). A number the user types for a module
+// (an address, a limit, a time-out, ...) is read through panels/kit/typed_number.h, nowhere else.
 //
 // Controller mode. Panels that hold the link for their life call PauseSearchIdleTimer() at Load
 // and ResumeSearchIdleTimer() at Unload (search/dispatch.h); both do nothing outside controller
@@ -76,6 +77,7 @@
 #include "panels/kit/panel_support.h"
 #include "panels/kit/panel_window.h"
 #include "panels/kit/poll_driver.h"
+#include "panels/kit/typed_number.h"
 #include "platform/controls/instrument_controls.h"
 #include "platform/desktop.h"
 #include "search/dispatch.h"

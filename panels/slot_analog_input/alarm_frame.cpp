@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 
 using panel_controls::label;
 
@@ -34,12 +33,6 @@ QString named(const char *high, const char *low, bool isHigh, int index)
 }
 
 // A typed limit that holds a number at its start (blanks, a sign, digits with one point).
-bool startsWithNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d|\\.\\d)"));
-    return number.match(text).hasMatch();
-}
-
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 } // namespace
@@ -283,9 +276,9 @@ void AlarmFrame::alarmSetting(bool high)
                     BoxIcon::Exclamation, BoxButtons::Ok);
         return;
     }
-    if (!startsWithNumber(s.limit->text())) {
-        driver_.box(AppTitle(), QStringLiteral("The alarm value must be a number."), BoxIcon::Exclamation,
-                    BoxButtons::Ok);
+    const std::optional<double> limit = TypedNumber(s.limit->text());
+    if (!limit) {
+        driver_.box(AppTitle(), NumberNeededText(), BoxIcon::Exclamation, BoxButtons::Ok);
         return;
     }
     const bool perCall = profile_.reporting != AlarmProfile::Reporting::OutcomeBox;
@@ -306,7 +299,7 @@ void AlarmFrame::alarmSetting(bool high)
         reportCall(modeResult);
     pause();
 
-    FloatParams[0] = static_cast<float>(Val(s.limit->text()));
+    FloatParams[0] = static_cast<float>(*limit);
     const int16_t limitResult = SetAlarmLimitValue_PK(DwordParams, FloatParams, SendText, ReceiveText);
     if (perCall && limitResult > 0) {
         messageBoxes().beep();

@@ -105,6 +105,10 @@ void frmPW73::UpDown2_UpClick() { stepOffset(stepSize()); }
 void frmPW73::cmdOffset_Click()
 {
     const auto typed = TypedOffset(txtOffset->text());
+    if (!typed) {
+        driver_.box(settingTitle(), NumberNeededText(), BoxIcon::Critical, BoxButtons::Ok);
+        return;   // nothing sent
+    }
     const auto wire = typed && std::fabs(*typed) <= kOffsetLimit ? OffsetWireText(*typed) : std::nullopt;
     if (!wire) {
         driver_.box(settingTitle(), QStringLiteral("Offset value is out of range!!"), BoxIcon::Critical, BoxButtons::Ok);

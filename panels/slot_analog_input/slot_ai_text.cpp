@@ -1,6 +1,7 @@
 #include "panels/slot_analog_input/slot_ai_text.h"
 
 #include "core/vb_text.h"
+#include "panels/kit/typed_number.h"
 
 #include <QRegularExpression>
 #include <array>
@@ -130,10 +131,10 @@ QString InferredOffsetText(float offset)
 
 std::optional<float> TypedOffset(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    if (!number.match(text).hasMatch())
+    const std::optional<double> number = TypedNumber(text);
+    if (!number)
         return std::nullopt;
-    return static_cast<float>(Val(text));
+    return static_cast<float>(*number);
 }
 
 std::optional<float> TemperatureOf(const QByteArray &characters)

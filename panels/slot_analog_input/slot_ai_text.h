@@ -50,7 +50,8 @@ std::optional<QByteArray> OffsetWireText(float offset);
 QString OffsetStepText(float offset);
 // The offset box after the inference: "+01.5" from zero up, the plain number below ("-1.5").
 QString InferredOffsetText(float offset);
-// The number the user typed in the offset box; nothing when the text starts with no number.
+// The number the user typed in the offset box (panels/kit/typed_number.h); nothing when the
+// text is not a number.
 std::optional<float> TypedOffset(const QString &text);
 // The cold-junction temperature of a reply's characters 2 to 8 ("+0025.3"); nothing when they
 // hold no number.
