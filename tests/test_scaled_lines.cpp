@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
+#include <QProxyStyle>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
@@ -291,7 +292,11 @@ private slots:
         QFETCH(int, shadow);
         QFETCH(int, thickness);
         UseDesignFrames();
-        const std::unique_ptr<QStyle> qtStyle(QStyleFactory::create(QApplication::style()->name()));
+        // Qt's own style: the one the design's frames stand on.
+        auto *design = qobject_cast<QProxyStyle *>(QApplication::style());
+        QVERIFY(design);
+        const std::unique_ptr<QStyle> qtStyle(QStyleFactory::create(design->baseStyle()->name()));
+        QVERIFY(qtStyle);
         QDialog window;
         window.setFixedSize(200, 200);
         QList<QFrame *> lines;
