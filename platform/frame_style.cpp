@@ -1,6 +1,7 @@
 #include "platform/frame_style.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QStyleOptionGroupBox>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -36,6 +38,20 @@ public:
             drawFrameLines(*frame, painter);
         else
             QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    // A frame drawn as a line (a QFrame shaped HLine or VLine): where the painter's logical pixels
+    // are not whole device pixels (a scaled screen), laid on whole device pixels.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *frame = element == CE_ShapedFrame ? qstyleoption_cast<const QStyleOptionFrame *>(option) : nullptr;
+        const QTransform device = painter->deviceTransform();
+        if (frame && (frame->frameShape == QFrame::HLine || frame->frameShape == QFrame::VLine) &&
+            !wholeDevicePixels(device) && device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0)
+            drawLineOnDevicePixels(*frame, painter, widget);
+        else
+            QProxyStyle::drawControl(element, option, painter, widget);
     }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
@@ -113,6 +129,53 @@ private:
         painter->setClipRect(frame.rect, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
         // No widget: the base style places its line by the option alone, not by the box's title.
         baseStyle()->drawPrimitive(PE_FrameGroupBox, &moved, painter, nullptr);
+        painter->restore();
+    }
+
+    // Whether each logical pixel is one whole device pixel: the default ratio, at a whole offset.
+    static bool wholeDevicePixels(const QTransform &device)
+    {
+        return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
+               device.dy() == std::floor(device.dy());
+    }
+
+    // A line is one logical pixel or two high, and Qt paints a widget only on the device pixels
+    // its rectangle rounds to: at a ratio such as 1.25 the base style's line, a pen on a logical
+    // row, can fall between the device rows the widget owns, and nothing shows. So the base style
+    // draws the line one device pixel a logical pixel, and that drawing is laid on exactly the
+    // device pixels the widget owns, each logical row and column on one device pixel or more.
+    void drawLineOnDevicePixels(const QStyleOptionFrame &frame, QPainter *painter, const QWidget *widget) const
+    {
+        const QTransform device = painter->deviceTransform();
+        // The rectangle as Qt rounds a widget's rectangle to device pixels: each corner to the
+        // nearest.
+        const QPointF from = device.map(QPointF(frame.rect.topLeft()));
+        const QPointF to = device.map(QPointF(frame.rect.topLeft() + QPoint(frame.rect.width(), frame.rect.height())));
+        const QRect pixels(QPoint(qRound(from.x()), qRound(from.y())), QPoint(qRound(to.x()) - 1, qRound(to.y()) - 1));
+        if (frame.rect.isEmpty() || pixels.isEmpty())
+            return;
+        QImage drawn(frame.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter onImage(&drawn);
+            QStyleOptionFrame at = frame;
+            at.rect = drawn.rect();
+            QProxyStyle::drawControl(CE_ShapedFrame, &at, &onImage, widget);
+        }
+        // Nearest logical pixel for each device pixel: with a ratio of 1 or more every logical row
+        // and column gets at least one.
+        QImage laid(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        const auto nearest = [](int at, int from, int to) { return std::min(from - 1, int((at + 0.5) * from / to)); };
+        for (int y = 0; y < laid.height(); ++y) {
+            const auto *source = reinterpret_cast<const QRgb *>(drawn.constScanLine(nearest(y, drawn.height(), laid.height())));
+            auto *target = reinterpret_cast<QRgb *>(laid.scanLine(y));
+            for (int x = 0; x < laid.width(); ++x)
+                target[x] = source[nearest(x, drawn.width(), laid.width())];
+        }
+        painter->save();
+        painter->resetTransform();
+        painter->setWorldTransform(painter->deviceTransform().inverted());   // now in device pixels
+        painter->drawImage(pixels.topLeft(), laid);
         painter->restore();
     }
 

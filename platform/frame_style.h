@@ -8,6 +8,9 @@
 //   - the sides and bottom where the box ends, but at least kFrameWindowMargin pixels inside the
 //     window the box is in: a box that the design or the text fitter makes reach the window's
 //     edge keeps its size and place, only its frame is drawn inside.
+// A frame drawn as a line (QFrame::HLine or VLine, one or two pixels high) is drawn by the base
+// style, but on a scaled screen laid on whole device pixels, so that it shows at any device pixel
+// ratio (at 1.25 a one-pixel line can otherwise fall between the device pixels its widget owns).
 // Everything else (the title's place and look, the check box of a checkable box, the room the box
 // gives its contents, every other control) is the base style's, so controls keep their places.
 #pragma once
