@@ -196,12 +196,14 @@ private slots:
         QTest::addColumn<QString>("prompt");
         const QString range = QStringLiteral("The Module Address > 255, Enter again !");
         QTest::newRow("300") << 0 << "300" << range;
-        QTest::newRow("-1") << 0 << "-1" << range;
+        QTest::newRow("-1") << 0 << "-1" << QStringLiteral("The Module Address must be from 0 to 255, Enter again !");
         QTest::newRow("255.5 rounds to 256") << 0 << "255.5" << range;
         QTest::newRow("abc") << 0 << "abc" << NumberNeededText();
         QTest::newRow("12.5x") << 0 << "12.5x" << NumberNeededText();
-        QTest::newRow("Modbus 0 (broadcast)") << 1 << "0" << range;
-        QTest::newRow("Modbus 250 (reserved)") << 1 << "250" << range;
+        const QString modbusRange = QStringLiteral("The Module Address must be from 1 to 247, Enter again !");
+        QTest::newRow("Modbus 0 (broadcast)") << 1 << "0" << modbusRange;
+        QTest::newRow("Modbus 250 (reserved)") << 1 << "250" << modbusRange;
+        QTest::newRow("Modbus 256") << 1 << "256" << range;
     }
     void badAddress()
     {

@@ -189,11 +189,12 @@ private slots:
             QString at2_6, at300, atMinus1;   // what 2.6, 300 and -1 give: a frame or a box
         };
         const QString above255 = QStringLiteral("The Module Address > 255, Enter again !");
+        const QString velkRange = QStringLiteral("The Module Address must be from 0 to 255, Enter again !");
         const QString eepromRange = QStringLiteral("Address must in the range 0 to 31 !!");
         const QString writeRange = QStringLiteral("Address must in the range 0 to 31 and Data must in rage 00 to FF !! ");
         const Row rows[] = {
-            {"analog-input address", "%01030A0600", above255, above255},
-            {"digital I/O address", "%0103400600", above255, above255},
+            {"analog-input address", "%01030A0600", above255, velkRange},
+            {"digital I/O address", "%0103400600", above255, velkRange},
             {"counter address", "%0103500600", "Please Enter an address between 0 and 255 !",
              "Please Enter an address between 0 and 255 !"},
             {"analog-output address", "%0103300600", "The address must be a number from 0 to 255.",

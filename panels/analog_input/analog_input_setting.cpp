@@ -58,12 +58,13 @@ bool frmAI::SettingAddress(int &address)
         driver_, c<QLineEdit>(QStringLiteral("txtAddress"))->text(), module_.model, BoxIcon::Critical);
     if (!value)
         return false;
-    if (*value >= (modbus ? 1 : 0) && *value <= (modbus ? 247 : 255)) {
+    const int lowest = modbus ? 1 : 0;
+    const int highest = modbus ? 247 : 255;
+    if (*value >= lowest && *value <= highest) {
         address = static_cast<int>(*value);
         return true;
     }
-    driver_.box(module_.model, QStringLiteral("The Module Address > 255, Enter again !"), BoxIcon::Critical,
-                BoxButtons::Ok);
+    driver_.box(module_.model, AddressOutOfRangeText(*value, lowest, highest), BoxIcon::Critical, BoxButtons::Ok);
     return false;
 }
 

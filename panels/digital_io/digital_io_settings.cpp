@@ -31,8 +31,7 @@ void frmDIO::cmdSetting_Click()
     const int lowest = PanelFoundBy == 1 ? 1 : 0;
     const int highest = PanelFoundBy == 1 ? 247 : 255;
     if (*typed < lowest || *typed > highest) {
-        driver_.box(modelName_, QStringLiteral("The Module Address > 255, Enter again !"), BoxIcon::Critical,
-                    BoxButtons::Ok);
+        driver_.box(modelName_, AddressOutOfRangeText(*typed, lowest, highest), BoxIcon::Critical, BoxButtons::Ok);
         return;
     }
     const int address = static_cast<int>(*typed);

@@ -101,6 +101,13 @@ QString HexNumberNeededText()
     return QStringLiteral("Please enter a hexadecimal number: digits 0 to 9 and letters A to F.");
 }
 
+QString AddressOutOfRangeText(long long address, int lowest, int highest)
+{
+    if (address > 255)
+        return QStringLiteral("The Module Address > 255, Enter again !");
+    return QStringLiteral("The Module Address must be from %1 to %2, Enter again !").arg(lowest).arg(highest);
+}
+
 namespace {
 
 template <class T>

@@ -36,6 +36,9 @@ std::optional<long long> TypedHexNumber(const QString &text);
 
 QString NumberNeededText();
 QString HexNumberNeededText();
+// The box for a typed module address outside lowest..highest (0..255 on a VELK line, 1..247 for
+// Modbus RTU): above 255 the windows' own "> 255" text, any other address the range it must lie in.
+QString AddressOutOfRangeText(long long address, int lowest, int highest);
 
 std::optional<double> ReadTypedNumber(PollDriver &driver, const QString &text, const QString &title, BoxIcon icon);
 std::optional<long long> ReadTypedWholeNumber(PollDriver &driver, const QString &text, const QString &title,
