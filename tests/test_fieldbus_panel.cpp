@@ -28,6 +28,14 @@ struct Fieldbus {
     QString txt(const char *name, int g) const { return h.control<QLineEdit>(QLatin1String(name), g)->text(); }
     QColor circle(int g) const { return h.control<QLabel>(QStringLiteral("shpDI"), g)->property("FillColor").value<QColor>(); }
     QColor label(int g) const { return h.control<QLabel>(QStringLiteral("lbDI"), g)->palette().color(QPalette::WindowText); }
+    // A click on lamp `lamp` of output row `group`, on the DO tab, as a user makes it.
+    void clickDOLamp(int group, int lamp)
+    {
+        LedRow *row = ledDO(group);
+        h.control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
+        row->resize(16 * 18, 20);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->lampRect(lamp).center());
+    }
     int writes() const
     {
         int n = 0;
@@ -139,12 +147,7 @@ private slots:
     {
         Fieldbus f;
         f.state->doGroups[3] = 0x0101;
-        f.h.atPass(1, [&] {
-            LedRow *row = f.ledDO(3);
-            f.h.control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
-            row->resize(16 * 18, 20);
-            QTest::mouseClick(row, Qt::LeftButton, {}, row->lampRect(4).center());
-        });
+        f.h.atPass(1, [&] { f.clickDOLamp(3, 4); });
         f.h.atPass(2, [&] { QCOMPARE(f.txt("txtDO", 3), QStringLiteral("0x0111")); });
         f.h.closeAfterPasses(2);
         f.h.open(0);
@@ -173,11 +176,8 @@ private slots:
         f.h.atPass(1, [&] { f.module->fault = static_cast<sim::Fault>(fault); });
         f.h.atPass(2, [&] {
             f.module->fault = sim::Fault::None;
-            LedRow *row = f.ledDO(3);
-            f.h.control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
-            row->resize(16 * 18, 20);
-            QTest::mouseClick(row, Qt::LeftButton, {}, row->lampRect(4).center());
-            QCOMPARE(row->value(), 0u);
+            f.clickDOLamp(3, 4);
+            QCOMPARE(f.ledDO(3)->value(), 0u);
         });
         f.h.closeAfterPasses(3);
         f.h.open(0);
