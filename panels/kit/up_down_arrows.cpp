@@ -1,10 +1,11 @@
 #include "panels/kit/up_down_arrows.h"
 
+#include "platform/controls/focus_frame.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionFocusRect>
 #include <QStyleOptionSpinBox>
 #include <QStylePainter>
 
@@ -107,12 +108,8 @@ void UpDownArrows::paintEvent(QPaintEvent *)
     }
     // The keyboard's place: one focus frame round both halves, as the style draws it on its own
     // controls (some styles only once the keyboard has moved the focus).
-    if (hasFocus()) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.backgroundColor = palette().color(QPalette::Button);
-        p.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
-    }
+    if (hasFocus())
+        DrawFocusFrame(p, *this, palette().color(QPalette::Button));
 }
 
 void UpDownArrows::mousePressEvent(QMouseEvent *event)

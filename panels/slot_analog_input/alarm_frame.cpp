@@ -32,7 +32,6 @@ QString named(const char *high, const char *low, bool isHigh, int index)
     return ControlName(QString::fromLatin1(isHigh ? high : low), index);
 }
 
-// A typed limit that holds a number at its start (blanks, a sign, digits with one point).
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 } // namespace
@@ -276,11 +275,9 @@ void AlarmFrame::alarmSetting(bool high)
                     BoxIcon::Exclamation, BoxButtons::Ok);
         return;
     }
-    const std::optional<double> limit = TypedNumber(s.limit->text());
-    if (!limit) {
-        driver_.box(AppTitle(), NumberNeededText(), BoxIcon::Exclamation, BoxButtons::Ok);
+    const std::optional<double> limit = ReadTypedNumber(driver_, s.limit->text(), AppTitle(), BoxIcon::Exclamation);
+    if (!limit)
         return;
-    }
     const bool perCall = profile_.reporting != AlarmProfile::Reporting::OutcomeBox;
     const int pauseMs = high ? profile_.highPauseMs : profile_.lowPauseMs;
     auto pause = [pauseMs] {

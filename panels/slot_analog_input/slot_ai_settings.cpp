@@ -109,7 +109,7 @@ void frmPW73::cmdOffset_Click()
         driver_.box(settingTitle(), NumberNeededText(), BoxIcon::Critical, BoxButtons::Ok);
         return;   // nothing sent
     }
-    const auto wire = typed && std::fabs(*typed) <= kOffsetLimit ? OffsetWireText(*typed) : std::nullopt;
+    const auto wire = std::fabs(*typed) <= kOffsetLimit ? OffsetWireText(*typed) : std::nullopt;
     if (!wire) {
         driver_.box(settingTitle(), QStringLiteral("Offset value is out of range!!"), BoxIcon::Critical, BoxButtons::Ok);
         return;   // nothing sent

@@ -23,10 +23,7 @@ public:
         painting_ = false;
         if (area_->hasFocus()) {
             QPainter p(area_);
-            QStyleOptionFocusRect frame;
-            frame.initFrom(area_);
-            frame.backgroundColor = area_->palette().color(area_->backgroundRole());
-            area_->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &p, area_);
+            DrawFocusFrame(p, *area_, area_->palette().color(area_->backgroundRole()));
         }
         return true;
     }
@@ -37,6 +34,17 @@ private:
 };
 
 } // namespace
+
+void DrawFocusFrame(QPainter &painter, const QWidget &widget, const QColor &background)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(&widget);
+    frame.backgroundColor = background;
+    widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, &widget);
+    painter.restore();
+}
 
 void ShowFocusFrame(QAbstractScrollArea *area)
 {

@@ -6,5 +6,13 @@
 #pragma once
 
 class QAbstractScrollArea;
+class QColor;
+class QPainter;
+class QWidget;
 
 void ShowFocusFrame(QAbstractScrollArea *area);
+
+// The style's focus frame round the whole widget, on the given background, as the style draws it
+// on its own controls (some styles only once the keyboard has moved the focus). For the program's
+// own controls' paint events, while they have the focus.
+void DrawFocusFrame(QPainter &painter, const QWidget &widget, const QColor &background);

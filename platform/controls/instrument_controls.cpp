@@ -1,5 +1,6 @@
 #include "platform/controls/instrument_controls.h"
 
+#include "platform/controls/focus_frame.h"
 #include "platform/vb_text.h"
 
 #include <QAccessible>
@@ -8,8 +9,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -109,15 +108,8 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     p.drawRoundedRect(lever, 3, 3);
     // The keyboard's place: the style's focus frame in the margin round the body (some styles
     // draw it only once the keyboard has moved the focus).
-    if (hasFocus()) {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, false);
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.backgroundColor = palette().color(backgroundRole());
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &p, this);
-        p.restore();
-    }
+    if (hasFocus())
+        DrawFocusFrame(p, *this, palette().color(backgroundRole()));
 }
 
 void ToggleSwitch::mouseReleaseEvent(QMouseEvent *event)

@@ -1,7 +1,8 @@
 // The program's own instrument controls: toggle switch, selector switch, knob, LED row, numeric
 // LED display, odometer and a flat progress bar. Each paints itself with QPainter. Setters never
 // emit the user signals (clicked, positionChanged, mouseClicked, valueChanged, lampClicked): only
-// the user acts (the mouse; the keyboard on the toggle switch), as the panels' handlers expect. (The progress bar has no user signals.)
+// the user acts (the mouse; the keyboard on the toggle switch), as the panels' handlers expect.
+// (The progress bar has no user signals.)
 #pragma once
 
 #include <QColor>
