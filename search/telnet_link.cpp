@@ -165,10 +165,10 @@ void TelnetLink::onFailed()
 
 void TelnetLink::onClosedByPeer()
 {
+    // Only traced. The controller dropping its Telnet session does not stop the server program
+    // it started: the link counts as up (so the exit still offers to stop the program) and the
+    // connect key stays off (so the program is not started twice) until the program is stopped.
     AppendSearchDebugLog(QStringLiteral("8. Winsock1_ConnectionRequest"));
-    client_->close();
-    ControllerLinkUp = 0;
-    setKey(kConnectKey, true);
 }
 
 void TelnetLink::closeConnection()

@@ -1,8 +1,8 @@
 // The Telnet link: the whole dialogue against the scripted peer on 127.0.0.1 (also when the peer
-// segments badly, sends several prompts, lacks the server program or closes the connection), the
-// failed and abandoned connections and the address check, the dialogue's stream reading fed
-// arrival by arrival, and the stop through the simulated controller on the COM port, from the
-// stop key and from the main window's exit.
+// segments badly, sends several prompts or lacks the server program), the controller closing the
+// connection, the failed and abandoned connections and the address check, the dialogue's stream
+// reading fed arrival by arrival, and the stop through the simulated controller on the COM port,
+// from the stop key and from the main window's exit, and a new connection after it.
 #include "core/globals.h"
 #include "core/startup.h"
 #include "platform/choosers.h"
@@ -251,29 +251,48 @@ private slots:
         QCOMPARE(ControllerLinkUp, int16_t(-1));
     }
 
-    void remoteCloseMarksLinkDownAndReconnects()
+    // The controller ending the Telnet session leaves its server program running: only the log
+    // line, the link still counts as up, the connect key stays off and the stop key on, and the
+    // main window's close asks whether to stop the program before anything else.
+    void remoteCloseChangesOnlyTheLog()
     {
         Fixture f;
+        int endCalls = 0;
+        setEndProgramHook([&] { ++endCalls; });
         TelnetPeer peer;
         QVERIFY(peer.listen());
-        f.connectPeer(peer);
+        auto main = std::make_unique<MDIForm1>();
+        frmStartSearch *search = main->showSearchWindow();
+        InstalledCommands commands(*main);
+        auto *link = search->findChild<TelnetLink *>();
+        QVERIFY(link);
+        link->setPort(peer.port());
+        QAction *connectKey = search->Toolbar1->findChild<QAction *>(QStringLiteral("VELK_CE"));
+        QAction *stopKey = search->Toolbar1->findChild<QAction *>(QStringLiteral("ExitTavrel"));
+        connectKey->trigger();
         QTRY_VERIFY(peer.serverStarted);
+        QVERIFY(!connectKey->isEnabled());
+        QVERIFY(stopKey->isEnabled());
+        const QString status = f.env.status.current;
 
         peer.closeClient();
-        QTRY_COMPARE(ControllerLinkUp, int16_t(0));
-        QVERIFY(f.key("VELK_CE")->isEnabled());
-        QVERIFY(f.log().contains(QStringLiteral("8. Winsock1_ConnectionRequest")));
-        QVERIFY(!f.link->isConnected());
+        QTRY_VERIFY(f.log().contains(QStringLiteral("8. Winsock1_ConnectionRequest")));
 
-        // A new connection goes through the whole dialogue again.
-        peer.commands.clear();
-        peer.serverStarted = false;
-        f.link->connectKey();
-        QCOMPARE(f.inputs.at(1).defaultText, QStringLiteral("127.0.0.1"));
-        QTRY_VERIFY(peer.serverStarted);
-        QCOMPARE(peer.connections, 2);
-        QCOMPARE(peer.commands, kWholeDialogue);
         QCOMPARE(ControllerLinkUp, int16_t(-1));
+        QVERIFY(!connectKey->isEnabled());
+        QVERIFY(stopKey->isEnabled());
+        QCOMPARE(link->phase(), LinkPhase::ServerStarted);
+        QCOMPARE(f.env.status.current, status);
+        QVERIFY(f.boxes().isEmpty());
+
+        f.env.boxes.answers = {BoxAnswer::No};
+        QVERIFY(!main->close());
+        QCOMPARE(f.boxes().size(), 1);
+        QCOMPARE(f.boxes().at(0).prompt, QStringLiteral("Sure To Exit And To Terminate VELK_CE.EXE ?"));
+        QCOMPARE(endCalls, 0);
+
+        main.reset();
+        setEndProgramHook(nullptr);
     }
 
     void connectionRefused()
@@ -524,6 +543,18 @@ private slots:
         QTRY_VERIFY(!peer.clientConnected());
         QVERIFY(!f.link->isConnected());
         QCOMPARE(Close_Com(5), ResultCode::PortNotOpen);   // the stop closed its port
+
+        // A new connection goes through the whole dialogue again, its offers answered anew.
+        peer.commands.clear();
+        peer.optionAnswers.clear();
+        peer.serverStarted = false;
+        f.link->connectKey();
+        QCOMPARE(f.inputs.at(1).defaultText, QStringLiteral("127.0.0.1"));
+        QTRY_VERIFY(peer.serverStarted);
+        QCOMPARE(peer.connections, 2);
+        QCOMPARE(peer.commands, kWholeDialogue);
+        QCOMPARE(peer.optionAnswers, (QList<QByteArray>{kDoEcho, kDoSuppressGoAhead}));
+        QCOMPARE(ControllerLinkUp, int16_t(-1));
     }
 
     void stopThatDoesNotHappen_data()
