@@ -186,20 +186,26 @@ private slots:
     }
 
     // A controller that stops answering: one box for the outage, then the status line; no lamp,
-    // word or circle keeps what an earlier read gave (rows dark, words blank, circles black), and
-    // the next good read shows the groups again. A good read in between does not end the outage;
-    // 10 s without a failure does, and the next failure boxes again.
+    // word or circle keeps what an earlier read gave (output and input rows dark, words blank,
+    // circles black), and the next good read shows the groups again. A good read in between does
+    // not end the outage; 10 s without a failure does, and the next failure boxes again.
     void groupReadOutage()
     {
         Fieldbus f;
         f.state->doGroups[1] = 0x1234;
+        f.state->diGroups[6] = 0x00A5;
         f.state->online = 0x01;
-        f.h.atPass(1, [&] { f.module->fault = sim::Fault::Silence; });
+        f.h.atPass(1, [&] {
+            QCOMPARE(f.ledDI(6)->value(), 0xA5u);
+            f.module->fault = sim::Fault::Silence;
+        });
         f.h.atPass(4, [&] {
             QCOMPARE(f.h.boxes().size(), 1);
             QCOMPARE(f.h.boxes()[0].title, QStringLiteral("Get Module I/O ReadBack failed! QR39EF-016"));
             QCOMPARE(f.ledDO(1)->value(), 0u);
             QCOMPARE(f.txt("txtDO", 1), QString());
+            QCOMPARE(f.ledDI(6)->value(), 0u);
+            QCOMPARE(f.txt("txtDI", 6), QString());
             QCOMPARE(f.txt("txtDI", 0), QString());
             QCOMPARE(f.circle(0), kBlack);
             QCOMPARE(f.circle(1), kBlack);
@@ -209,6 +215,8 @@ private slots:
         f.h.atPass(5, [&] {
             QCOMPARE(f.ledDO(1)->value(), 0x1234u);
             QCOMPARE(f.txt("txtDO", 1), QStringLiteral("0x1234"));
+            QCOMPARE(f.ledDI(6)->value(), 0xA5u);
+            QCOMPARE(f.txt("txtDI", 6), QStringLiteral("0x00A5"));
             f.module->fault = sim::Fault::Silence;
         });
         f.h.atPass(6, [&] {
