@@ -267,9 +267,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!taken_.contains(watched))
+        // A label being destroyed is a QLabel no more (a focused one still gets its focus-out
+        // then): only a whole label is looked at.
+        auto *label = taken_.contains(watched) ? qobject_cast<QLabel *>(watched) : nullptr;
+        if (!label)
             return false;
-        auto *label = static_cast<QLabel *>(watched);
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:

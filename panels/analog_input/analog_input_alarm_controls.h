@@ -1,6 +1,8 @@
 // The lamps, clickable output pictures and tree images of frmAI's alarm and output controls.
 #pragma once
 
+#include "platform/controls/instrument_controls.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QLabel>
@@ -22,14 +24,11 @@ inline const QColor kTeal{0, 64, 64};        // DI off
 void PaintLamp(QLabel *lamp, const QColor &colour);
 QColor LampColour(const QLabel *lamp);
 
-// A transparent picture over a lamp that reports the user's clicks.
-class ClickImage : public QLabel {
+// A transparent picture over a lamp that reports the user's clicks (and Space or Enter on it).
+class ClickImage : public ClickablePicture {
 public:
-    using QLabel::QLabel;
+    explicit ClickImage(QWidget *parent = nullptr);
     std::function<void()> onClick;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
 // A limit as the user typed it: the whole text must be one decimal number within single

@@ -37,11 +37,12 @@ QColor LampColour(const QLabel *lamp)
     return lamp ? lamp->property("FillColor").value<QColor>() : QColor();
 }
 
-void ClickImage::mouseReleaseEvent(QMouseEvent *event)
+ClickImage::ClickImage(QWidget *parent) : ClickablePicture(parent)
 {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
-        onClick();
+    connect(this, &ClickablePicture::clicked, this, [this] {
+        if (onClick)
+            onClick();
+    });
 }
 
 namespace {
@@ -231,8 +232,8 @@ void frmAI::BuildAlarmControls()
     for (int i = 0; i < 2; ++i) {
         auto *readPower = c<QPushButton>(QStringLiteral("cmdReadPowerOnValue"), i);
         auto *readSafe = c<QPushButton>(QStringLiteral("cmdReadSafeValue"), i);
-        panel_controls::OnAnyMouseButton(readPower, [this] { ReadStartupValuePress(true); }, [this] { ReadStartupValueRelease(); });
-        panel_controls::OnAnyMouseButton(readSafe, [this] { ReadStartupValuePress(false); }, [this] { ReadStartupValueRelease(); });
+        panel_controls::OnPressAndHold(readPower, [this] { ReadStartupValuePress(true); }, [this] { ReadStartupValueRelease(); });
+        panel_controls::OnPressAndHold(readSafe, [this] { ReadStartupValuePress(false); }, [this] { ReadStartupValueRelease(); });
         onClick(ControlName(QStringLiteral("cmdWritePowerOnValue"), i), [this] { WriteStartupValueClick(true); });
         onClick(ControlName(QStringLiteral("cmdWriteSafeValue"), i), [this] { WriteStartupValueClick(false); });
         connect(c<QRadioButton>(QStringLiteral("optFormat"), i), &QRadioButton::clicked, this,

@@ -24,13 +24,6 @@
 
 namespace counter_panel {
 
-void ClickPicture::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
 namespace {
 
 // The file of that name in the program folder, whatever the letter case of either.

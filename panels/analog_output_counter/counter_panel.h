@@ -30,17 +30,8 @@ void InstallCounterPanel();
 
 namespace counter_panel {
 
-// A picture that reports clicks.
-class ClickPicture : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
+// A picture that reports clicks (and Space or Enter on it).
+using ClickPicture = ClickablePicture;
 
 // The pictures of the outputs, found in the program folder whatever their letter case; a
 // missing or unreadable file shows a picture drawn here. The widget's "picture" property holds

@@ -435,9 +435,12 @@ void SerialAoPanel::AOOutPut(uint8_t n, const QString &valueText)
 
 void SerialAoPanel::sliderMouseMove(int n)
 {
-    // Nothing is written before this opening has its own range and a position worth writing.
-    if (!rangeApplied_[n] || !positionKnown_[n] || SliderStep[n] == 0.0f)
+    // Nothing is written before this opening has its own range and a position worth writing; a
+    // key's move that is not written is taken back.
+    if (!rangeApplied_[n] || !positionKnown_[n] || SliderStep[n] == 0.0f) {
+        Slider1[n]->takeBackKeyMove();
         return;
+    }
     const int position = Slider1[n]->value();
     const float x = SliderStep[n] * static_cast<float>(position) + SliderOffset[n];
     if (traits_.fourteenBitCounts) {

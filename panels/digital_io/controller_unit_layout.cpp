@@ -2,6 +2,7 @@
 // key pictures.
 #include "panels/digital_io/controller_unit_panel.h"
 #include "panels/digital_io/twips_geometry.h"
+#include "platform/controls/focus_frame.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -102,6 +103,8 @@ void frmPW00::buildControls()
     NumLED1->setDigitCount(5);
     HScroll1 = PlaceTwips<QScrollBar>(Image1, QStringLiteral("HScroll1"), 1700, 1130, 3500, 260);
     HScroll1->setOrientation(Qt::Horizontal);
+    HScroll1->setFocusPolicy(Qt::StrongFocus);   // the arrow keys move it as the mouse does
+    ShowFocusFrame(HScroll1);
     HScroll1->setRange(0, 32767);
     HScroll1->setSingleStep(1);
     // A change is the position the user leaves the bar at, as a click or a released drag.

@@ -160,8 +160,8 @@ void frmDIO::buildControls()
     connect(tglExit, &ToggleSwitch::clicked, this, [this] { tglExit_Click(); });
     connect(eventCmd, &QPushButton::clicked, this, [this] { eventCmd_Click(); });
     connect(cmdSetting, &QPushButton::clicked, this, [this] { cmdSetting_Click(); });
-    panel_controls::OnAnyMouseButton(cmdReadPowerOnValue, [this] { readValuePressed(true); }, [this] { readValueReleased(); });
-    panel_controls::OnAnyMouseButton(cmdReadSafeValue, [this] { readValuePressed(false); }, [this] { readValueReleased(); });
+    panel_controls::OnPressAndHold(cmdReadPowerOnValue, [this] { readValuePressed(true); }, [this] { readValueReleased(); });
+    panel_controls::OnPressAndHold(cmdReadSafeValue, [this] { readValuePressed(false); }, [this] { readValueReleased(); });
     connect(cmdWritePowerOnValue, &QPushButton::clicked, this, [this] { cmdWritePowerOnValue_Click(); });
     connect(cmdWriteSafeValue, &QPushButton::clicked, this, [this] { StoreDOSafeValue(); });
     connect(selPowerOnValue, &SelectorSwitch::mouseClicked, this, [this](int p) { selPowerOnValue_MouseUp(p); });

@@ -77,8 +77,8 @@ void frmUDIO::buildControls()
     cmdExit->setText(QStringLiteral("E&xit"));
     setFixedSize(TwipsToPixels(8 * kColumnWidth + 600), TwipsToPixels(BottomOf(fmeDOPowerOnValue) + 800));
 
-    panel_controls::OnAnyMouseButton(cmdReadPowerOnValue, [this] { readValuePressed(true); }, [this] { readValueReleased(); });
-    panel_controls::OnAnyMouseButton(cmdReadSafeValue, [this] { readValuePressed(false); }, [this] { readValueReleased(); });
+    panel_controls::OnPressAndHold(cmdReadPowerOnValue, [this] { readValuePressed(true); }, [this] { readValueReleased(); });
+    panel_controls::OnPressAndHold(cmdReadSafeValue, [this] { readValuePressed(false); }, [this] { readValueReleased(); });
     connect(cmdWritePowerOnValue, &QPushButton::clicked, this, [this] { cmdWritePowerOnValue_Click(); });
     connect(cmdWriteSafeValue, &QPushButton::clicked, this, [this] { cmdWriteSafeValue_Click(); });
     connect(selPowerOnValue, &SelectorSwitch::mouseClicked, this, [this](int p) { selPowerOnValue_MouseUp(p); });

@@ -2,6 +2,7 @@
 #include "panels/digital_io/watchdog_board_panel.h"
 #include "panels/kit/panel_controls.h"
 #include "panels/kit/up_down_arrows.h"
+#include "platform/controls/focus_frame.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -198,6 +199,8 @@ QWidget *monitor::fanTab()
         pwmHScroll[n]->setRange(0, 255);
         pwmHScroll[n]->setValue(255);
         pwmHScroll[n]->setMinimumWidth(150);
+        pwmHScroll[n]->setFocusPolicy(Qt::StrongFocus);   // the arrow keys move it as the mouse does
+        ShowFocusFrame(pwmHScroll[n]);
         pwm->addWidget(pwmHScroll[n], i, 1);
         pwmLabel[n] = named(new QLabel(QStringLiteral("100 %"), Frame8), QStringLiteral("pwm%1Label").arg(i + 1));
         pwm->addWidget(pwmLabel[n], i, 2);

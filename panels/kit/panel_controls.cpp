@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -66,9 +67,12 @@ QGroupBox *frame(QWidget *parent, const QString &title, const QRect &rect, const
 }
 
 namespace {
-class MouseDownUp : public QObject {
+// Runs `down` when a mouse button goes down on the control or Space goes down on it (not its
+// repeats), and `up` when that button or key is let go. Space held while the focus leaves, or the
+// control going out of reach, lets go too, so a value shown while held never stays on show.
+class PressAndHold : public QObject {
 public:
-    MouseDownUp(QWidget *control, std::function<void()> down, std::function<void()> up)
+    PressAndHold(QWidget *control, std::function<void()> down, std::function<void()> up)
         : QObject(control), down_(std::move(down)), up_(std::move(up))
     {
         control->installEventFilter(this);
@@ -78,24 +82,64 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const auto *control = qobject_cast<QWidget *>(watched);
-        if (control && control->isEnabled()) {
-            if (event->type() == QEvent::MouseButtonPress && down_)
+        if (!control)
+            return QObject::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (control->isEnabled() && down_)
                 down_();
-            else if (event->type() == QEvent::MouseButtonRelease && up_)
+            break;
+        case QEvent::MouseButtonRelease:
+            if (control->isEnabled() && up_)
                 up_();
+            break;
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (isSpace(*key) && !key->isAutoRepeat() && !spaceHeld_ && control->isEnabled()) {
+                spaceHeld_ = true;
+                if (down_)
+                    down_();
+            }
+            break;
+        }
+        case QEvent::KeyRelease: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Space && !key->isAutoRepeat())
+                letGoOfSpace();
+            break;
+        }
+        case QEvent::FocusOut:
+        case QEvent::Hide:
+        case QEvent::EnabledChange:
+            if (event->type() != QEvent::EnabledChange || !control->isEnabled())
+                letGoOfSpace();
+            break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static bool isSpace(const QKeyEvent &key) { return key.key() == Qt::Key_Space && key.modifiers() == Qt::NoModifier; }
+
+    void letGoOfSpace()
+    {
+        if (!spaceHeld_)
+            return;
+        spaceHeld_ = false;
+        if (up_)
+            up_();
+    }
+
     std::function<void()> down_;
     std::function<void()> up_;
+    bool spaceHeld_ = false;
 };
 } // namespace
 
-void OnAnyMouseButton(QWidget *control, std::function<void()> down, std::function<void()> up)
+void OnPressAndHold(QWidget *control, std::function<void()> down, std::function<void()> up)
 {
-    new MouseDownUp(control, std::move(down), std::move(up));
+    new PressAndHold(control, std::move(down), std::move(up));
 }
 
 QPixmap OnOffPicture(bool on, const QColor &litFill)

@@ -49,9 +49,11 @@ QComboBox *list(QWidget *parent, const QRect &rect, const QString &name);
 // A frame with its title; named only when `name` is given.
 QGroupBox *frame(QWidget *parent, const QString &title, const QRect &rect, const QString &name = QString());
 
-// Mouse down and mouse up of any mouse button on `control` (while it is enabled) run `down` and
-// `up`; the control's own handling of the press goes on as before.
-void OnAnyMouseButton(QWidget *control, std::function<void()> down, std::function<void()> up);
+// A press-and-hold button: any mouse button going down on `control` (while it is enabled), or
+// Space going down on it with the focus, runs `down`; letting go of that button or key runs `up`
+// (and so does the focus leaving, or the control hiding, while Space is held). The control's own
+// handling of the press goes on as before.
+void OnPressAndHold(QWidget *control, std::function<void()> down, std::function<void()> up);
 
 // The on2.ico or off2.ico picture from the program folder, 32 by 32 pixels; when the file is
 // missing or unreadable a drawn lamp, `litFill` when on and dark grey when off.

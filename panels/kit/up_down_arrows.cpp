@@ -109,7 +109,7 @@ void UpDownArrows::paintEvent(QPaintEvent *)
     // The keyboard's place: one focus frame round both halves, as the style draws it on its own
     // controls (some styles only once the keyboard has moved the focus).
     if (hasFocus())
-        DrawFocusFrame(p, *this, palette().color(QPalette::Button));
+        DrawFocusFrame(p, *this);
 }
 
 void UpDownArrows::mousePressEvent(QMouseEvent *event)

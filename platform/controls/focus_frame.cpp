@@ -1,18 +1,17 @@
 #include "platform/controls/focus_frame.h"
 
-#include <QAbstractScrollArea>
+#include <QWidget>
 #include <QEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace {
 
-// Paints the area as it paints itself (its frame; the viewport is a child of its own), then the
-// focus frame over that frame while the area has the focus. Focus in and out repaint the area.
+// Paints the control as it paints itself (for a list or text area its frame: the viewport is a
+// child of its own), then the focus frame over it while it has the focus. Focus in and out
+// repaint the control.
 class FocusFramePainter : public QObject {
 public:
-    explicit FocusFramePainter(QAbstractScrollArea *area) : QObject(area), area_(area) {}
+    explicit FocusFramePainter(QWidget *area) : QObject(area), area_(area) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -23,31 +22,34 @@ public:
         painting_ = false;
         if (area_->hasFocus()) {
             QPainter p(area_);
-            DrawFocusFrame(p, *area_, area_->palette().color(area_->backgroundRole()));
+            DrawFocusFrame(p, *area_);
         }
         return true;
     }
 
 private:
-    QAbstractScrollArea *area_;
+    QWidget *area_;
     bool painting_ = false;
 };
 
 } // namespace
 
-void DrawFocusFrame(QPainter &painter, const QWidget &widget, const QColor &background)
+void DrawFocusFrame(QPainter &painter, const QWidget &widget, const QRect &around)
 {
+    const QRect area = around.isEmpty() ? widget.rect() : around;
+    if (area.width() < 4 || area.height() < 4)
+        return;
+    const QColor colour = widget.palette().color(QPalette::Active, QPalette::Highlight);
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    QStyleOptionFocusRect frame;
-    frame.initFrom(&widget);
-    frame.backgroundColor = background;
-    widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, &widget);
+    painter.fillRect(QRect(area.left(), area.top(), area.width(), 2), colour);
+    painter.fillRect(QRect(area.left(), area.bottom() - 1, area.width(), 2), colour);
+    painter.fillRect(QRect(area.left(), area.top(), 2, area.height()), colour);
+    painter.fillRect(QRect(area.right() - 1, area.top(), 2, area.height()), colour);
     painter.restore();
 }
 
-void ShowFocusFrame(QAbstractScrollArea *area)
+void ShowFocusFrame(QWidget *control)
 {
-    if (area)
-        area->installEventFilter(new FocusFramePainter(area));
+    if (control)
+        control->installEventFilter(new FocusFramePainter(control));
 }

@@ -1,18 +1,21 @@
-// The style's focus frame round a list or text area while it has the focus. The style shows a
-// focused line edit by its frame, but not a list or a read-only text area: an empty list has no
-// current row to mark and a read-only text shows no caret, so Tab would land there unseen. The
-// frame is drawn only with the focus (and, with most styles, only once the keyboard has moved
-// it): without the focus the area looks as before.
+// The keyboard focus on the program's own controls, and on lists and text areas that the style
+// leaves unmarked. The style shows a focused line edit by its strong frame in the highlight
+// colour, but not a list or a read-only text area (an empty list has no current row to mark and a
+// read-only text shows no caret), nor a scroll bar, nor a control it does not know: Tab would land there unseen.
+// Every such place gets the same mark as a focused line edit: a frame two pixels wide in the
+// palette's highlight colour. Without the focus the control looks as before.
 #pragma once
 
-class QAbstractScrollArea;
-class QColor;
+#include <QRect>
+
 class QPainter;
 class QWidget;
 
-void ShowFocusFrame(QAbstractScrollArea *area);
+// Draws the focus frame round a list, a text area or a scroll bar (any control the style leaves
+// unmarked) while it has the focus.
+void ShowFocusFrame(QWidget *control);
 
-// The style's focus frame round the whole widget, on the given background, as the style draws it
-// on its own controls (some styles only once the keyboard has moved the focus). For the program's
-// own controls' paint events, while they have the focus.
-void DrawFocusFrame(QPainter &painter, const QWidget &widget, const QColor &background);
+// The focus frame inside `around` (the whole widget when empty), for the program's own controls'
+// paint events, while they have the focus. A control whose keys act on one part of it (a lamp of a
+// row) frames that part.
+void DrawFocusFrame(QPainter &painter, const QWidget &widget, const QRect &around = QRect());

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -53,22 +54,244 @@ private:
     ToggleSwitch *toggle() const { return static_cast<ToggleSwitch *>(widget()); }
 };
 
+// The selector for assistive tools: a dial whose value is the caption of its position; its press
+// action steps it as a click does, its increase and decrease actions as the keys do.
+class SelectorSwitchAccessible : public QAccessibleWidget {
+public:
+    explicit SelectorSwitchAccessible(SelectorSwitch *selector) : QAccessibleWidget(selector, QAccessible::Dial) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return selector()->caption(selector()->position());
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        return selector()->isEnabled() ? QStringList{pressAction(), increaseAction(), decreaseAction()} : QStringList();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (!selector()->isEnabled())
+            return;
+        if (name == pressAction() || name == increaseAction())
+            selector()->userStep(1);
+        else if (name == decreaseAction())
+            selector()->userStep(-1);
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == pressAction())
+            return {QStringLiteral("Space")};
+        if (name == increaseAction())
+            return {QStringLiteral("Right"), QStringLiteral("Up")};
+        if (name == decreaseAction())
+            return {QStringLiteral("Left"), QStringLiteral("Down")};
+        return {};
+    }
+
+private:
+    SelectorSwitch *selector() const { return static_cast<SelectorSwitch *>(widget()); }
+};
+
+// The knob for assistive tools: a dial with its value, turned by the increase and decrease actions
+// as the arrow keys turn it.
+class KnobAccessible : public QAccessibleWidget {
+public:
+    explicit KnobAccessible(Knob *knob) : QAccessibleWidget(knob, QAccessible::Dial) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QString::number(static_cast<double>(knob()->value()), 'g', 6);
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        return knob()->isEnabled() ? QStringList{increaseAction(), decreaseAction()} : QStringList();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (!knob()->isEnabled())
+            return;
+        const float step = (knob()->maximum() - knob()->minimum()) / 50.0f;
+        if (name == increaseAction())
+            knob()->turnTo(knob()->value() + step);
+        else if (name == decreaseAction())
+            knob()->turnTo(knob()->value() - step);
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == increaseAction())
+            return {QStringLiteral("Up"), QStringLiteral("Right")};
+        if (name == decreaseAction())
+            return {QStringLiteral("Down"), QStringLiteral("Left")};
+        return {};
+    }
+
+private:
+    Knob *knob() const { return static_cast<Knob *>(widget()); }
+};
+
+// A row of lamps for assistive tools: the lamp the keys are on, by its number, on or off. A row
+// that writes is a check box for that lamp (checked while lit) whose press and toggle actions
+// toggle it as Space does; a row that only shows is an indicator.
+class LedRowAccessible : public QAccessibleWidget {
+public:
+    explicit LedRowAccessible(LedRow *row)
+        : QAccessibleWidget(row, row->writes() ? QAccessible::CheckBox : QAccessible::Indicator)
+    {
+    }
+
+    QAccessible::Role role() const override { return row()->writes() ? QAccessible::CheckBox : QAccessible::Indicator; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = row()->writes();
+        s.checked = row()->lit(row()->currentLamp());
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return LampText(*row(), row()->currentLamp());
+        if (t == QAccessible::Description) {
+            QStringList lamps;
+            for (int lamp = 0; lamp < row()->lampCount(); ++lamp)
+                lamps << LampText(*row(), lamp);
+            return lamps.join(QStringLiteral(", "));
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        return row()->writes() && row()->isEnabled() ? QStringList{pressAction(), toggleAction()} : QStringList();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (row()->writes() && row()->isEnabled() && (name == pressAction() || name == toggleAction()))
+            row()->userToggle(row()->currentLamp());
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        return name == pressAction() || name == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList();
+    }
+
+    static QString LampText(const LedRow &row, int lamp)
+    {
+        return QStringLiteral("Lamp %1 %2").arg(lamp).arg(row.lit(lamp) ? QStringLiteral("on") : QStringLiteral("off"));
+    }
+
+private:
+    LedRow *row() const { return static_cast<LedRow *>(widget()); }
+};
+
+// A clickable picture for assistive tools: a button whose press action clicks it.
+class ClickablePictureAccessible : public QAccessibleWidget {
+public:
+    explicit ClickablePictureAccessible(ClickablePicture *picture) : QAccessibleWidget(picture, QAccessible::Button) {}
+
+    QStringList actionNames() const override
+    {
+        return widget()->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (widget()->isEnabled() && name == pressAction())
+            emit static_cast<ClickablePicture *>(widget())->clicked();
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        return name == pressAction() ? QStringList{QStringLiteral("Space"), QStringLiteral("Enter")} : QStringList();
+    }
+};
+
 namespace {
-QAccessibleInterface *accessibleToggleSwitch(const QString &className, QObject *object)
+QAccessibleInterface *accessibleInstrument(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("ToggleSwitch") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("ToggleSwitch"))
         return new ToggleSwitchAccessible(static_cast<ToggleSwitch *>(object));
+    if (className == QLatin1String("SelectorSwitch"))
+        return new SelectorSwitchAccessible(static_cast<SelectorSwitch *>(object));
+    if (className == QLatin1String("Knob"))
+        return new KnobAccessible(static_cast<Knob *>(object));
+    if (className == QLatin1String("LedRow"))
+        return new LedRowAccessible(static_cast<LedRow *>(object));
+    if (className == QLatin1String("ClickablePicture"))
+        return new ClickablePictureAccessible(static_cast<ClickablePicture *>(object));
     return nullptr;
 }
 } // namespace
 #endif
 
-ToggleSwitch::ToggleSwitch(QWidget *parent) : QWidget(parent)
+namespace {
+// The factory of the controls' accessible interfaces, installed once, by the first control made.
+void InstallAccessibleInstruments()
 {
 #if QT_CONFIG(accessibility)
     static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(accessibleToggleSwitch); });
+    std::call_once(installed, [] { QAccessible::installFactory(accessibleInstrument); });
 #endif
+}
+
+// Tells assistive tools that a control's value or state changed.
+void AnnounceChange(QWidget *control, bool checkedChanged)
+{
+#if QT_CONFIG(accessibility)
+    if (!QAccessible::isActive())
+        return;
+    if (checkedChanged) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(control, changed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleEvent event(control, QAccessible::ValueChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+#else
+    Q_UNUSED(control);
+    Q_UNUSED(checkedChanged);
+#endif
+}
+
+// Space pressed (not a repeat) on a control: true when it went down; let go, true when it went
+// down on the control and is let go now (once, however long it was held).
+bool SpaceDown(QKeyEvent *event, bool &down)
+{
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier)
+        return false;
+    if (!event->isAutoRepeat())
+        down = true;
+    return true;
+}
+bool SpaceUp(QKeyEvent *event, bool &down)
+{
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat() || !down)
+        return false;
+    down = false;
+    return true;
+}
+} // namespace
+
+ToggleSwitch::ToggleSwitch(QWidget *parent) : QWidget(parent)
+{
+    InstallAccessibleInstruments();
     setMinimumSize(20, 30);
     setFocusPolicy(Qt::StrongFocus);   // a click or Tab, as a button takes it
 }
@@ -78,14 +301,7 @@ void ToggleSwitch::setValue(bool on)
     if (on_ != on) {
         on_ = on;
         update();
-#if QT_CONFIG(accessibility)
-        if (QAccessible::isActive()) {
-            QAccessible::State changed;
-            changed.checked = true;
-            QAccessibleStateChangeEvent event(this, changed);
-            QAccessible::updateAccessibility(&event);
-        }
-#endif
+        AnnounceChange(this, true);
     }
 }
 
@@ -109,7 +325,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     // The keyboard's place: the style's focus frame in the margin round the body (some styles
     // draw it only once the keyboard has moved the focus).
     if (hasFocus())
-        DrawFocusFrame(p, *this, palette().color(backgroundRole()));
+        DrawFocusFrame(p, *this);
 }
 
 void ToggleSwitch::mouseReleaseEvent(QMouseEvent *event)
@@ -121,24 +337,16 @@ void ToggleSwitch::mouseReleaseEvent(QMouseEvent *event)
 
 void ToggleSwitch::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Space) {
+    if (!SpaceDown(event, spaceDown_))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    if (!event->isAutoRepeat())
-        spaceDown_ = true;
 }
 
 void ToggleSwitch::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Space) {
+    if (SpaceUp(event, spaceDown_))
+        userFlip();
+    else if (event->key() != Qt::Key_Space)
         QWidget::keyReleaseEvent(event);
-        return;
-    }
-    if (event->isAutoRepeat() || !spaceDown_)
-        return;
-    spaceDown_ = false;
-    userFlip();
 }
 
 // Space held while the focus goes elsewhere flips nothing when it is let go.
@@ -149,7 +357,12 @@ void ToggleSwitch::focusOutEvent(QFocusEvent *event)
 }
 
 // ---- Selector switch ---------------------------------------------------------------------
-SelectorSwitch::SelectorSwitch(QWidget *parent) : QWidget(parent) { setMinimumSize(40, 40); }
+SelectorSwitch::SelectorSwitch(QWidget *parent) : QWidget(parent)
+{
+    InstallAccessibleInstruments();
+    setMinimumSize(40, 40);
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 void SelectorSwitch::setPosition(int position)
 {
@@ -157,6 +370,7 @@ void SelectorSwitch::setPosition(int position)
         return;
     position_ = position;
     update();
+    AnnounceChange(this, false);
 }
 
 void SelectorSwitch::setPositionCount(int count)
@@ -253,28 +467,70 @@ void SelectorSwitch::paintEvent(QPaintEvent *)
     const double a = angleOf(position_);
     p.setPen(QPen(palette().color(QPalette::WindowText), 3));
     p.drawLine(c, QPointF(c.x() + r * 0.7 * std::cos(a), c.y() - r * 0.7 * std::sin(a)));
+    if (hasFocus())
+        DrawFocusFrame(p, *this);
+}
+
+void SelectorSwitch::userStep(int direction)
+{
+    const int n = positionCount();
+    const int next = ((position_ + direction) % n + n) % n;
+    if (next != position_) {
+        position_ = next;
+        update();
+        AnnounceChange(this, false);
+        emit positionChanged(position_);
+    }
+    emit mouseClicked(position_);
 }
 
 void SelectorSwitch::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
-    const int next = (position_ + 1) % positionCount();
-    if (next != position_) {
-        position_ = next;
-        update();
-        emit positionChanged(position_);
+    userStep(1);
+}
+
+void SelectorSwitch::keyPressEvent(QKeyEvent *event)
+{
+    if (SpaceDown(event, spaceDown_))
+        return;
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Up: userStep(1); break;
+    case Qt::Key_Left:
+    case Qt::Key_Down: userStep(-1); break;
+    default: QWidget::keyPressEvent(event); break;
     }
-    emit mouseClicked(position_);
+}
+
+void SelectorSwitch::keyReleaseEvent(QKeyEvent *event)
+{
+    if (SpaceUp(event, spaceDown_))
+        userStep(1);
+    else if (event->key() != Qt::Key_Space)
+        QWidget::keyReleaseEvent(event);
+}
+
+void SelectorSwitch::focusOutEvent(QFocusEvent *event)
+{
+    spaceDown_ = false;
+    QWidget::focusOutEvent(event);
 }
 
 // ---- Knob --------------------------------------------------------------------------------
-Knob::Knob(QWidget *parent) : QWidget(parent) { setMinimumSize(40, 40); }
+Knob::Knob(QWidget *parent) : QWidget(parent)
+{
+    InstallAccessibleInstruments();
+    setMinimumSize(40, 40);
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 void Knob::setValue(float value)
 {
     value_ = std::clamp(value, min_, max_);
     update();
+    AnnounceChange(this, false);
 }
 
 void Knob::setRange(float minimum, float maximum)
@@ -291,6 +547,7 @@ void Knob::turnTo(float value)
         return;
     value_ = v;
     update();
+    AnnounceChange(this, false);
     emit valueChanged(value_);
 }
 
@@ -306,6 +563,8 @@ void Knob::paintEvent(QPaintEvent *)
     const double a = kPi * (1.25 - 1.5 * share);
     p.setPen(QPen(palette().color(QPalette::WindowText), 3));
     p.drawLine(c, QPointF(c.x() + r * 0.8 * std::cos(a), c.y() - r * 0.8 * std::sin(a)));
+    if (hasFocus())
+        DrawFocusFrame(p, *this);
 }
 
 void Knob::mousePressEvent(QMouseEvent *event)
@@ -322,19 +581,55 @@ void Knob::mouseMoveEvent(QMouseEvent *event)
     turnTo(dragValue_ + span * static_cast<float>(dragY_ - event->position().toPoint().y()) / (2.0f * height()));
 }
 
+void Knob::keyPressEvent(QKeyEvent *event)
+{
+    const float span = max_ - min_;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right: turnTo(value_ + span / 50.0f); break;
+    case Qt::Key_Down:
+    case Qt::Key_Left: turnTo(value_ - span / 50.0f); break;
+    case Qt::Key_PageUp: turnTo(value_ + span / 10.0f); break;
+    case Qt::Key_PageDown: turnTo(value_ - span / 10.0f); break;
+    case Qt::Key_Home: turnTo(min_); break;
+    case Qt::Key_End: turnTo(max_); break;
+    default: QWidget::keyPressEvent(event); break;
+    }
+}
+
 // ---- LED row -------------------------------------------------------------------------------
-LedRow::LedRow(QWidget *parent) : QWidget(parent) { setMinimumSize(16, 12); }
+LedRow::LedRow(QWidget *parent) : QWidget(parent)
+{
+    InstallAccessibleInstruments();
+    setMinimumSize(16, 12);
+}
+
+// The first listener to lampClicked makes the row one that writes: it takes the focus from then
+// on. (Rows are connected once, as they are made.)
+void LedRow::connectNotify(const QMetaMethod &signal)
+{
+    if (!writes_ && signal == QMetaMethod::fromSignal(&LedRow::lampClicked)) {
+        writes_ = true;
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    QWidget::connectNotify(signal);
+}
 
 void LedRow::setLampCount(int count)
 {
     count_ = std::clamp(count, 1, 32);
+    current_ = std::min(current_, count_ - 1);
     setValue(value_);
 }
 
 void LedRow::setValue(uint32_t value)
 {
-    value_ = count_ >= 32 ? value : value & ((1U << count_) - 1U);
+    value = count_ >= 32 ? value : value & ((1U << count_) - 1U);
+    if (value == value_)
+        return;
+    value_ = value;
     update();
+    AnnounceChange(this, true);
 }
 
 void LedRow::setLitColour(const QColor &colour)
@@ -358,6 +653,7 @@ void LedRow::setBitZeroLeft(bool left)
 void LedRow::copySettings(const LedRow &other)
 {
     count_ = other.count_;
+    current_ = std::min(current_, count_ - 1);
     lit_ = other.lit_;
     unlit_ = other.unlit_;
     zeroLeft_ = other.zeroLeft_;
@@ -392,17 +688,107 @@ void LedRow::paintEvent(QPaintEvent *)
         p.setBrush(lit(lamp) ? lit_ : unlit_);
         p.drawEllipse(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
     }
+    // The keyboard's place: the lamp the keys are on.
+    if (hasFocus())
+        DrawFocusFrame(p, *this, lampRect(current_));
+}
+
+void LedRow::setCurrentLamp(int lamp)
+{
+    lamp = std::clamp(lamp, 0, count_ - 1);
+    if (lamp == current_)
+        return;
+    current_ = lamp;
+    update();
+    AnnounceChange(this, false);
+}
+
+void LedRow::userToggle(int lamp)
+{
+    setCurrentLamp(lamp);
+    setValue(value_ ^ (1U << lamp));
+    emit lampClicked(index_, lamp);
 }
 
 void LedRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || !writes_)
         return;
     const int lamp = lampAt(event->position().toPoint());
-    if (lamp < 0)
+    if (lamp >= 0)
+        userToggle(lamp);
+}
+
+void LedRow::keyPressEvent(QKeyEvent *event)
+{
+    if (!writes_) {
+        QWidget::keyPressEvent(event);
         return;
-    setValue(value_ ^ (1U << lamp));
-    emit lampClicked(index_, lamp);
+    }
+    // Left and Right follow the lamps as they stand, whichever end bit 0 is at.
+    const int towardsBitZero = zeroLeft_ ? Qt::Key_Left : Qt::Key_Right;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: setCurrentLamp(current_ + (event->key() == towardsBitZero ? -1 : 1)); break;
+    case Qt::Key_Home: setCurrentLamp(zeroLeft_ ? 0 : count_ - 1); break;
+    case Qt::Key_End: setCurrentLamp(zeroLeft_ ? count_ - 1 : 0); break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            userToggle(current_);
+        break;
+    default: QWidget::keyPressEvent(event); break;
+    }
+}
+
+// ---- Clickable picture ---------------------------------------------------------------------
+ClickablePicture::ClickablePicture(QWidget *parent) : QLabel(parent)
+{
+    InstallAccessibleInstruments();
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClickablePicture::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter p(this);
+        DrawFocusFrame(p, *this);
+    }
+}
+
+void ClickablePicture::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void ClickablePicture::keyPressEvent(QKeyEvent *event)
+{
+    if (SpaceDown(event, spaceDown_))
+        return;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ClickablePicture::keyReleaseEvent(QKeyEvent *event)
+{
+    if (SpaceUp(event, spaceDown_))
+        emit clicked();
+    else if (event->key() != Qt::Key_Space)
+        QLabel::keyReleaseEvent(event);
+}
+
+void ClickablePicture::focusOutEvent(QFocusEvent *event)
+{
+    spaceDown_ = false;
+    QLabel::focusOutEvent(event);
 }
 
 // ---- Numeric LED display -------------------------------------------------------------------

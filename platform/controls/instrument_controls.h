@@ -1,11 +1,26 @@
-// The program's own instrument controls: toggle switch, selector switch, knob, LED row, numeric
-// LED display, odometer and a flat progress bar. Each paints itself with QPainter. Setters never
-// emit the user signals (clicked, positionChanged, mouseClicked, valueChanged, lampClicked): only
-// the user acts (the mouse; the keyboard on the toggle switch), as the panels' handlers expect.
-// (The progress bar has no user signals.)
+// The program's own instrument controls: toggle switch, selector switch, knob, LED row, clickable
+// picture, numeric LED display, odometer and a flat progress bar. Each paints itself with
+// QPainter. Setters never emit the user signals (clicked, positionChanged, mouseClicked,
+// valueChanged, lampClicked): only the user acts, as the panels' handlers expect.
+//
+// Whatever the mouse does on a control that acts, a key does through the same path, so the same
+// handlers run and the same frames go to a module: each such control takes the focus on a click
+// and on Tab, shows it with the kit's focus frame (platform/controls/focus_frame.h) and, for
+// assistive tools, says what it is and its state (a switch on or off, a selector's position, a
+// knob's value, the lamp the keys are on and whether it is lit).
+//   toggle switch   Space flips it (when let go, as a button clicks)
+//   selector        Space, Right or Up: the next position (as a click, wrapping to the first);
+//                   Left or Down: the previous one
+//   knob            Up or Right, Down or Left turn it a fiftieth of its range; Page Up and Page
+//                   Down a tenth; Home and End to its ends
+//   LED row         Left and Right (Home, End) move between the lamps, framing the one the keys
+//                   are on; Space or Enter toggles it as a click does
+//   picture         Space (when let go) or Enter acts as a click on it
+// (The progress bar, the displays and the odometer have no user signals and take no focus.)
 #pragma once
 
 #include <QColor>
+#include <QLabel>
 #include <QPixmap>
 #include <QStringList>
 #include <QWidget>
@@ -39,7 +54,8 @@ private:
 };
 
 // A rotary switch with numbered positions (0 .. count-1), each with a caption. A click moves it to
-// the next position (wrapping to 0); `positionChanged` then `mouseClicked` follow.
+// the next position (wrapping to 0); `positionChanged` then `mouseClicked` follow. The keys step
+// it either way with the same two signals.
 class SelectorSwitch : public QWidget {
     Q_OBJECT
 public:
@@ -62,16 +78,23 @@ signals:
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 private:
+    friend class SelectorSwitchAccessible;
+    // The user's step, +1 to the next position (wrapping), -1 to the previous one.
+    void userStep(int direction);
     double angleOf(int position) const;
     double dialRadius() const;
     QRectF captionRectAt(int position, double radius) const;
     QStringList captions_{QStringLiteral("0"), QStringLiteral("1")};
     int position_ = 0;
+    bool spaceDown_ = false;
 };
 
 // A knob with a single-precision value between a minimum and a maximum. Dragging vertically
-// turns it; `valueChanged` follows a user's turn.
+// turns it, and so do the keys; `valueChanged` follows a user's turn.
 class Knob : public QWidget {
     Q_OBJECT
 public:
@@ -89,6 +112,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 private:
     float value_ = 0.0f;
     float min_ = 0.0f;
@@ -98,8 +122,10 @@ private:
 };
 
 // A row of lamps: bit n of the value word lights lamp n. Bit 0 sits at the right end by default
-// (at the left with setBitZeroLeft). A click on a lamp toggles its bit, then emits
-// lampClicked(index in the row's control array, lamp).
+// (at the left with setBitZeroLeft). A row whose lampClicked is connected writes: a click on a
+// lamp toggles its bit, then emits lampClicked(index in the row's control array, lamp), and the
+// row takes the focus, its keys moving between the lamps and toggling the one they are on. A row
+// nothing listens to only shows: clicks and keys leave its lamps as the program set them.
 class LedRow : public QWidget {
     Q_OBJECT
 public:
@@ -124,18 +150,50 @@ public:
     // The lamp under a point of the widget; -1 when none.
     int lampAt(const QPoint &point) const;
     QRect lampRect(int lamp) const;
+    // The lamp the keys are on (the last one clicked or moved to).
+    int currentLamp() const { return current_; }
+    // True once something listens to lampClicked: the row's lamps write.
+    bool writes() const { return writes_; }
 signals:
     void lampClicked(int index, int lamp);
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void connectNotify(const QMetaMethod &signal) override;
 private:
+    friend class LedRowAccessible;
+    // The user's toggle of a lamp: its bit, then lampClicked.
+    void userToggle(int lamp);
+    void setCurrentLamp(int lamp);
     int count_ = 8;
     uint32_t value_ = 0;
     QColor lit_{Qt::red};
     QColor unlit_{Qt::darkRed};
     bool zeroLeft_ = false;
     int index_ = 0;
+    int current_ = 0;
+    bool writes_ = false;
+};
+
+// A picture that acts on a click: `clicked` follows a click with the left button released over
+// it, Space let go on it, or Enter. It takes the focus and shows it with the kit's focus frame
+// over the picture; for assistive tools it is a button with a press action.
+class ClickablePicture : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickablePicture(QWidget *parent = nullptr);
+signals:
+    void clicked();
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+private:
+    friend class ClickablePictureAccessible;
+    bool spaceDown_ = false;
 };
 
 // A seven-segment style number display with a settable digit count, decimal or hexadecimal.
