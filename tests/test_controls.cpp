@@ -5,6 +5,11 @@
 #include "platform/controls/instrument_controls.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <cmath>
 #include <QImage>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -332,6 +337,305 @@ private slots:
         QCoreApplication::processEvents();
         const QImage shown = bar.screen()->grabWindow(bar.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown, bar.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The keys step a selector as a click does: Space, Right and Up to the next position (wrapping
+    // to the first), Left and Down to the previous one; each step signals as a click does.
+    void selectorKeys_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Space") << 1 << int(Qt::Key_Space) << 2;
+        QTest::newRow("Space wraps") << 2 << int(Qt::Key_Space) << 0;
+        QTest::newRow("Right") << 1 << int(Qt::Key_Right) << 2;
+        QTest::newRow("Up wraps") << 2 << int(Qt::Key_Up) << 0;
+        QTest::newRow("Left") << 1 << int(Qt::Key_Left) << 0;
+        QTest::newRow("Down wraps") << 0 << int(Qt::Key_Down) << 2;
+    }
+    void selectorKeys()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        SelectorSwitch s;
+        s.resize(60, 60);
+        s.setPositionCount(3);
+        s.setPosition(from);
+        QVERIFY((s.focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus);
+        QSignalSpy changed(&s, &SelectorSwitch::positionChanged), clicked(&s, &SelectorSwitch::mouseClicked);
+        QTest::keyClick(&s, Qt::Key(key));
+        QCOMPARE(s.position(), to);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), to);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.at(0).at(0).toInt(), to);
+        // Space held steps once, when it is let go.
+        if (key == Qt::Key_Space) {
+            QTest::keyPress(&s, Qt::Key_Space);
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+            QCoreApplication::sendEvent(&s, &repeat);
+            QCOMPARE(clicked.count(), 1);
+            QTest::keyRelease(&s, Qt::Key_Space);
+            QCOMPARE(clicked.count(), 2);
+        }
+    }
+
+    // A knob turns with the arrow keys by a fiftieth of its range, with Page Up and Page Down by a
+    // tenth, and to its ends with Home and End; each turn signals as a drag does.
+    void knobKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<float>("to");
+        QTest::newRow("Up") << int(Qt::Key_Up) << 2.6f;
+        QTest::newRow("Right") << int(Qt::Key_Right) << 2.6f;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 2.4f;
+        QTest::newRow("Left") << int(Qt::Key_Left) << 2.4f;
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 3.0f;
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 2.0f;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 0.0f;
+        QTest::newRow("End") << int(Qt::Key_End) << 5.0f;
+    }
+    void knobKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(float, to);
+        Knob k;
+        k.setRange(0.0f, 5.0f);
+        k.setValue(2.5f);
+        QVERIFY((k.focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus);
+        QSignalSpy turned(&k, &Knob::valueChanged);
+        QTest::keyClick(&k, Qt::Key(key));
+        QVERIFY2(std::fabs(k.value() - to) < 1e-4f, qPrintable(QString::number(double(k.value()))));
+        QCOMPARE(turned.count(), 1);
+        k.setValue(5.0f);
+        QTest::keyClick(&k, Qt::Key_Up);   // at its end: no turn, no signal
+        QCOMPARE(turned.count(), 1);
+    }
+
+    // A row that writes: the arrow keys move between its lamps as they stand, whichever end bit 0
+    // is at, and Space or Enter toggles the lamp the keys are on, with the signal of a click on it.
+    // A row nothing listens to takes no focus and does nothing on a click or a key.
+    void ledRowKeys_data()
+    {
+        QTest::addColumn<bool>("zeroLeft");
+        QTest::addColumn<int>("toggleKey");
+        QTest::newRow("bit 0 at the right, Space") << false << int(Qt::Key_Space);
+        QTest::newRow("bit 0 at the left, Space") << true << int(Qt::Key_Space);
+        QTest::newRow("bit 0 at the right, Enter") << false << int(Qt::Key_Return);
+        QTest::newRow("bit 0 at the left, keypad Enter") << true << int(Qt::Key_Enter);
+    }
+    void ledRowKeys()
+    {
+        QFETCH(bool, zeroLeft);
+        QFETCH(int, toggleKey);
+        LedRow row;
+        row.resize(80, 10);
+        row.setLampCount(8);
+        row.setBitZeroLeft(zeroLeft);
+        row.setIndex(2);
+        row.setValue(0x0F);
+        QCOMPARE(row.focusPolicy(), Qt::NoFocus);
+        QList<QPair<int, int>> clicks;
+        connect(&row, &LedRow::lampClicked, &row, [&](int index, int lamp) { clicks << qMakePair(index, lamp); });
+        QVERIFY((row.focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus);
+        // From lamp 0 two lamps to the left, then one to the right: with bit 0 at the right end the
+        // keys went to lamp 2 and back to lamp 1; at the left end they stopped there, then moved on
+        // to lamp 1.
+        QCOMPARE(row.currentLamp(), 0);
+        QTest::keyClick(&row, Qt::Key_Left);
+        QTest::keyClick(&row, Qt::Key_Left);
+        QCOMPARE(row.currentLamp(), zeroLeft ? 0 : 2);
+        QTest::keyClick(&row, Qt::Key_Right);
+        const int lamp = 1;
+        QCOMPARE(row.currentLamp(), lamp);
+        QTest::keyClick(&row, Qt::Key(toggleKey), toggleKey == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(row.value(), 0x0Fu ^ (1u << lamp));
+        QCOMPARE(clicks, (QList<QPair<int, int>>{qMakePair(2, lamp)}));
+        // The same lamp clicked: the same signal and the bit back.
+        QTest::mouseClick(&row, Qt::LeftButton, {}, row.lampRect(lamp).center());
+        QCOMPARE(row.value(), 0x0Fu);
+        QCOMPARE(clicks.size(), 2);
+        QCOMPARE(clicks.at(1), qMakePair(2, lamp));
+        // Home and End: the lamps at the row's left and right ends.
+        QTest::keyClick(&row, Qt::Key_Home);
+        QCOMPARE(row.currentLamp(), zeroLeft ? 0 : 7);
+        QTest::keyClick(&row, Qt::Key_End);
+        QCOMPARE(row.currentLamp(), zeroLeft ? 7 : 0);
+
+        LedRow shows;
+        shows.resize(80, 10);
+        shows.setValue(0x05);
+        QCOMPARE(shows.focusPolicy(), Qt::NoFocus);
+        QTest::mouseClick(&shows, Qt::LeftButton, {}, shows.lampRect(0).center());
+        QTest::keyClick(&shows, Qt::Key_Space);
+        QCOMPARE(shows.value(), 0x05u);
+    }
+
+    // A clickable picture signals once for a click, for Space when it is let go (however long it is
+    // held) and for Enter; other keys do nothing.
+    void pictureKeys()
+    {
+        ClickablePicture p;
+        p.resize(32, 32);
+        QVERIFY((p.focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus);
+        QSignalSpy clicked(&p, &ClickablePicture::clicked);
+        QTest::mouseClick(&p, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        QTest::keyPress(&p, Qt::Key_Space);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QCoreApplication::sendEvent(&p, &repeat);
+        QCOMPARE(clicked.count(), 1);
+        QTest::keyRelease(&p, Qt::Key_Space);
+        QCOMPARE(clicked.count(), 2);
+        QTest::keyClick(&p, Qt::Key_Return);
+        QTest::keyClick(&p, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(clicked.count(), 4);
+        QTest::keyClick(&p, Qt::Key_A);
+        QTest::keyClick(&p, Qt::Key_Up);
+        QCOMPARE(clicked.count(), 4);
+    }
+
+    // For assistive tools each control says its state: a selector its position's caption, a knob
+    // its value, a lamp row the lamp the keys are on, by number, on or off (a row that writes is a
+    // check box for it, checked while lit; one that only shows, an indicator); their actions act
+    // as the keys do.
+    void accessibleStates()
+    {
+        SelectorSwitch s;
+        s.setPositionCount(3);
+        s.setCaption(1, QStringLiteral("Gate Low"));
+        s.setPosition(1);
+        QAccessibleInterface *sa = QAccessible::queryAccessibleInterface(&s);
+        QVERIFY(sa);
+        QVERIFY(sa->state().focusable);
+        QCOMPARE(sa->text(QAccessible::Value), QStringLiteral("Gate Low"));
+        QSignalSpy stepped(&s, &SelectorSwitch::mouseClicked);
+        sa->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(s.position(), 2);
+        QCOMPARE(stepped.count(), 1);
+
+        Knob k;
+        k.setRange(0.0f, 5.0f);
+        k.setValue(1.5f);
+        QAccessibleInterface *ka = QAccessible::queryAccessibleInterface(&k);
+        QVERIFY(ka);
+        QCOMPARE(ka->text(QAccessible::Value), QStringLiteral("1.5"));
+        ka->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        QVERIFY(std::fabs(k.value() - 1.6f) < 1e-4f);
+
+        LedRow row;
+        row.setLampCount(4);
+        row.setValue(0x2);
+        QAccessibleInterface *shows = QAccessible::queryAccessibleInterface(&row);
+        QVERIFY(shows);
+        QCOMPARE(shows->role(), QAccessible::Indicator);
+        QCOMPARE(shows->text(QAccessible::Value), QStringLiteral("Lamp 0 off"));
+        QVERIFY(shows->actionInterface() == nullptr || shows->actionInterface()->actionNames().isEmpty());
+        connect(&row, &LedRow::lampClicked, &row, [] {});
+        QAccessibleInterface *writes = QAccessible::queryAccessibleInterface(&row);
+        QCOMPARE(writes->role(), QAccessible::CheckBox);
+        QTest::keyClick(&row, row.bitZeroLeft() ? Qt::Key_Right : Qt::Key_Left);
+        QCOMPARE(writes->text(QAccessible::Value), QStringLiteral("Lamp 1 on"));
+        QVERIFY(writes->state().checkable);
+        QVERIFY(writes->state().checked);
+        QCOMPARE(writes->text(QAccessible::Description), QStringLiteral("Lamp 0 off, Lamp 1 on, Lamp 2 off, Lamp 3 off"));
+        writes->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(row.value(), 0u);
+        QVERIFY(!writes->state().checked);
+
+        ClickablePicture p;
+        QSignalSpy pressed(&p, &ClickablePicture::clicked);
+        QAccessibleInterface *pa = QAccessible::queryAccessibleInterface(&p);
+        QCOMPARE(pa->role(), QAccessible::Button);
+        pa->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pressed.count(), 1);
+    }
+
+    // The focus shows as plainly on the program's own controls as on a focused text box: a frame
+    // two pixels wide in the highlight colour, which stands out from the window's background (a
+    // contrast of at least 3 to 1), round the control or the lamp the keys are on; without the
+    // focus the control looks as before.
+    void focusFramePlain_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char *c : {"toggle", "selector", "knob", "lamps", "picture"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+    void focusFramePlain()
+    {
+        QFETCH(QString, control);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        column->addWidget(before);
+        QWidget *c = nullptr;
+        QRect framed;
+        if (control == QLatin1String("toggle")) {
+            c = new ToggleSwitch(&window);
+        } else if (control == QLatin1String("selector")) {
+            c = new SelectorSwitch(&window);
+        } else if (control == QLatin1String("knob")) {
+            c = new Knob(&window);
+        } else if (control == QLatin1String("lamps")) {
+            auto *row = new LedRow(&window);
+            connect(row, &LedRow::lampClicked, row, [] {});
+            row->setFixedSize(160, 20);
+            c = row;
+        } else {
+            auto *p = new ClickablePicture(&window);
+            QPixmap picture(32, 32);
+            picture.fill(Qt::darkGray);
+            p->setPixmap(picture);
+            c = p;
+        }
+        c->setMinimumSize(std::max(c->minimumWidth(), 40), std::max(c->minimumHeight(), 20));
+        column->addWidget(c);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        const QImage plain = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(c->hasFocus());
+        const QImage focused = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (auto *row = qobject_cast<LedRow *>(c))
+            framed = row->lampRect(row->currentLamp());
+        else
+            framed = c->rect();
+        const qreal ratio = focused.devicePixelRatio();
+        const QRect px(QPoint(qRound(framed.left() * ratio), qRound(framed.top() * ratio)),
+                       QSize(qRound(framed.width() * ratio), qRound(framed.height() * ratio)));
+        const QColor highlight = c->palette().color(QPalette::Active, QPalette::Highlight);
+        // Both outer rows and columns of the framed area, all round.
+        int off = 0, total = 0;
+        for (int i = 0; i < 2; ++i) {
+            for (int x = px.left(); x <= px.right(); ++x)
+                for (const int y : {px.top() + i, px.bottom() - i}) {
+                    ++total;
+                    off += focused.pixelColor(x, y) != highlight;
+                }
+            for (int y = px.top(); y <= px.bottom(); ++y)
+                for (const int x : {px.left() + i, px.right() - i}) {
+                    ++total;
+                    off += focused.pixelColor(x, y) != highlight;
+                }
+        }
+        QVERIFY2(off == 0, qPrintable(QStringLiteral("%1 of %2 frame pixels not in the highlight colour").arg(off).arg(total)));
+        // Inside the frame the control is as it was.
+        for (int y = px.top() + 2; y <= px.bottom() - 2; ++y)
+            for (int x = px.left() + 2; x <= px.right() - 2; ++x)
+                if (focused.pixelColor(x, y) != plain.pixelColor(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 inside the frame changed").arg(x).arg(y)));
+        const auto luminance = [](const QColor &colour) {
+            const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+        };
+        const double a = luminance(highlight), b = luminance(window.palette().color(QPalette::Window));
+        const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        QVERIFY2(contrast >= 3.0, qPrintable(QString::number(contrast)));
+        before->setFocus();
+        QCOMPARE(c->grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
     }
 };
 

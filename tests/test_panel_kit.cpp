@@ -3,7 +3,10 @@
 // program end during a pass, the port-failure box both ways, own VELK exchanges, the failure box
 // once per outage, per-class state, and the controller-mode idle timer. And the kit's up-down
 // control on its own: mouse, held press (and its end when another window takes the focus), the
-// held half alone drawn pressed, keys, limits, disabled, silent values.
+// held half alone drawn pressed, keys, limits, disabled, silent values. The press-and-hold
+// buttons with the mouse and with Space, and the mouse slider's keys.
+#include "panels/kit/mouse_slider.h"
+#include "panels/kit/panel_controls.h"
 #include "panels/kit/panel_kit.h"
 #include "panels/kit/up_down_arrows.h"
 #include "platform/pord.h"
@@ -11,7 +14,9 @@
 #include "support/up_down_mouse.h"
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -578,6 +583,108 @@ private slots:
             seen << change.at(0).toInt();
         QCOMPARE(seen, (QList<int>{7, 247, 100}));
         QCOMPARE(ups.size() + downs.size(), 0);
+    }
+
+    // A press-and-hold button: a mouse button held on it, or Space held on it, runs its press once
+    // and its release once when let go, however long the key repeats; the focus leaving or the
+    // button hiding while Space is held lets go too, and a disabled button runs neither.
+    void pressAndHold()
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *other = new QLineEdit(&window);
+        auto *button = new QPushButton(QStringLiteral("Read Value"), &window);
+        column->addWidget(other);
+        column->addWidget(button);
+        QStringList seen;
+        panel_controls::OnPressAndHold(button, [&] { seen << QStringLiteral("down"); }, [&] { seen << QStringLiteral("up"); });
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QTest::mousePress(button, Qt::LeftButton);
+        QCOMPARE(seen, QStringList{QStringLiteral("down")});
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{QStringLiteral("down"), QStringLiteral("up")}));
+
+        seen.clear();
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyPress(button, Qt::Key_Space);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+            QKeyEvent repeatDown(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+            QCoreApplication::sendEvent(button, &repeatUp);
+            QCoreApplication::sendEvent(button, &repeatDown);
+        }
+        QCOMPARE(seen, QStringList{QStringLiteral("down")});
+        QTest::keyRelease(button, Qt::Key_Space);
+        QCOMPARE(seen, (QStringList{QStringLiteral("down"), QStringLiteral("up")}));
+
+        seen.clear();
+        QTest::keyPress(button, Qt::Key_Space);
+        other->setFocus();
+        QCOMPARE(seen, (QStringList{QStringLiteral("down"), QStringLiteral("up")}));
+        QTest::keyRelease(button, Qt::Key_Space);   // let go elsewhere: nothing more
+        button->setFocus();
+        QTest::keyPress(button, Qt::Key_Space);
+        button->hide();
+        QCOMPARE(seen.size(), 4);
+        QCOMPARE(seen.last(), QStringLiteral("up"));
+
+        seen.clear();
+        button->show();
+        button->setEnabled(false);
+        QTest::mousePress(button, Qt::LeftButton);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(seen.isEmpty());
+    }
+
+    // A key or the wheel that moves a mouse slider reports what the mouse does when it takes the
+    // handle there and lets go: a press, a movement, a release. A handler that cannot write the
+    // key's value takes it back: the slider stands where it stood and nothing more is reported;
+    // the mouse's own movements are not taken back.
+    void mouseSliderKeys()
+    {
+        MouseSlider slider(Qt::Horizontal);
+        slider.resize(200, 20);
+        slider.setRange(0, 100);
+        slider.setValue(40);
+        QStringList seen;
+        bool refuse = false;
+        connect(&slider, &MouseSlider::mousePressed, &slider, [&] { seen << QStringLiteral("press ") + QString::number(slider.value()); });
+        connect(&slider, &MouseSlider::mouseMoved, &slider, [&] {
+            seen << QStringLiteral("move ") + QString::number(slider.value());
+            if (refuse)
+                slider.takeBackKeyMove();
+        });
+        connect(&slider, &MouseSlider::mouseReleased, &slider, [&] { seen << QStringLiteral("release ") + QString::number(slider.value()); });
+        QSignalSpy values(&slider, &QSlider::valueChanged);
+
+        QTest::keyClick(&slider, Qt::Key_End);
+        QCOMPARE(seen, (QStringList{QStringLiteral("press 100"), QStringLiteral("move 100"), QStringLiteral("release 100")}));
+        seen.clear();
+        QTest::keyClick(&slider, Qt::Key_End);   // no move: nothing reported
+        QVERIFY(seen.isEmpty());
+        QTest::keyClick(&slider, Qt::Key_Left);
+        QCOMPARE(seen, (QStringList{QStringLiteral("press 99"), QStringLiteral("move 99"), QStringLiteral("release 99")}));
+
+        seen.clear();
+        refuse = true;
+        const int signalled = values.count();
+        QTest::keyClick(&slider, Qt::Key_Home);
+        QCOMPARE(slider.value(), 99);
+        QCOMPARE(values.count(), signalled + 1);   // the key's move; the way back is silent
+        QCOMPARE(seen, (QStringList{QStringLiteral("press 0"), QStringLiteral("move 0"), QStringLiteral("release 99")}));
+
+        // The mouse's own movement stays: the handle taken to the left end.
+        seen.clear();
+        slider.setMouseTracking(true);
+        slider.setPageStep(100);
+        QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(5, 10));   // on the groove: a page left
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(5, 10));
+        QCOMPARE(slider.value(), 0);
+        QVERIFY(seen.contains(QStringLiteral("release 0")));
     }
 };
 
