@@ -1,7 +1,10 @@
 // The instrument controls: setters never emit the user signals; the user's clicks act and
 // signal; Space on a focused toggle switch and its accessible actions act as its click; an LED
 // row toggles the clicked lamp's bit, then signals, with bit 0 at either end; the flat progress
-// bar fills its share, and a step repaints only the strip that moved, at the next event pass.
+// bar fills its share, and a step repaints only the strip that moved, at the next event pass. The
+// keys of selectors, knobs, lamp rows and pictures act as their clicks do; each control reports its
+// state to assistive tools and shows the focus as a plain frame in the highlight colour.
+#include "panels/kit/up_down_arrows.h"
 #include "platform/controls/instrument_controls.h"
 
 #include <QAccessible>
@@ -559,7 +562,7 @@ private slots:
     void focusFramePlain_data()
     {
         QTest::addColumn<QString>("control");
-        for (const char *c : {"toggle", "selector", "knob", "lamps", "picture"})
+        for (const char *c : {"toggle", "selector", "knob", "lamps", "picture", "arrows"})
             QTest::newRow(c) << QString::fromLatin1(c);
     }
     void focusFramePlain()
@@ -577,6 +580,8 @@ private slots:
             c = new SelectorSwitch(&window);
         } else if (control == QLatin1String("knob")) {
             c = new Knob(&window);
+        } else if (control == QLatin1String("arrows")) {
+            c = new UpDownArrows(&window);
         } else if (control == QLatin1String("lamps")) {
             auto *row = new LedRow(&window);
             connect(row, &LedRow::lampClicked, row, [] {});
