@@ -1,13 +1,16 @@
 // The DI latch and counter window on simulated modules: layouts by input count, latch words of
 // 16 and 32 inputs by library and by Modbus, the high latch request, failed counter reads, the
-// counter switches (split layout, before activation) and clearing the latches.
+// counter switches (split layout, before activation) and clearing the latches; a lamp's number in
+// the caption by a click or a key.
 #include "core/globals.h"
 #include "panels/digital_io/latch_counter_window.h"
 #include "platform/pord.h"
 #include "sim/sim_digital.h"
 #include "support/panel_harness.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -169,6 +172,53 @@ private slots:
         });
         b.h.closeAfterPasses(1);
         b.h.open(0);
+    }
+
+    // A lamp's click puts its number in the caption; so do Space (when let go) and Enter on it,
+    // once Tab has put the focus there, and the lamp shows that focus.
+    void lampKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("click") << 0;
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+    void lampKeys()
+    {
+        QFETCH(int, key);
+        Bench b;
+        b.h.addModule(0x01, QStringLiteral("QL97"));
+        QString caption, shown;
+        bool stop = false, framed = false;
+        b.h.atPass(1, [&] {
+            QWidget *lamp = b.h.control<QLabel>(QStringLiteral("Label1"), 3);
+            QWidget *before = b.h.control<QWidget>(QStringLiteral("Toggle2"), 3);
+            QDialog *window = b.h.panel();
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+            stop = (lamp->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+            const QImage plain = lamp->grab().toImage();
+            before->setFocus(Qt::TabFocusReason);
+            // Tab from the switch above it: past the counter label to the lamp.
+            for (int i = 0; i < 3 && !lamp->hasFocus(); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            framed = lamp->hasFocus() && lamp->grab().toImage() != plain;
+            shown = window->windowTitle();
+            if (key == 0) {
+                QTest::mouseClick(lamp, Qt::LeftButton);
+            } else {
+                QTest::keyPress(lamp, Qt::Key(key));
+                if (key == Qt::Key_Space)
+                    QCOMPARE(window->windowTitle(), shown);   // not before it is let go
+                QTest::keyRelease(lamp, Qt::Key(key));
+            }
+            caption = window->windowTitle();
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+        QVERIFY(stop);
+        QVERIFY2(framed, "Tab does not reach the lamp, or it shows no focus");
+        QCOMPARE(caption, QStringLiteral(" 3"));
     }
 };
 

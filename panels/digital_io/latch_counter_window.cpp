@@ -5,10 +5,12 @@
 #include "core/globals.h"
 #include "core/reporting.h"
 #include "panels/digital_io/twips_geometry.h"
+#include "platform/controls/focus_frame.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -46,6 +48,8 @@ frmEvent::frmEvent(QWidget *parent) : PanelWindow(parent)
             lamp->setFrameShape(QFrame::Box);
             lamp->setStyleSheet(QString::fromLatin1(kDark));
             lamp->installEventFilter(this);
+            lamp->setFocusPolicy(Qt::StrongFocus);   // Space or Enter acts as a click on it
+            ShowFocusFrame(lamp);
             Toggle2[static_cast<size_t>(i)] = t;
             inLabel[static_cast<size_t>(i)] = counter;
             Label1[static_cast<size_t>(i)] = lamp;
@@ -223,15 +227,31 @@ void frmEvent::clearlatchCmd_Click()
     ShowLatches();
 }
 
+// A click on a lamp, or Space (when let go) or Enter on it, puts its number in the caption.
 bool frmEvent::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        for (size_t i = 0; i < Label1.size(); ++i) {
-            if (Label1[i] == watched) {
-                setWindowTitle(QStringLiteral(" ") + QString::number(i));
-                return true;
-            }
+    const auto *key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+                          ? static_cast<QKeyEvent *>(event)
+                          : nullptr;
+    const bool enter = key && event->type() == QEvent::KeyPress && !key->isAutoRepeat() &&
+                       (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+    const bool space = key && key->key() == Qt::Key_Space && !key->isAutoRepeat();
+    if (event->type() == QEvent::FocusOut)
+        spaceOnLamp_ = nullptr;
+    if (event->type() != QEvent::MouseButtonRelease && !enter && !space)
+        return QDialog::eventFilter(watched, event);
+    for (size_t i = 0; i < Label1.size(); ++i) {
+        if (Label1[i] != watched)
+            continue;
+        if (space && event->type() == QEvent::KeyPress) {
+            spaceOnLamp_ = Label1[i];
+            return true;
         }
+        if (space && spaceOnLamp_ != Label1[i])
+            return true;   // let go of a Space that went down elsewhere
+        spaceOnLamp_ = nullptr;
+        setWindowTitle(QStringLiteral(" ") + QString::number(i));
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

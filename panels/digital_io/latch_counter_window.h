@@ -55,6 +55,7 @@ private:
     PanelModule module_;
     QString modelName_;
     int16_t channels_ = 0;
+    QLabel *spaceOnLamp_ = nullptr;   // the lamp Space went down on, until it is let go
 
     std::array<QGroupBox *, 4> frameLED{};
     std::array<ToggleSwitch *, 32> Toggle2{};

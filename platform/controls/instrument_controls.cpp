@@ -732,7 +732,7 @@ void LedRow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right: setCurrentLamp(current_ + (event->key() == towardsBitZero ? -1 : 1)); break;
     case Qt::Key_Home: setCurrentLamp(zeroLeft_ ? 0 : count_ - 1); break;
     case Qt::Key_End: setCurrentLamp(zeroLeft_ ? count_ - 1 : 0); break;
-    case Qt::Key_Space:
+    case Qt::Key_Space: SpaceDown(event, spaceDown_); break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
@@ -740,6 +740,20 @@ void LedRow::keyPressEvent(QKeyEvent *event)
         break;
     default: QWidget::keyPressEvent(event); break;
     }
+}
+
+void LedRow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (writes_ && SpaceUp(event, spaceDown_))
+        userToggle(current_);
+    else if (event->key() != Qt::Key_Space)
+        QWidget::keyReleaseEvent(event);
+}
+
+void LedRow::focusOutEvent(QFocusEvent *event)
+{
+    spaceDown_ = false;
+    QWidget::focusOutEvent(event);
 }
 
 // ---- Clickable picture ---------------------------------------------------------------------

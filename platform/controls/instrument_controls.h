@@ -14,7 +14,7 @@
 //   knob            Up or Right, Down or Left turn it a fiftieth of its range; Page Up and Page
 //                   Down a tenth; Home and End to its ends
 //   LED row         Left and Right (Home, End) move between the lamps, framing the one the keys
-//                   are on; Space or Enter toggles it as a click does
+//                   are on; Space (when let go) or Enter toggles it as a click does
 //   picture         Space (when let go) or Enter acts as a click on it
 // (The progress bar, the displays and the odometer have no user signals and take no focus.)
 #pragma once
@@ -160,6 +160,8 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void connectNotify(const QMetaMethod &signal) override;
 private:
     friend class LedRowAccessible;
@@ -174,6 +176,7 @@ private:
     int index_ = 0;
     int current_ = 0;
     bool writes_ = false;
+    bool spaceDown_ = false;
 };
 
 // A picture that acts on a click: `clicked` follows a click with the left button released over
