@@ -271,8 +271,8 @@ private slots:
         }
     }
 
-    // Assistive tools see a list of page tabs: each tab's caption, where it is drawn on the screen,
-    // whether it is current, and a press action that makes it current.
+    // Assistive tools see a list of page tabs, named by the page it shows: each tab's caption, where
+    // it is drawn on the screen, whether it is current, and a press action that makes it current.
     void accessibleTabsAreWhereDrawn()
     {
         Fixture f;
@@ -303,6 +303,7 @@ private slots:
             action->doAction(QAccessibleActionInterface::pressAction());
             QCOMPARE(f.tabs.currentIndex(), i);
             QVERIFY(list->child(i)->state().selected);
+            QCOMPARE(list->text(QAccessible::Name), kCaptions.at(i));
         }
         QCOMPARE(changed.count(), 3);
         f.tabs.hide();

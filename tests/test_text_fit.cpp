@@ -163,7 +163,9 @@ private:
         const QRect room = LabelTextRoom(label);
         QString text;
         const QSize need = LabelTextSize(label, &text);
-        if (!rich && (label.buddy() || caption.contains(QRegularExpression(QStringLiteral("&[^&\\s]")))))
+        // A label marks its letter with "&"; one that names a control beside it (its buddy) without a
+        // marked letter has none to underline.
+        if (!rich && caption.contains(QRegularExpression(QStringLiteral("&[^&\\s]"))))
             checkMnemonic(label, text);
         const int indent = LabelIndent(label);
         if (need.width() + indent > room.width())

@@ -1,5 +1,6 @@
 // The data logger's window: its controls, their captions and places, and the wiring of handlers.
 #include "tools/data_logger.h"
+#include "panels/kit/accessible_names.h"
 #include "platform/controls/focus_frame.h"
 
 #include <QCheckBox>
@@ -77,6 +78,7 @@ void frmRunDataLogger::buildLayout()
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(TwipsRect(120, 1440, 8820, 3300));
+    ListView1->setAccessibleName(QStringLiteral("I/O commands"));   // under the count of them
     ListView1->setRootIsDecorated(false);
     ListView1->setItemsExpandable(false);
     ShowFocusFrame(ListView1);   // empty until a run: no current row shows where Tab has put the keyboard
@@ -101,6 +103,9 @@ void frmRunDataLogger::buildLayout()
     Text3 = box(this, "Text3", TwipsRect(3840, 5220, 1400, 360));
     Text3->setText(QStringLiteral("0"));
     Text3->setAlignment(Qt::AlignCenter);
+    NameAfterLabel(Label1, txtLog_Config);
+    NameAfterLabel(Label3, txtLog_Report);
+    NameAfterLabel(Label4, Text3);
 
     QFont big = font();
     big.setBold(true);

@@ -2,6 +2,7 @@
 
 #include "core/analog_input_services.h"
 #include "core/globals.h"
+#include "panels/kit/accessible_names.h"
 #include "platform/choosers.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
@@ -88,6 +89,7 @@ void frmLogicMonitor::buildLayout()
     runningList->setObjectName(QStringLiteral("runningList"));
     runningList->setFont(courier());
     runningList->setGeometry(TwipsRect(0, 480, 9405, 2415));
+    runningList->setAccessibleName(QStringLiteral("Monitored modules"));   // under the headings of its columns
     connect(runningList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         // The row shown at the top becomes the selected row.
         const QModelIndex top = runningList->indexAt(QPoint(1, 1));
@@ -95,11 +97,13 @@ void frmLogicMonitor::buildLayout()
             runningList->setCurrentRow(top.row());
     });
 
-    label(this, QStringLiteral("Label4"), QStringLiteral("Checked to log the Monitor Data"), TwipsRect(9480, 0, 3700, 240));
+    QLabel *logCaption =
+        label(this, QStringLiteral("Label4"), QStringLiteral("Checked to log the Monitor Data"), TwipsRect(9480, 0, 3700, 240));
     lstModule = new QListWidget(this);
     lstModule->setObjectName(QStringLiteral("lstModule"));
     lstModule->setFont(courier());
     lstModule->setGeometry(TwipsRect(9480, 240, 3700, 2175));
+    NameAfterLabel(logCaption, lstModule);
     label(this, ControlName(QStringLiteral("Label3"), 1), QStringLiteral("Log Report :"), TwipsRect(9480, 2460, 1100, 240));
     lbName = label(this, QStringLiteral("lbName"), QString(), TwipsRect(10600, 2460, 2580, 240));
 

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/tables.h"
 #include "core/vb_text.h"
+#include "panels/kit/accessible_names.h"
 #include "panels/kit/panel_support.h"
 #include "panels/kit/up_down_arrows.h"
 #include "platform/controls/focus_frame.h"
@@ -109,4 +110,9 @@ void frmTerminal::buildLayout()
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ShowFocusFrame(Text1);   // read-only: no caret shows where Tab has put the keyboard
+    NameAfterLabel(Label2, commandText);
+    NameAfterLabel(Label3, txtResponse);
+    // The history list shows this caption until a command is sent; the log has none beside it.
+    cboCmdList->setAccessibleName(QStringLiteral("Command Line List"));
+    Text1->setAccessibleName(QStringLiteral("Command log"));
 }

@@ -4,6 +4,7 @@
 // fmeHi and fmeLo, and the images of the alarm tree; with their handlers connected.
 #include "panels/analog_input/analog_input_alarm_controls.h"
 #include "panels/analog_input/analog_input_panel.h"
+#include "panels/kit/accessible_names.h"
 #include "panels/kit/panel_controls.h"
 #include "panels/analog_input/ql79_curve_window.h"
 
@@ -183,7 +184,7 @@ void frmAI::BuildAlarmControls()
         auto *image = make<ClickImage>(dout, n("imgOutAlarm", k), left, 400, 420, 420);
         image->setCursor(Qt::PointingHandCursor);
         image->onClick = [this, k] { OutputImageClick(k); };
-        label(dout, n("lbDO", k), QStringLiteral("DO:%1").arg(k), left, 900, 700);
+        NameAfterLabel(label(dout, n("lbDO", k), QStringLiteral("DO:%1").arg(k), left, 900, 700), image);
     }
     startupButtons(dout, 0, 150, 1250, 2000, 360, 2150, 430);
     startupButtons(c<QWidget>(QStringLiteral("fmeFunction")), 1, 120, 850, 2250, 320, 2330, 345);

@@ -1,6 +1,7 @@
 // Every control of frmAI in its design state: the configuration frame on the window, every other
 // frame and main button in the off-view holder SSTab1 until the layout places it.
 #include "panels/analog_input/analog_input_panel.h"
+#include "panels/kit/accessible_names.h"
 #include "panels/kit/panel_controls.h"
 #include "panels/kit/up_down_arrows.h"
 
@@ -101,12 +102,10 @@ void frmAI::BuildDesign()
     QGroupBox *simple = frame(h, "fmeSimpleAI", QStringLiteral("Analog Input "), 4725, 5985);
     QGroupBox *ch0 = make<QGroupBox>(simple, QStringLiteral("fmeAIDOAlarm"), 135, 390, 2205, 660);
     option(ch0, n("optAI", 0), QStringLiteral("CH:0"), 90, 270, 700);
-    label(ch0, n("lbAI", 0), QStringLiteral("CH:0"), 90, 270, 600);
-    box(ch0, n("txtAI", 0), 800, 240, 1300);
+    NameAfterLabel(label(ch0, n("lbAI", 0), QStringLiteral("CH:0"), 90, 270, 600), box(ch0, n("txtAI", 0), 800, 240, 1300));
     QGroupBox *ch1 = make<QGroupBox>(simple, QStringLiteral("fmeQL23"), 2415, 390, 2205, 660);
     option(ch1, n("optAI", 1), QStringLiteral("CH:1"), 90, 270, 700);
-    label(ch1, n("lbAI", 1), QStringLiteral("CH:1"), 90, 270, 600);
-    box(ch1, n("txtAI", 1), 800, 240, 1300);
+    NameAfterLabel(label(ch1, n("lbAI", 1), QStringLiteral("CH:1"), 90, 270, 600), box(ch1, n("txtAI", 1), 800, 240, 1300));
     auto *ev = make<QGroupBox>(simple, QStringLiteral("fmeAlamrEvent"), 135, 1950, 4455, 1770);
     ev->setTitle(QStringLiteral("Alarm  status and DI Event Count"));
     auto *dout = make<QGroupBox>(simple, QStringLiteral("fmeDO"), 135, 3750, 4455, 2130);
@@ -188,7 +187,8 @@ void frmAI::BuildDesign()
     option(fmt79, n("optFormat", 1), QString(), 900, 300, 600);
     frame(h, "fmeHi", QStringLiteral("Configuration of High Alarm"), 4410, 3840);
     frame(h, "fmeLo", QStringLiteral("Configuration of Low Alarm"), 4425, 3780);
-    make<QTreeWidget>(h, QStringLiteral("TreeView1"), 0, 0, 2715, 3855);
+    // The outputs and the alarms that drive them, under the button that shows it.
+    make<QTreeWidget>(h, QStringLiteral("TreeView1"), 0, 0, 2715, 3855)->setAccessibleName(QStringLiteral("Alarm outputs"));
     button(h, QStringLiteral("ViewTreeCmd"), QStringLiteral("View Tree "), 2730, 300);
 
     button(h, QStringLiteral("cmdExit"), QStringLiteral("Exit"), 1485, 495);

@@ -1,5 +1,6 @@
 // The 2-counter panel's controls: the readings, the Exit switch and the five settings tabs.
 #include "panels/analog_output_counter/counter_panel.h"
+#include "panels/kit/accessible_names.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -89,7 +90,9 @@ void frmQL96::buildControls()
     }
     Toggle2 = toggle(QStringLiteral("Toggle2"));
     readingRow->addWidget(Toggle2);
-    readingRow->addWidget(label(QStringLiteral("Exit")));
+    QLabel *exitCaption = label(QStringLiteral("Exit"));
+    readingRow->addWidget(exitCaption);
+    NameAfterLabel(exitCaption, Toggle2);
     top->addWidget(reading);
 
     SSTab1 = named(new QTabWidget, QStringLiteral("SSTab1"));
@@ -139,7 +142,8 @@ QWidget *frmQL96::buildConfigTab()
     h->addWidget(frame1);
 
     auto *gate = new QVBoxLayout;
-    gate->addWidget(label(QStringLiteral("Counter Gate Mode:")));
+    QLabel *gateCaption = label(QStringLiteral("Counter Gate Mode:"));
+    gate->addWidget(gateCaption);
     selGateMode = named(new SelectorSwitch, QStringLiteral("selGateMode"));
     selGateMode->setPositionCount(3);
     selGateMode->setCaption(0, QStringLiteral("Low"));
@@ -149,6 +153,7 @@ QWidget *frmQL96::buildConfigTab()
     gate->addWidget(selGateMode);
     gate->addStretch();
     h->addLayout(gate);
+    NameAfterLabel(gateCaption, selGateMode);
     return tab;
 }
 
@@ -175,6 +180,10 @@ QWidget *frmQL96::buildCounterTab()
         tglSignal[n] = toggle(ControlName(QStringLiteral("tglSignal"), n));
         (new QVBoxLayout(signal))->addWidget(captionedToggle(tglSignal[n], QStringLiteral(" TTL"), QStringLiteral("Photo")));
         g->addWidget(signal, 1, n);
+        // Each switch stands between its two captions in a frame of its counter.
+        tglStatus[n]->setAccessibleName(QStringLiteral("Counter %1 counting status").arg(n));
+        tglClear[n]->setAccessibleName(QStringLiteral("Counter %1 clear counting").arg(n));
+        tglSignal[n]->setAccessibleName(QStringLiteral("Counter %1 signal mode").arg(n));
     }
     auto *counts = frame(QStringLiteral("fmeCountSetting"), QStringLiteral("Count Setting: "));
     auto *cg = new QGridLayout(counts);
@@ -222,13 +231,23 @@ QWidget *frmQL96::buildFilterTab()
         knob->setRange(0.0f, 5.0f);
         knob->setFixedSize(TwipsToPixels(1200), TwipsToPixels(1200));
         width = new QLineEdit(QStringLiteral("2"));
-        fg->addWidget(label(voltCaption), 0, 0);
+        QLabel *levelLabel = label(voltCaption);
+        QLabel *widthLabel = label(widthCaption);
+        fg->addWidget(levelLabel, 0, 0);
         fg->addWidget(level, 0, 1);
         fg->addWidget(steps, 0, 2);
         fg->addWidget(knob, 0, 3, 2, 1);
-        fg->addWidget(label(widthCaption), 1, 0);
+        fg->addWidget(widthLabel, 1, 0);
         fg->addWidget(width, 1, 1);
         fg->addWidget(label(QStringLiteral("usec")), 1, 2);
+        // The frame has no title: the level's caption names the box, its arrows and its knob.
+        NameAfterLabel(levelLabel, level);
+        NameAfterLabel(widthLabel, width);
+        QString levelName = SpokenCaption(voltCaption);
+        if (levelName.endsWith(QLatin1Char(':')))
+            levelName.chop(1);
+        steps->setAccessibleName(QStringLiteral("Step ") + levelName.toLower());
+        knob->setAccessibleName(levelName);
         return f;
     };
     fmeHighLevelFilter = levelFrame(QStringLiteral("fmeHighLevelFilter"), QStringLiteral("High level voltage:"), txtHLevel,
@@ -253,7 +272,8 @@ QWidget *frmQL96::buildAlarmTab()
     auto *alarmDo = frame(QStringLiteral("fmeAlarmDo"), QStringLiteral("Alarm/DO Setting"));
     auto *h = new QHBoxLayout(alarmDo);
     auto *modeColumn = new QVBoxLayout;
-    modeColumn->addWidget(label(QStringLiteral("Module Alarm Mode")));
+    QLabel *modeCaption = label(QStringLiteral("Module Alarm Mode"));
+    modeColumn->addWidget(modeCaption);
     selMode = named(new SelectorSwitch, QStringLiteral("selMode"));
     selMode->setPositionCount(2);
     selMode->setCaption(0, QStringLiteral("Mode 0"));
@@ -262,6 +282,7 @@ QWidget *frmQL96::buildAlarmTab()
     modeColumn->addWidget(selMode);
     modeColumn->addStretch();
     h->addLayout(modeColumn);
+    NameAfterLabel(modeCaption, selMode);
 
     auto *alarm = frame(QStringLiteral("fmeAlarm"), QStringLiteral("Alarm Setting: "));
     auto *ag = new QHBoxLayout(alarm);
@@ -301,6 +322,8 @@ QWidget *frmQL96::buildAlarmTab()
         lbDOStatus[k]->setMinimumWidth(width);
         imgOutAlarm[k] = named(new ClickPicture, ControlName(QStringLiteral("imgOutAlarm"), k));
         imgOutAlarm[k]->setFixedSize(32, 32);
+        // Its label tells the output's state in words that change with it: the name stays put.
+        imgOutAlarm[k]->setAccessibleName(QStringLiteral("Output %1 alarm").arg(k));
         auto *half = new QHBoxLayout;
         half->addWidget(lbDOStatus[k]);
         half->addWidget(imgOutAlarm[k]);
@@ -325,14 +348,18 @@ QWidget *frmQL96::buildLedTab()
     selLED->setCaption(1, QStringLiteral("B"));
     selLED->setCaption(2, QStringLiteral("C"));
     selLED->setFixedSize(TwipsToPixels(1800), TwipsToPixels(1650));
+    // The caption above it tells the channel it has chosen, not what it is.
+    selLED->setAccessibleName(QStringLiteral("LED channel selection"));
     selLEDCaption = label(QString(), QStringLiteral("selLEDCaption"));
     auto *selector = new QVBoxLayout;
     selector->addWidget(selLEDCaption);
     selector->addWidget(selLED);
     h->addLayout(selector);
-    h->addWidget(label(QStringLiteral("Enter the LED Value:"), QStringLiteral("Label25")));
+    QLabel *valueCaption = label(QStringLiteral("Enter the LED Value:"), QStringLiteral("Label25"));
+    h->addWidget(valueCaption);
     txtLEDValue = named(new QLineEdit, QStringLiteral("txtLEDValue"));
     h->addWidget(txtLEDValue);
+    NameAfterLabel(valueCaption, txtLEDValue);
     v->addWidget(led);
     return tab;
 }

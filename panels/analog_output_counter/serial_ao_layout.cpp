@@ -1,6 +1,7 @@
 // The controls of the serial analog-output windows: one slider group per channel, the
 // configuration frame and the exit toggle.
 #include "panels/analog_output_counter/serial_ao_panel.h"
+#include "panels/kit/accessible_names.h"
 #include "panels/kit/up_down_arrows.h"
 
 #include <QComboBox>
@@ -53,7 +54,9 @@ void SerialAoPanel::buildLayout()
     Toggle2 = new ToggleSwitch(this);
     Toggle2->setObjectName(QStringLiteral("Toggle2"));
     Toggle2->setGeometry(TwipsRect(120 + traits_.channels * kGroupWidth + 3800, 4200, 600, 900));
-    label(this, {}, QStringLiteral("Exit"), TwipsRect(120 + traits_.channels * kGroupWidth + 3800, 5150, 600, 250));
+    QLabel *exitCaption =
+        label(this, {}, QStringLiteral("Exit"), TwipsRect(120 + traits_.channels * kGroupWidth + 3800, 5150, 600, 250));
+    NameAfterLabel(exitCaption, Toggle2);
     connect(Toggle2, &ToggleSwitch::clicked, this, [this] { Toggle2_Click(); });
     setFixedSize(TwipsToPixels(120 + traits_.channels * kGroupWidth + 4600), TwipsToPixels(kGroupHeight + 1700));
 }
@@ -89,6 +92,12 @@ void SerialAoPanel::buildChannel(int n)
     outputText[n] = textBox(frame, ControlName(QStringLiteral("outputText"), n), TwipsRect(120, 1750, 2000, 300));
     label(frame, {}, QStringLiteral("Read back : "), TwipsRect(120, 2150, 2000, 250));
     readbackText[n] = textBox(frame, ControlName(QStringLiteral("readbackText"), n), TwipsRect(120, 2400, 2000, 300));
+    // The channel's frame is titled with its number alone: each name says the channel and what the
+    // control holds.
+    txtAO[n]->setAccessibleName(QStringLiteral("Channel %1 value").arg(n));
+    slider->setAccessibleName(QStringLiteral("Channel %1 output").arg(n));
+    outputText[n]->setAccessibleName(QStringLiteral("Channel %1 output value").arg(n));
+    readbackText[n]->setAccessibleName(QStringLiteral("Channel %1 read back").arg(n));
     if (traits_.powerPerChannel || n == 0) {
         auto *power = new QPushButton(QStringLiteral("Set as Start-Up value"), frame);
         power->setObjectName(traits_.powerPerChannel ? ControlName(QStringLiteral("cmdAOPower"), n)

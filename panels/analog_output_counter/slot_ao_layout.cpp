@@ -1,5 +1,6 @@
 // frmPW02's controls: four channel tabs and the exit switch.
 #include "panels/analog_output_counter/slot_ao_panel.h"
+#include "panels/kit/accessible_names.h"
 #include "panels/kit/panel_controls.h"
 
 #include <QComboBox>
@@ -24,7 +25,7 @@ void frmPW02::buildLayout()
     tglExit = new ToggleSwitch(this);
     tglExit->setObjectName(QStringLiteral("tglExit"));
     tglExit->setGeometry(TwipsRect(2760, 5280, 600, 600));
-    label(this, QStringLiteral("Exit"), TwipsRect(3480, 5460, 600, 240));
+    NameAfterLabel(label(this, QStringLiteral("Exit"), TwipsRect(3480, 5460, 600, 240)), tglExit);
     connect(tglExit, &ToggleSwitch::clicked, this, [this] { tglExit_Click(); });
 }
 
@@ -35,21 +36,24 @@ void frmPW02::buildChannelTab(int n)
     SSTab1->addTab(page, n == 3 ? QStringLiteral("Channel3") : QStringLiteral("Channel %1").arg(n));
     ChannelControls &c = ch_[static_cast<size_t>(n)];
 
-    label(page, QStringLiteral("Output Range:"), TwipsRect(120, 180, 1500, 300));
+    QLabel *rangeCaption = label(page, QStringLiteral("Output Range:"), TwipsRect(120, 180, 1500, 300));
     c.range = new QComboBox(page);
     c.range->setObjectName(ControlName(QStringLiteral("outputrangeCombo"), n));
     c.range->setGeometry(TwipsRect(1680, 120, 2400, 330));
+    NameAfterLabel(rangeCaption, c.range);
 
-    label(page, QStringLiteral("Data Format:"), TwipsRect(120, 600, 1500, 300));
+    QLabel *formatCaption = label(page, QStringLiteral("Data Format:"), TwipsRect(120, 600, 1500, 300));
     c.format = new QLineEdit(QStringLiteral("Engineering Unit"), page);
     c.format->setObjectName(QStringLiteral("Text%1").arg(n + 1));
     c.format->setGeometry(TwipsRect(1680, 540, 2400, 330));
+    NameAfterLabel(formatCaption, c.format);
     c.format->setEnabled(false);
 
-    label(page, QStringLiteral("Slew Rate:"), TwipsRect(120, 1020, 1500, 300));
+    QLabel *slewCaption = label(page, QStringLiteral("Slew Rate:"), TwipsRect(120, 1020, 1500, 300));
     c.slew = new QComboBox(page);
     c.slew->setObjectName(ControlName(QStringLiteral("slewrateCombo"), n));
     c.slew->setGeometry(TwipsRect(1680, 960, 2400, 330));
+    NameAfterLabel(slewCaption, c.slew);
 
     c.setting = button(page, QStringLiteral("&Setting"), TwipsRect(4320, 540, 1300, 420),
                        ControlName(QStringLiteral("cmdSetting"), n));
@@ -68,16 +72,18 @@ void frmPW02::buildChannelTab(int n)
     c.high->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     c.unit = label(frame, QStringLiteral("V"), TwipsRect(5340, 900, 300, 270), ControlName(QStringLiteral("lblOutputType"), n));
 
-    label(page, QStringLiteral("Output value:"), TwipsRect(120, 3240, 1500, 300));
+    QLabel *outputCaption = label(page, QStringLiteral("Output value:"), TwipsRect(120, 3240, 1500, 300));
     c.output = new QLineEdit(page);
     c.output->setObjectName(ControlName(QStringLiteral("outputText"), n));
     c.output->setGeometry(TwipsRect(1680, 3180, 1500, 330));
     c.output->setReadOnly(true);
-    label(page, QStringLiteral("Read back : "), TwipsRect(120, 3720, 1500, 300));
+    NameAfterLabel(outputCaption, c.output);
+    QLabel *readbackCaption = label(page, QStringLiteral("Read back : "), TwipsRect(120, 3720, 1500, 300));
     c.readback = new QLineEdit(page);
     c.readback->setObjectName(ControlName(QStringLiteral("readbackText"), n));
     c.readback->setGeometry(TwipsRect(1680, 3660, 1500, 330));
     c.readback->setReadOnly(true);
+    NameAfterLabel(readbackCaption, c.readback);
 
     c.startUp = button(page, QStringLiteral("Setting as Start-Up"), TwipsRect(3480, 3360, 2100, 480),
                        ControlName(QStringLiteral("cdmStartUp"), n));

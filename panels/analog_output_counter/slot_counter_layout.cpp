@@ -74,6 +74,7 @@ void frmPW96::buildSettingsFrame(int n)
     const char *const captions[] = {"Dir\\Pulse", "Up\\Down", "Frequency", "Up"};
     for (int i = 0; i < 4; ++i)
         c.mode->setCaption(i, QString::fromLatin1(captions[i]));
+    c.mode->setAccessibleName(c.settings->title() + QStringLiteral(" mode"));
 
     QGroupBox *frequency = frame(c.settings, QStringLiteral("Frequency Mode"), TwipsRect(2700, 1500, 2550, 1500));
     const char *const optionNames[] = {"optAuto", "optHi", "optLo"};
@@ -96,6 +97,7 @@ void frmPW96::buildSettingsFrame(int n)
     c.filterSlider->setObjectName(ControlName(QStringLiteral("Slider1"), n));
     c.filterSlider->setGeometry(TwipsRect(1200, 300, 3800, 330));
     c.filterSlider->setRange(1, 32767);
+    c.filterSlider->setAccessibleName(c.settings->title() + QStringLiteral(" low pass filter time"));
     label(filter, QStringLiteral("1"), TwipsRect(1200, 660, 600, 240));
     label(filter, QStringLiteral("16384"), TwipsRect(2800, 660, 800, 240));
     label(filter, QStringLiteral("32767(us)"), TwipsRect(4100, 660, 900, 240));

@@ -2,6 +2,7 @@
 // key pictures.
 #include "panels/digital_io/controller_unit_panel.h"
 #include "panels/digital_io/twips_geometry.h"
+#include "panels/kit/accessible_names.h"
 #include "platform/controls/focus_frame.h"
 
 #include <QComboBox>
@@ -109,6 +110,7 @@ void frmPW00::buildControls()
     HScroll1->setSingleStep(1);
     // A change is the position the user leaves the bar at, as a click or a released drag.
     HScroll1->setTracking(false);
+    HScroll1->setAccessibleName(QStringLiteral("Display value"));   // it sets the number the display above it shows
 
     static const char *const kLamps[4] = {"L1", "L2", "L3", "POWER"};
     static const char *const kKeys[4] = {"MODE", "UP", "DOWN", "SET"};
@@ -124,6 +126,9 @@ void frmPW00::buildControls()
         };
         LEDImage[static_cast<size_t>(i)] = makePicture("LEDImage", 1620);
         buttonImage[static_cast<size_t>(i)] = makePicture("buttonImage", 2520);
+        // Named as the plate's caption under each picture reads, lamp or key.
+        LEDImage[static_cast<size_t>(i)]->setAccessibleName(QString::fromLatin1(kLamps[i]) + QStringLiteral(" lamp"));
+        buttonImage[static_cast<size_t>(i)]->setAccessibleName(QString::fromLatin1(kKeys[i]) + QStringLiteral(" key"));
         for (auto [text, top] : {std::pair{kLamps[i], 2120}, std::pair{kKeys[i], 3020}}) {
             QLabel *l = label(Image1, QString::fromLatin1(text), left - 300, top, kPictureTwips + 600, 240,
                               Qt::AlignCenter);
@@ -157,8 +162,9 @@ void frmPW00::buildControls()
     Command3->setText(QStringLiteral("&Setting"));
 
     const int right = 3500;
-    label(this, QStringLiteral("Firmware"), right, below + 60, 1000, 280);
+    QLabel *firmwareCaption = label(this, QStringLiteral("Firmware"), right, below + 60, 1000, 280);
     txtFirmware = PlaceTwips<QLineEdit>(this, QStringLiteral("txtFirmware"), right + 1000, below + 40, 1500, 300);
+    NameAfterLabel(firmwareCaption, txtFirmware);
     txtFirmware->setReadOnly(true);
     for (int i = 0; i < 2; ++i) {
         auto *option = PlaceTwips<QRadioButton>(this, ControlName(QStringLiteral("optDIActive"), i), right, below + 520 + i * 340,

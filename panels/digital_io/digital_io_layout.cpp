@@ -4,6 +4,7 @@
 
 #include "core/globals.h"
 #include "panels/digital_io/twips_geometry.h"
+#include "panels/kit/accessible_names.h"
 #include "panels/kit/up_down_arrows.h"
 
 #include <QComboBox>
@@ -255,6 +256,8 @@ void frmDIO::LayoutByChannelCount()
         }
     }
     SetTwips(lbExit, LeftOf(tglExit), BottomOf(tglExit) + 40, WidthOf(tglExit), 255);
+    NameLampRows(ledDO, QStringLiteral("DO lamps"));
+    NameLampRows(ledDI, QStringLiteral("DI lamps"));
     // 5. Window height.
     resize(TwipsToPixels(kWindowWidth), TwipsToPixels(BottomOf(tglExit) + 580));
 }

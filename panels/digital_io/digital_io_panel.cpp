@@ -1,5 +1,6 @@
 #include "panels/digital_io/digital_io_panel.h"
 
+#include "panels/kit/accessible_names.h"
 #include "panels/kit/panel_controls.h"
 #include "panels/kit/up_down_arrows.h"
 #include "core/channel_counts.h"
@@ -108,6 +109,7 @@ void frmDIO::buildControls()
     selPowerOnValue->setPositionCount(2);
     selPowerOnValue->setCaption(0, QStringLiteral("Disable"));
     selPowerOnValue->setCaption(1, QStringLiteral("Enable"));
+    selPowerOnValue->setAccessibleName(QStringLiteral("Power-on value"));
     fmeDOSafeValue = frame(this, QStringLiteral("fmeDOSafeValue"), QStringLiteral("Safe Value of DO"), 4300, 1900, 3900, 1100);
     cmdReadSafeValue =
         button(fmeDOSafeValue, QStringLiteral("cmdReadSafeValue"), QStringLiteral("Read Value"), 200, 300, 1400, 330);
@@ -131,6 +133,8 @@ void frmDIO::buildControls()
     ledDO[0]->setUnlitColour(QColor(64, 0, 0));
     ledDI[0]->setLitColour(QColor(0, 255, 0));
     ledDI[0]->setUnlitColour(QColor(0, 64, 0));
+    NameLampRows(ledDO, QStringLiteral("DO lamps"));
+    NameLampRows(ledDI, QStringLiteral("DI lamps"));
 
     // Configuration.
     Frame1 = frame(this, named(QStringLiteral("Frame1"), 1), QStringLiteral("Configuration Setting"), 200, 4350, 5400, 2000);
@@ -156,6 +160,7 @@ void frmDIO::buildControls()
     lbExit = PlaceTwips<QLabel>(this, QStringLiteral("lbExit"), 5800, 5815, 2400, 255);
     lbExit->setText(QStringLiteral("Exit"));
     lbExit->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    NameAfterLabel(lbExit, tglExit);
 
     connect(tglExit, &ToggleSwitch::clicked, this, [this] { tglExit_Click(); });
     connect(eventCmd, &QPushButton::clicked, this, [this] { eventCmd_Click(); });

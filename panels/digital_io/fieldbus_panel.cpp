@@ -3,6 +3,7 @@
 #include "core/counter_services.h"
 #include "core/globals.h"
 #include "core/reporting.h"
+#include "panels/kit/accessible_names.h"
 #include "platform/pord.h"
 
 #include <QCloseEvent>
@@ -101,6 +102,10 @@ QWidget *frmQR39EF::groupTab(bool outputs)
         }
         grid->addWidget(led, row, ledColumn);
         grid->addWidget(text, row, ledColumn + 1);
+        // The row's caption names its group; the tab, outputs or inputs.
+        const QString side = outputs ? QStringLiteral("DO") : QStringLiteral("DI");
+        led->setAccessibleName(side + QStringLiteral(" lamps G%1").arg(g));
+        text->setAccessibleName(side + QStringLiteral(" word G%1").arg(g));
     }
     if (!outputs) {
         auto *legendBox = new QWidget(tab);
@@ -138,6 +143,7 @@ void frmQR39EF::buildLayout()
     auto *exitCaption = new QLabel(QStringLiteral("Exit"), this);
     exitCaption->setObjectName(QStringLiteral("lbExit"));
     column->addWidget(exitCaption, 0, Qt::AlignHCenter);
+    NameAfterLabel(exitCaption, tglExit);
     connect(tglExit, &ToggleSwitch::clicked, this, [this] { close(); });
 }
 

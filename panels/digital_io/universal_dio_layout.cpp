@@ -67,6 +67,7 @@ void frmUDIO::buildControls()
     selPowerOnValue->setPositionCount(2);
     selPowerOnValue->setCaption(0, QStringLiteral("Disable"));
     selPowerOnValue->setCaption(1, QStringLiteral("Enable"));
+    selPowerOnValue->setAccessibleName(QStringLiteral("Power-on value"));
     fmeDOSafeValue = PlaceTwips<QGroupBox>(this, QStringLiteral("fmeDOSafeValue"), 3650, below + 250, 1700, 1100);
     fmeDOSafeValue->setTitle(QStringLiteral("Safe Value of DO"));
     cmdReadSafeValue = PlaceTwips<QPushButton>(fmeDOSafeValue, QStringLiteral("cmdReadSafeValue"), 150, 300, 1400, 330);

@@ -1,5 +1,6 @@
 // The controls of the watchdog board panel.
 #include "panels/digital_io/watchdog_board_panel.h"
+#include "panels/kit/accessible_names.h"
 #include "panels/kit/panel_controls.h"
 #include "panels/kit/up_down_arrows.h"
 #include "platform/controls/focus_frame.h"
@@ -49,7 +50,9 @@ QWidget *captioned(ToggleSwitch *toggle, const QString &caption, QWidget *parent
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(toggle, 0, Qt::AlignHCenter);
-    column->addWidget(new MnemonicLabel(caption, cell), 0, Qt::AlignHCenter);
+    auto *under = new MnemonicLabel(caption, cell);
+    column->addWidget(under, 0, Qt::AlignHCenter);
+    NameAfterLabel(under, toggle);
     return cell;
 }
 
@@ -162,17 +165,21 @@ QWidget *monitor::monitorTab()
     auto *volts = new QGridLayout(Frame2);
     const char *voltNames[] = {"3.3V", "5V", "12V", "-12V", "-5V"};
     for (int i = 0; i < 5; ++i) {
-        volts->addWidget(new QLabel(QLatin1String(voltNames[i]), Frame2), i, 0);
+        auto *caption = new QLabel(QLatin1String(voltNames[i]), Frame2);
+        volts->addWidget(caption, i, 0);
         Text[static_cast<size_t>(i)] = textBox(Frame2, QStringLiteral("Text%1").arg(i + 1));
         volts->addWidget(Text[static_cast<size_t>(i)], i, 1);
+        NameAfterLabel(caption, Text[static_cast<size_t>(i)]);
     }
     row->addWidget(Frame2);
     auto *Frame4 = named(new QGroupBox(QStringLiteral("Temperature"), tab), QStringLiteral("Frame4"));
     auto *temps = new QGridLayout(Frame4);
     for (int i = 0; i < 3; ++i) {
-        temps->addWidget(new QLabel(QStringLiteral("Temperature%1").arg(i), Frame4), i, 0);
+        auto *caption = new QLabel(QStringLiteral("Temperature%1").arg(i), Frame4);
+        temps->addWidget(caption, i, 0);
         Text[static_cast<size_t>(5 + i)] = textBox(Frame4, QStringLiteral("Text%1").arg(6 + i));
         temps->addWidget(Text[static_cast<size_t>(5 + i)], i, 1);
+        NameAfterLabel(caption, Text[static_cast<size_t>(5 + i)]);
     }
     row->addWidget(Frame4);
     return tab;
@@ -185,9 +192,11 @@ QWidget *monitor::fanTab()
     auto *Frame5 = named(new QGroupBox(QStringLiteral("FAN Speed"), tab), QStringLiteral("Frame5"));
     auto *fans = new QGridLayout(Frame5);
     for (int i = 0; i < 3; ++i) {
-        fans->addWidget(new QLabel(QStringLiteral("FAN%1").arg(i), Frame5), i, 0);
+        auto *caption = new QLabel(QStringLiteral("FAN%1").arg(i), Frame5);
+        fans->addWidget(caption, i, 0);
         Text[static_cast<size_t>(8 + i)] = textBox(Frame5, QStringLiteral("Text%1").arg(9 + i));
         fans->addWidget(Text[static_cast<size_t>(8 + i)], i, 1);
+        NameAfterLabel(caption, Text[static_cast<size_t>(8 + i)]);
     }
     row->addWidget(Frame5);
     auto *Frame8 = named(new QGroupBox(QStringLiteral("PWM"), tab), QStringLiteral("Frame8"));
@@ -218,6 +227,7 @@ QWidget *monitor::eepromTab()
     eepromList = named(new QListWidget(Frame7), QStringLiteral("eepromList"));
     eepromList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     eepromList->setMinimumWidth(300);
+    eepromList->setAccessibleName(QStringLiteral("EEPROM contents"));
     grid->addWidget(eepromList, 0, 0, 4, 1);
     grid->addWidget(new QLabel(QStringLiteral("Address[Dec]:     :"), Frame7), 0, 1);
     eppaddrText = textBox(Frame7, QStringLiteral("eppaddrText"), QStringLiteral("00"));

@@ -1,5 +1,6 @@
 // frmPW73H's controls: the general tab, the eight channel tabs and the exit switch.
 #include "panels/slot_analog_input/channel_range_panel.h"
+#include "panels/kit/accessible_names.h"
 #include "panels/kit/panel_controls.h"
 #include "platform/controls/tab_rows.h"
 
@@ -33,7 +34,7 @@ void frmPW73H::buildLayout()
     Toggle2 = new ToggleSwitch(this);
     Toggle2->setObjectName(QStringLiteral("Toggle2"));
     Toggle2->setGeometry(TwipsRect(3500, 6120, 600, 600));
-    label(this, QStringLiteral("Exit"), TwipsRect(4200, 6300, 600, 240));
+    NameAfterLabel(label(this, QStringLiteral("Exit"), TwipsRect(4200, 6300, 600, 240)), Toggle2);
     MakeRoomForTabRows(*this, *SSTab1);
     connect(Toggle2, &ToggleSwitch::clicked, this, [this] { Toggle2_Click(); });
 }

@@ -1,6 +1,7 @@
 // frmPW61's controls: the general tab (configuration and channel-enable frames), one tab per
 // channel and the exit switch.
 #include "panels/slot_analog_input/rtd_panel.h"
+#include "panels/kit/accessible_names.h"
 #include "panels/kit/panel_controls.h"
 
 #include <QCheckBox>
@@ -31,7 +32,7 @@ void frmPW61::buildLayout()
     tglExit = new ToggleSwitch(this);
     tglExit->setObjectName(QStringLiteral("tglExit"));
     tglExit->setGeometry(TwipsRect(3780, 5880, 600, 600));
-    label(this, QStringLiteral("Exit"), TwipsRect(4500, 6060, 600, 240));
+    NameAfterLabel(label(this, QStringLiteral("Exit"), TwipsRect(4500, 6060, 600, 240)), tglExit);
     connect(tglExit, &ToggleSwitch::clicked, this, [this] { tglExit_Click(); });
 }
 

@@ -1,6 +1,7 @@
 // frmPW73's controls: the nine tabs, the general tab's two frames, the cold-junction frame and
 // the exit switch.
 #include "panels/slot_analog_input/slot_ai_panel.h"
+#include "panels/kit/accessible_names.h"
 #include "panels/kit/panel_controls.h"
 #include "platform/controls/tab_rows.h"
 
@@ -40,7 +41,7 @@ void frmPW73::buildLayout()
     Toggle2 = new ToggleSwitch(this);
     Toggle2->setObjectName(QStringLiteral("Toggle2"));
     Toggle2->setGeometry(TwipsRect(4080, 6300, 600, 600));
-    label(this, QStringLiteral("Exit"), TwipsRect(4800, 6480, 600, 240));
+    NameAfterLabel(label(this, QStringLiteral("Exit"), TwipsRect(4800, 6480, 600, 240)), Toggle2);
     MakeRoomForTabRows(*this, *SSTab1);
     connectHandlers();
 }

@@ -126,6 +126,14 @@ public:
             QAccessible::deleteAccessibleInterface(id);
     }
 
+    // Named, unless given a name, by the caption of the page it shows, as a tab bar is.
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && bar()->accessibleName().isEmpty())
+            return withoutMnemonics(bar()->tabText(bar()->currentIndex()));
+        return QAccessibleWidget::text(t);
+    }
+
     int childCount() const override { return bar()->count(); }
 
     QAccessibleInterface *child(int index) const override
@@ -299,6 +307,10 @@ void TabRowsBar::setCurrentIndex(int index)
         QAccessibleEvent selected(this, QAccessible::Selection);
         selected.setChild(index);
         QAccessible::updateAccessibility(&selected);
+        if (accessibleName().isEmpty()) {
+            QAccessibleEvent named(this, QAccessible::NameChanged);   // the bar is named by the page it shows
+            QAccessible::updateAccessibility(&named);
+        }
     }
 #endif
     emit currentChanged(index);

@@ -1,0 +1,46 @@
+#include "panels/kit/accessible_names.h"
+
+#include "platform/controls/instrument_controls.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
+
+QString SpokenCaption(const QString &caption)
+{
+    QString spoken;
+    spoken.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&'))
+                spoken += caption.at(++i);
+            continue;
+        }
+        spoken += caption.at(i);
+    }
+    return spoken.simplified();
+}
+
+void NameAfterLabel(QLabel *caption, QWidget *control)
+{
+    if (!caption || !control)
+        return;
+    const QString text = caption->text();
+    if (caption->parentWidget() == control->parentWidget() && !text.contains(QLatin1Char('&')) &&
+        !qobject_cast<QAbstractItemView *>(control))
+        caption->setBuddy(control);
+    else
+        control->setAccessibleName(SpokenCaption(text));
+}
+
+void NameLampRows(const std::vector<LedRow *> &rows, const QString &what)
+{
+    int first = 0;
+    for (LedRow *row : rows) {
+        if (!row)
+            continue;
+        const int last = first + row->lampCount() - 1;
+        row->setAccessibleName(what + QStringLiteral(", CH ") + QString::number(first) +
+                               (last > first ? QStringLiteral(" to ") + QString::number(last) : QString()));
+        first = last + 1;
+    }
+}

@@ -1,0 +1,28 @@
+// Names for assistive tools. A screen reader says a control's name before what the control is and
+// what it holds; the name is never shown, so it changes no layout. Each control is named after
+// what a sighted user reads beside it: the label next to it, or its frame's title with the
+// channel ("Channel 0 output", "DO word G1").
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class LedRow;
+class QLabel;
+class QWidget;
+
+// The label `caption`, beside `control`, names it. The label becomes the control's buddy, so that
+// the name follows the label's text, where assistive tools find the name that way: the label lies
+// on the control's parent (or both are still to be placed by one layout), its text has no "&"
+// (a label with a buddy underlines the letter after it, and takes Alt with it) and the control is
+// not a list or tree (those read their own name only). Otherwise the label's present text, as it
+// is read, becomes the control's name.
+void NameAfterLabel(QLabel *caption, QWidget *control);
+
+// A caption as it is read: the mnemonic marks dropped ("&&" reads as "&"), blanks run together
+// and trimmed.
+QString SpokenCaption(const QString &caption);
+
+// Names each row of lamps `what` and the channels its lamps stand for, counted on from row to row:
+// "DO lamps, CH 0 to 7", "DO lamps, CH 8 to 15". Call again when the rows' lamp counts change.
+void NameLampRows(const std::vector<LedRow *> &rows, const QString &what);
