@@ -17,6 +17,7 @@
 #include "platform/controls/tab_rows.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
+#include "support/tab_stops.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -69,18 +70,6 @@ QWidget *Find(QWidget &window, const QString &path)
         if (PathOf(w, &window) == path)
             return w;
     return nullptr;
-}
-
-// The controls Tab stops at (Qt's rules: the control takes Tab focus, hands it to no proxy, is
-// shown, enabled and part of the window itself).
-QList<QWidget *> TabStops(QWidget &window)
-{
-    QList<QWidget *> stops;
-    for (QWidget *c = window.nextInFocusChain(); c && c != &window; c = c->nextInFocusChain())
-        if ((c->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !c->focusProxy() && c->window() == &window &&
-            c->isVisible() && c->isEnabled())
-            stops << c;
-    return stops;
 }
 
 // A page of the window's tabs: the tab control's place and the page's index; none for the pages

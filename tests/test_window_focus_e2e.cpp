@@ -3,42 +3,17 @@
 // without; Space on a focused exit switch closes its window as a click on it does; and Up and
 // Down step the address once Tab has put the focus on the address arrows.
 #include "platform/controls/instrument_controls.h"
-#include "platform/controls/tab_rows.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
+#include "support/tab_stops.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QSignalBlocker>
-#include <QTabWidget>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ProgramWindow)
 
 namespace {
-
-QString Named(const QWidget *w)
-{
-    const QString type = QString::fromLatin1(w->metaObject()->className());
-    if (!w->objectName().isEmpty())
-        return w->objectName();
-    const QWidget *parent = w->parentWidget();
-    while (parent && parent->objectName().isEmpty())
-        parent = parent->parentWidget();
-    return parent ? type + QStringLiteral(" in ") + parent->objectName() : type;
-}
-
-// The controls Tab stops at in `window`, in the order it visits them (Qt's rules: the control
-// takes Tab focus and hands it to no proxy, is shown, enabled and part of the window itself).
-QList<QWidget *> TabStops(QWidget &window)
-{
-    QList<QWidget *> stops;
-    for (QWidget *c = window.nextInFocusChain(); c && c != &window; c = c->nextInFocusChain())
-        if ((c->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !c->focusProxy() && c->window() == &window &&
-            c->isVisible() && c->isEnabled())
-            stops << c;
-    return stops;
-}
 
 // The control grabbed with the focus the keyboard gave it, then without the focus: empty when the
 // two differ, else the fault.
@@ -47,45 +22,22 @@ QString FocusLookFault(QWidget &window, QWidget *c)
     window.setAttribute(Qt::WA_KeyboardFocusChange);
     c->setFocus(Qt::TabFocusReason);
     if (!c->hasFocus())
-        return Named(c) + QStringLiteral(": Tab stops at it but it takes no focus");
+        return ControlName(c) + QStringLiteral(": Tab stops at it but it takes no focus");
     const QImage focused = c->grab().toImage();
     c->clearFocus();
     const QImage plain = c->grab().toImage();
-    return focused == plain ? Named(c) + QStringLiteral(": looks the same with the keyboard focus as without") : QString();
+    return focused == plain ? ControlName(c) + QStringLiteral(": looks the same with the keyboard focus as without") : QString();
 }
 
-// Every Tab stop of the window on every page of its tab controls (each page made current in
-// turn, as Ctrl+Tab shows it, without the window's own page handlers), then the pages it had.
+// Every Tab stop of the window on every page of its tab controls.
 QStringList FocusLookFaults(QDialog &window)
 {
     QStringList faults;
-    QList<QWidget *> seen;
-    const auto lookAtStops = [&] {
-        for (QWidget *c : TabStops(window))
-            if (!seen.contains(c)) {
-                seen << c;
-                if (const QString fault = FocusLookFault(window, c); !fault.isEmpty())
-                    faults << fault;
-            }
-    };
-    lookAtStops();
-    const auto eachPage = [&](auto *tabs, const auto &shown) {
-        if (!tabs->isVisible())
-            return;
-        const QSignalBlocker quiet(tabs);
-        const int was = tabs->currentIndex();
-        for (int page = 0; page < tabs->count(); ++page)
-            if (page != was && shown(page)) {
-                tabs->setCurrentIndex(page);
-                lookAtStops();
-            }
-        tabs->setCurrentIndex(was);
-    };
-    for (QTabWidget *tabs : window.findChildren<QTabWidget *>())
-        eachPage(tabs, [tabs](int page) { return tabs->isTabEnabled(page) && tabs->isTabVisible(page); });
-    for (TabRows *tabs : window.findChildren<TabRows *>())
-        eachPage(tabs, [tabs](int page) { return tabs->rowsBar()->isTabEnabled(page) && tabs->isTabVisible(page); });
-    if (seen.isEmpty())
+    const int stops = VisitTabStops(window, [&](QWidget *c) {
+        if (const QString fault = FocusLookFault(window, c); !fault.isEmpty())
+            faults << fault;
+    });
+    if (stops == 0)
         faults << QStringLiteral("no Tab stop at all");
     return faults;
 }
