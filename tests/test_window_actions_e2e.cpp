@@ -406,14 +406,6 @@ const char *KindName(Kind k)
     return "";
 }
 
-const ProgramWindow *FindLayout(const QString &window, const QString &model)
-{
-    for (const ProgramWindow &w : ProgramWindowLayouts())
-        if (w.window == window && w.model == model)
-            return &w;
-    return nullptr;
-}
-
 } // namespace
 
 class TestWindowActionsE2e : public QObject {
@@ -506,7 +498,7 @@ private slots:
         QFETCH(QString, model);
         QFETCH(QString, control);
         QFETCH(QStringList, prepare);
-        const ProgramWindow *w = FindLayout(window, model);
+        const ProgramWindow *w = FindProgramWindowLayout(window, model);
         QVERIFY(w);
         std::optional<Found> found;
         bool isStop = false;

@@ -52,14 +52,6 @@ bool Activate(QDialog &window)
     return window.isActiveWindow();
 }
 
-const ProgramWindow *FindLayout(const QString &window, const QString &model)
-{
-    for (const ProgramWindow &w : ProgramWindowLayouts())
-        if (w.window == window && (model.isEmpty() || w.model == model))
-            return &w;
-    return nullptr;
-}
-
 } // namespace
 
 class TestWindowFocusE2e : public QObject {
@@ -116,7 +108,7 @@ private slots:
         QFETCH(QString, model);
         QFETCH(QString, exitSwitch);
         QFETCH(bool, space);
-        const ProgramWindow *w = FindLayout(window, model);
+        const ProgramWindow *w = FindProgramWindowLayout(window, model);
         QVERIFY(w);
         PanelHarness h;
         bool found = false, focused = false, closed = false;
@@ -162,7 +154,7 @@ private slots:
     void addressArrowKeys()
     {
         QFETCH(QString, window);
-        const ProgramWindow *w = FindLayout(window.section(QLatin1Char(' '), 0, 0), window.section(QLatin1Char(' '), 1, 1));
+        const ProgramWindow *w = FindProgramWindowLayout(window.section(QLatin1Char(' '), 0, 0), window.section(QLatin1Char(' '), 1, 1));
         QVERIFY(w);
         PanelHarness h;
         QStringList seen;

@@ -79,6 +79,14 @@ std::vector<ProgramWindow> ProgramWindowLayoutsOf(const QString &window)
     return out;
 }
 
+const ProgramWindow *FindProgramWindowLayout(const QString &window, const QString &model)
+{
+    for (const ProgramWindow &w : ProgramWindowLayouts())
+        if (w.window == window && (model.isEmpty() || w.model == model))
+            return &w;
+    return nullptr;
+}
+
 const std::vector<ProgramWindow> &DemoBenchRows(QString *error)
 {
     static QString loadError;

@@ -57,6 +57,10 @@ const std::vector<ProgramWindow> &ProgramWindowLayouts();
 // The entries of ProgramWindowLayouts() that open `window` ("frmAI": every analog-input layout).
 std::vector<ProgramWindow> ProgramWindowLayoutsOf(const QString &window);
 
+// The first entry of ProgramWindowLayouts() that opens `window` for `model` (any model when it is
+// empty); nullptr when there is none.
+const ProgramWindow *FindProgramWindowLayout(const QString &window, const QString &model);
+
 // Every row of the demo bench as the search lists it: each module, and each module in a unit's
 // slot (its `slotCode` the slot's code). Empty when the bench does not load; `error` then says why.
 const std::vector<ProgramWindow> &DemoBenchRows(QString *error = nullptr);
