@@ -2,7 +2,9 @@
 // program opens it, on every page of its tabs.
 // - Every control there that acts on a click is a Tab stop: the program's own lamps, selectors,
 //   knobs, switches and pictures, the buttons, lists, boxes and sliders. A lamp row that is no Tab
-//   stop does nothing on a click: no frame, no lamp changed.
+//   stop does nothing on a click: no frame, no lamp changed. The controls only the mouse could
+//   work before stand in the reading order: within their frame, Tab reaches them after what reads
+//   before them and goes on to what reads after.
 // - The key does what the click does. Each control is worked once by the mouse and once by the
 //   keyboard, each time in a window opened afresh, and the two must send the same frames to the
 //   module and leave the same texts, lamps, positions and boxes: a lamp (moved to with the arrow
@@ -354,6 +356,57 @@ bool WorkOnce(const ProgramWindow &w, const Page &page, const QString &path, Kin
     return fault.isEmpty();
 }
 
+// Whether `a` comes before `b` as a reader goes: on the same line (their heights overlap) from
+// the left, else from the top.
+bool ReadsBefore(const QWidget *a, const QWidget *b)
+{
+    const QRect ra(a->mapTo(a->window(), QPoint(0, 0)), a->size());
+    const QRect rb(b->mapTo(b->window(), QPoint(0, 0)), b->size());
+    const bool sameLine = std::min(ra.bottom(), rb.bottom()) > std::max(ra.top(), rb.top());
+    return sameLine ? ra.left() < rb.left() : ra.center().y() < rb.center().y();
+}
+
+// A control the keyboard could not reach before stands in the window's reading order: the Tab
+// stops next to it in its frame read before and after it (a stop inside another frame of that
+// frame as that inner frame stands: a column beside it reads before or after it whole), and where
+// Tab comes from or goes to another frame, it is the first or the last of its own frame's stops.
+QString ReadingOrderFault(const QList<QWidget *> &stops, QWidget *c)
+{
+    const qsizetype at = stops.indexOf(c);
+    const QWidget *frame = c->parentWidget();
+    const auto inFrame = [frame](const QWidget *w) { return frame->isAncestorOf(w); };
+    const auto block = [frame](const QWidget *w) {
+        while (w->parentWidget() != frame)
+            w = w->parentWidget();
+        return w;
+    };
+    qsizetype first = at, last = at;
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        if (inFrame(stops[i])) {
+            first = std::min(first, i);
+            last = std::max(last, i);
+        }
+    if (at > 0) {
+        const QWidget *before = stops[at - 1];
+        if (inFrame(before) ? !ReadsBefore(block(before), c) : first != at)
+            return QStringLiteral("Tab comes to it from ") + ControlName(before) + QStringLiteral(", out of reading order");
+    }
+    if (at + 1 < stops.size()) {
+        const QWidget *after = stops[at + 1];
+        if (inFrame(after) ? !ReadsBefore(c, block(after)) : last != at)
+            return QStringLiteral("Tab goes from it to ") + ControlName(after) + QStringLiteral(", out of reading order");
+    }
+    return {};
+}
+
+// The controls that took no Tab focus before: the kit's lamps, selectors, knobs and pictures, and
+// scroll bars outside lists.
+bool NewlyReached(const QWidget *w)
+{
+    return qobject_cast<const LedRow *>(w) || qobject_cast<const SelectorSwitch *>(w) || qobject_cast<const Knob *>(w) ||
+           qobject_cast<const ClickablePicture *>(w) || (qobject_cast<const QScrollBar *>(w) && !PartOfScrollArea(w));
+}
+
 struct Found {
     Page page;
     QString path;
@@ -386,6 +439,9 @@ QStringList TabStopFaults(QDialog &window, PanelHarness &h, std::vector<Found> &
             }
             if ((row || ActsOnClick(c)) && !stops.contains(c) && !c->focusProxy())
                 faults << where + QStringLiteral(": acts on a click but is no Tab stop");
+            if (NewlyReached(c) && stops.contains(c))
+                if (const QString fault = ReadingOrderFault(stops, c); !fault.isEmpty())
+                    faults << where + QStringLiteral(": ") + fault;
             if (const auto kind = KindOf(c); kind && stops.contains(c))
                 compared.push_back({page, PathOf(c, &window), *kind});
         }

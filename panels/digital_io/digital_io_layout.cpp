@@ -148,6 +148,13 @@ void frmDIO::buildRows(std::vector<LedRow *> &rows, const QString &name, QGroupB
         row->show();
         if (name == QLatin1String("ledDO"))
             connect(row, &LedRow::lampClicked, this, [this](int, int) { WriteDOFromRows(); });
+        // Tab reaches a row that writes where the eye does: after what the frame holds above it.
+        QWidget *lastInFrame = nullptr;
+        for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+            if (w != row && frame->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
+                lastInFrame = w;
+        if (lastInFrame)
+            QWidget::setTabOrder(lastInFrame, row);
         rows.push_back(row);
     }
     if (plan.rows >= 2) {
