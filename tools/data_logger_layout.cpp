@@ -72,13 +72,19 @@ void frmRunDataLogger::buildLayout()
     txtLog_Report = box(this, "txtLog_Report", TwipsRect(1260, 600, 5400, 360));
     Command5 = named<QPushButton>(this, "Command5", QStringLiteral("Browse"), TwipsRect(6780, 600, 1100, 360));
     Command6 = named<QPushButton>(this, "Command6", QStringLiteral("Edit"), TwipsRect(7940, 600, 1000, 360));
+    // Each row's buttons read with the file the row is for.
+    Command1->setAccessibleName(QStringLiteral("Browse Log Config"));
+    Command4->setAccessibleName(QStringLiteral("Edit Log Config"));
+    Command5->setAccessibleName(QStringLiteral("Browse Log Report"));
+    Command6->setAccessibleName(QStringLiteral("Edit Log Report"));
     lbTotalIOCommand = named<QLabel>(this, "lbTotalIOCommand", QStringLiteral("Total I/O commands: 0"),
                                       TwipsRect(120, 1080, 5000, 300));
 
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(TwipsRect(120, 1440, 8820, 3300));
-    ListView1->setAccessibleName(QStringLiteral("I/O commands"));   // under the count of them
+    // The list of I/O commands reads as the count of them above it, a list reading no label of its own.
+    NameAfterLabel(lbTotalIOCommand, ListView1);
     ListView1->setRootIsDecorated(false);
     ListView1->setItemsExpandable(false);
     ShowFocusFrame(ListView1);   // empty until a run: no current row shows where Tab has put the keyboard

@@ -110,6 +110,8 @@ void frmTerminal::buildLayout()
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ShowFocusFrame(Text1);   // read-only: no caret shows where Tab has put the keyboard
+    NameAfterLabel(Label1, baudrateCombo);
+    NameAfterLabel(Label6, Text2, UpDown1);
     NameAfterLabel(Label2, commandText);
     NameAfterLabel(Label3, txtResponse);
     // The history list shows this caption until a command is sent; the log has none beside it.

@@ -208,10 +208,10 @@ void frmAI::BuildAlarmControls()
     mode->addItems(kAlarmTypes);
     mode->setCurrentIndex(-1);
     button(alarm, QStringLiteral("AlarmSetting"), QStringLiteral("Setting"), 3250, 260, 1050, 400);
-    label(alarm, QStringLiteral("lbLow"), QStringLiteral("Low Alarm Value:"), 150, 700, 2000);
-    make<QLineEdit>(alarm, QStringLiteral("txtLow"), 150, 950, 1400, 315);
-    label(alarm, QStringLiteral("lbHigh"), QStringLiteral("High Alarm Value:"), 2250, 700, 2000);
-    make<QLineEdit>(alarm, QStringLiteral("txtHigh"), 2250, 950, 1400, 315);
+    NameAfterLabel(label(alarm, QStringLiteral("lbLow"), QStringLiteral("Low Alarm Value:"), 150, 700, 2000),
+                   make<QLineEdit>(alarm, QStringLiteral("txtLow"), 150, 950, 1400, 315));
+    NameAfterLabel(label(alarm, QStringLiteral("lbHigh"), QStringLiteral("High Alarm Value:"), 2250, 700, 2000),
+                   make<QLineEdit>(alarm, QStringLiteral("txtHigh"), 2250, 950, 1400, 315));
 
     // The thermistor model's channel alarm pages, tree and display format.
     alarmPage(c<QWidget>(QStringLiteral("fmeHi")), "High", "lbHighAlarm", "cmdHiAlarmSetting");
@@ -222,6 +222,7 @@ void frmAI::BuildAlarmControls()
     for (int i = 0; i < 2; ++i) {
         auto *unit = c<QRadioButton>(QStringLiteral("optFormat"), i);
         unit->setIcon(drawUnit(i == 0 ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F")));
+        unit->setAccessibleName(i == 0 ? QStringLiteral("\u00B0C") : QStringLiteral("\u00B0F"));   // the unit its picture shows
         unit->setIconSize(QSize(24, 24));
         unit->setGeometry(TwipsRect(120 + i * 800, 250, 750, 400));
     }

@@ -69,26 +69,24 @@ void frmAI::BuildDesign()
     cfg->move(TwipsToPixels(105), TwipsToPixels(50));
     // A row's caption is as tall as its list, so that what lies below the caption lies below the list too.
     const int lw = 1500, cl = 1650, cw = 2600;
-    label(cfg, QStringLiteral("lbProtocol"), QStringLiteral("Protocol:"), 120, row(0), 1300, kRowHeight);
     auto *proto = make<QComboBox>(cfg, QStringLiteral("cboProtocol"), cl, row(0), cw, kRowHeight);
+    NameAfterLabel(label(cfg, QStringLiteral("lbProtocol"), QStringLiteral("Protocol:"), 120, row(0), 1300, kRowHeight), proto);
     proto->addItems({QStringLiteral("VELK"), QStringLiteral("Modbus")});
-    label(cfg, QStringLiteral("lbAddress"), QStringLiteral("Address:"), 120, row(1), lw, kRowHeight);
     auto *addr = make<QLineEdit>(cfg, QStringLiteral("txtAddress"), cl, row(1), cw - 300, kRowHeight);
     addr->setText(QStringLiteral("0"));
     auto *ud = make<NumberArrows>(cfg, QStringLiteral("updownAddress"), cl + cw - 300, row(1), 300, kRowHeight);
     ud->setRange(0, 255);
-    label(cfg, QStringLiteral("lbBaudrate"), QStringLiteral("Baud Rate:"), 120, row(2), lw, kRowHeight);
-    make<QComboBox>(cfg, QStringLiteral("cboBaudrate"), cl, row(2), cw, kRowHeight);
-    label(cfg, QStringLiteral("lbChecksum"), QStringLiteral("Checksum:"), 120, row(3), lw, kRowHeight);
-    make<QComboBox>(cfg, QStringLiteral("cboChecksum"), cl, row(3), cw, kRowHeight);
-    label(cfg, QStringLiteral("lbDataformat"), QStringLiteral("Data Format:"), 120, row(4), lw, kRowHeight);
-    make<QComboBox>(cfg, QStringLiteral("cboDataformat"), cl, row(4), cw, kRowHeight);
-    label(cfg, QStringLiteral("lbInput"), QStringLiteral("Input Range:"), 120, row(5), lw, kRowHeight);
-    make<QComboBox>(cfg, QStringLiteral("cboInputRange"), cl, row(5), cw, kRowHeight);
-    label(cfg, QStringLiteral("lbHz"), QStringLiteral("Filter:"), 120, row(6), lw, kRowHeight);
-    make<QComboBox>(cfg, QStringLiteral("cboHzRejection"), cl, row(6), cw, kRowHeight);
-    label(cfg, QStringLiteral("lbFastMode"), QStringLiteral("Mode:"), 120, row(7), lw, kRowHeight);
-    make<QComboBox>(cfg, QStringLiteral("cboFastMode"), cl, row(7), cw, kRowHeight);
+    NameAfterLabel(label(cfg, QStringLiteral("lbAddress"), QStringLiteral("Address:"), 120, row(1), lw, kRowHeight), addr, ud);
+    const auto list = [&](const char *caption, const char *captionName, const char *name, int i) {
+        NameAfterLabel(label(cfg, QLatin1String(captionName), QLatin1String(caption), 120, row(i), lw, kRowHeight),
+                       make<QComboBox>(cfg, QLatin1String(name), cl, row(i), cw, kRowHeight));
+    };
+    list("Baud Rate:", "lbBaudrate", "cboBaudrate", 2);
+    list("Checksum:", "lbChecksum", "cboChecksum", 3);
+    list("Data Format:", "lbDataformat", "cboDataformat", 4);
+    list("Input Range:", "lbInput", "cboInputRange", 5);
+    list("Filter:", "lbHz", "cboHzRejection", 6);
+    list("Mode:", "lbFastMode", "cboFastMode", 7);
     auto *line = make<QFrame>(cfg, QStringLiteral("lineConfig"), 120, 3290, 4200, 20);
     line->setFrameShape(QFrame::HLine);
     auto *set = make<QPushButton>(cfg, QStringLiteral("CmdConfigSetting"), 1500, 3360, 1400, 390);
@@ -114,15 +112,21 @@ void frmAI::BuildDesign()
     frame(h, "fmeTemp", QStringLiteral("Analog Input "), 4500, 1440);
 
     QGroupBox *multi = frame(h, "fmeMultiInput", QStringLiteral("Channel Enable/Disable Setting: "), 4920, 5460);
+    // Each row is a channel: its check box's caption ("CH:3") names the row's reading, range and
+    // CJC offset, the column's heading ("CH : CJC") the offset too.
     for (int i = 0; i < 8; ++i) {
         auto *chk = make<QCheckBox>(multi, n("Check1", i), 150, 600 + i * 450, 800, 300);
         chk->setText(QStringLiteral("CH:%1").arg(i));
-        box(multi, n("outputText", i), 1000, 600 + i * 450, 1300, 300);
+        auto *reading = box(multi, n("outputText", i), 1000, 600 + i * 450, 1300, 300);
+        reading->setAccessibleName(QStringLiteral("CH:%1 reading").arg(i));
         auto *off = make<QLineEdit>(multi, n("txtSCJC", i), 2400, 600 + i * 450, 800, 300);
         off->setText(QStringLiteral("+00.0"));
         off->setToolTip(QStringLiteral("For single channel CJC setting"));
+        off->setAccessibleName(QStringLiteral("CH:%1, CH : CJC").arg(i));
         off->hide();
-        make<UpDownArrows>(multi, n("udSCJC", i), 3200, 600 + i * 450, 255, 300)->hide();
+        auto *steps = make<UpDownArrows>(multi, n("udSCJC", i), 3200, 600 + i * 450, 255, 300);
+        steps->setAccessibleName(QStringLiteral("Step CH:%1, CH : CJC").arg(i));
+        steps->hide();
     }
     label(multi, QStringLiteral("lbCJC"), QStringLiteral("CH : CJC"), 2400, 300, 1000)->hide();
     auto *base = make<QFrame>(multi, QStringLiteral("baseLine"), 100, 4300, 4700, 20);
@@ -131,8 +135,11 @@ void frmAI::BuildDesign()
 
     QGroupBox *ranges = frame(h, "fmeMultiRange", QStringLiteral("Input Range Configuration"), 4395, 3825);
     for (int i = 0; i < 8; ++i) {
-        label(ranges, n("lbHi", i), QStringLiteral("CH: %1").arg(i), 120, 300 + i * 420, 700);
-        make<QComboBox>(ranges, n("cboMultiInput", i), 900, 300 + i * 420, 2400, 315);
+        // The layouts that move the list into the channel's row leave its label here: it reads
+        // its channel by name there, where a list reads a name.
+        auto *range = make<QComboBox>(ranges, n("cboMultiInput", i), 900, 300 + i * 420, 2400, 315);
+        range->setAccessibleName(QStringLiteral("CH:%1 input range").arg(i));
+        NameAfterLabel(label(ranges, n("lbHi", i), QStringLiteral("CH: %1").arg(i), 120, 300 + i * 420, 700), range);
     }
 
     QGroupBox *cjc = frame(h, "fmeCJC", QStringLiteral("CJC Temperature :      "), 4425, 1200);
@@ -140,9 +147,9 @@ void frmAI::BuildDesign()
     option(cjc, n("optCJC", 0), QStringLiteral("Enable"), 120, 300, 1000);
     option(cjc, n("optCJC", 1), QStringLiteral("Disable"), 120, 600, 1000);
     box(cjc, QStringLiteral("txtCJCTemperature"), 1200, 270, 1200);
-    label(cjc, QStringLiteral("lbOffset"), QStringLiteral("CJC Offset :"), 1200, 700, 1000);
-    make<QLineEdit>(cjc, QStringLiteral("txtOffset"), 2250, 650, 800, 315);
-    make<UpDownArrows>(cjc, QStringLiteral("UpDown2"), 3050, 650, 255, 315);
+    NameAfterLabel(label(cjc, QStringLiteral("lbOffset"), QStringLiteral("CJC Offset :"), 1200, 700, 1000),
+                   make<QLineEdit>(cjc, QStringLiteral("txtOffset"), 2250, 650, 800, 315),
+                   make<UpDownArrows>(cjc, QStringLiteral("UpDown2"), 3050, 650, 255, 315));
     button(cjc, QStringLiteral("cmdOffset"), QStringLiteral("Setting"), 900, 345)->move(TwipsToPixels(3400), TwipsToPixels(650));
     auto *deg = make<QWidget>(cjc, QStringLiteral("fraDeg"), 2600, 200, 1700, 400);
     option(deg, n("optDeg", 0), QStringLiteral("1.0 "), 0, 60, 800);
@@ -170,8 +177,8 @@ void frmAI::BuildDesign()
 
     QGroupBox *ql62 = frame(h, "fmeQL62", QStringLiteral("Channel Value: "), 3300, 1545);
     for (int i = 0; i < 3; ++i) {
-        label(ql62, n("lbQL62", i), QStringLiteral("CH:%1").arg(i), 150, 300 + i * 400, 600);
-        box(ql62, n("valueText", i), 900, 270 + i * 400, 2200);
+        NameAfterLabel(label(ql62, n("lbQL62", i), QStringLiteral("CH:%1").arg(i), 150, 300 + i * 400, 600),
+                       box(ql62, n("valueText", i), 900, 270 + i * 400, 2200));
     }
     QGroupBox *fmt = frame(h, "fmeFormat", QStringLiteral("LED Dispaly Format"), 3195, 990);
     const char *formats[] = {"Engineering", "% of FSR", "2' Complement", "Ohms"};

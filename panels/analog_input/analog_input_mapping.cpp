@@ -2,6 +2,7 @@
 // type code) and the excitation output of the QL23 family (slider in tenths of a volt, read-back,
 // start-up value); the controls of fmeLinear and fmeExcitation are made here.
 #include "panels/analog_input/analog_input_panel.h"
+#include "panels/kit/accessible_names.h"
 #include "panels/kit/panel_controls.h"
 
 #include "core/ai_settings.h"
@@ -75,9 +76,9 @@ void frmAI::BuildMappingControls()
     auto *linear = c<QGroupBox>(QStringLiteral("fmeLinear"));
     for (int i = 0; i < 4; ++i) {
         const int left = 120 + (i / 2) * 3200, top = 300 + (i % 2) * 420;
-        caption(linear, QStringLiteral("lb") + QLatin1String(kMappingBoxes[i].name).mid(3),
-                QLatin1String(kMappingBoxes[i].caption), left, top + 30, 2100);
-        make<QLineEdit>(linear, QLatin1String(kMappingBoxes[i].name), left + 2100, top, 1000, 315);
+        NameAfterLabel(caption(linear, QStringLiteral("lb") + QLatin1String(kMappingBoxes[i].name).mid(3),
+                               QLatin1String(kMappingBoxes[i].caption), left, top + 30, 2100),
+                       make<QLineEdit>(linear, QLatin1String(kMappingBoxes[i].name), left + 2100, top, 1000, 315));
     }
     auto *mode = make<QGroupBox>(linear, QStringLiteral("fmeLinearMode"), 6480, 180, 1850, 900);
     mode->setTitle(QStringLiteral("Select Linear Mode"));

@@ -126,18 +126,21 @@ QWidget *frmQL96::buildConfigTab()
     cboChecksum = list(QStringLiteral("cboChecksum"), {QStringLiteral("Disable"), QStringLiteral("Enable")});
     settingCmd = named(new QPushButton(QStringLiteral("&Setting")), QStringLiteral("settingCmd"));
     int row = 0;
-    g->addWidget(lbProtocol, row, 0);
-    g->addWidget(cboProtocol, row++, 1);
-    g->addWidget(label(QStringLiteral("Address[dec]:     :")), row, 0);
+    // Each row's caption names its list, or its box and the arrows that step it.
+    const auto captioned = [&](QLabel *caption, QWidget *control) {
+        g->addWidget(caption, row, 0);
+        g->addWidget(control, row++, 1);
+        NameAfterLabel(caption, control);
+    };
+    captioned(lbProtocol, cboProtocol);
+    QLabel *addressCaption = label(QStringLiteral("Address[dec]:     :"));
+    g->addWidget(addressCaption, row, 0);
     g->addLayout(address, row++, 1);
-    g->addWidget(label(QStringLiteral("Mode Select:")), row, 0);
-    g->addWidget(cboCFMode, row++, 1);
-    g->addWidget(label(QStringLiteral("Freq. Gate Time:")), row, 0);
-    g->addWidget(cboFreqGateTime, row++, 1);
-    g->addWidget(label(QStringLiteral("Baudrate:")), row, 0);
-    g->addWidget(cboBaudrate, row++, 1);
-    g->addWidget(label(QStringLiteral("Checksum:")), row, 0);
-    g->addWidget(cboChecksum, row++, 1);
+    NameAfterLabel(addressCaption, txtAddress, updownAddress);
+    captioned(label(QStringLiteral("Mode Select:")), cboCFMode);
+    captioned(label(QStringLiteral("Freq. Gate Time:")), cboFreqGateTime);
+    captioned(label(QStringLiteral("Baudrate:")), cboBaudrate);
+    captioned(label(QStringLiteral("Checksum:")), cboChecksum);
     g->addWidget(settingCmd, row++, 1);
     h->addWidget(frame1);
 
@@ -193,10 +196,14 @@ QWidget *frmQL96::buildCounterTab()
         auto *fg = new QGridLayout(f);
         txtPreset[n] = named(new QLineEdit, ControlName(QStringLiteral("txtPreset"), n));
         txtMax[n] = named(new QLineEdit, ControlName(QStringLiteral("txtMax"), n));
-        fg->addWidget(label(QStringLiteral("Preset Count:")), 0, 0);
+        QLabel *presetCaption = label(QStringLiteral("Preset Count:"));
+        QLabel *maxCaption = label(QStringLiteral("Max Count:"));
+        fg->addWidget(presetCaption, 0, 0);
         fg->addWidget(txtPreset[n], 0, 1);
-        fg->addWidget(label(QStringLiteral("Max Count:")), 1, 0);
+        fg->addWidget(maxCaption, 1, 0);
         fg->addWidget(txtMax[n], 1, 1);
+        NameAfterLabel(presetCaption, txtPreset[n]);
+        NameAfterLabel(maxCaption, txtMax[n]);
         cg->addWidget(f, 0, n);
     }
     cmdCountSetting = named(new QPushButton(QStringLiteral("&Setting")), QStringLiteral("cmdCountSetting"));
@@ -243,9 +250,7 @@ QWidget *frmQL96::buildFilterTab()
         // The frame has no title: the level's caption names the box, its arrows and its knob.
         NameAfterLabel(levelLabel, level);
         NameAfterLabel(widthLabel, width);
-        QString levelName = SpokenCaption(voltCaption);
-        if (levelName.endsWith(QLatin1Char(':')))
-            levelName.chop(1);
+        const QString levelName = CaptionWords(voltCaption);
         steps->setAccessibleName(QStringLiteral("Step ") + levelName.toLower());
         knob->setAccessibleName(levelName);
         return f;
@@ -293,10 +298,14 @@ QWidget *frmQL96::buildAlarmTab()
         auto *fg = new QGridLayout(f);
         cboAlarmStatus[n] = list(ControlName(QStringLiteral("cboAlarmStatus"), n), {});
         txtLimit[n] = named(new QLineEdit, ControlName(QStringLiteral("txtLimit"), n));
-        fg->addWidget(label(QStringLiteral("Alarm Status:")), 0, 0);
+        QLabel *statusCaption = label(QStringLiteral("Alarm Status:"));
+        QLabel *limitCaption = n == 0 ? label(QStringLiteral("High Alarm Limit:")) : lbHiHi;
+        fg->addWidget(statusCaption, 0, 0);
         fg->addWidget(cboAlarmStatus[n], 0, 1);
-        fg->addWidget(n == 0 ? label(QStringLiteral("High Alarm Limit:")) : lbHiHi, 1, 0);
+        fg->addWidget(limitCaption, 1, 0);
         fg->addWidget(txtLimit[n], 1, 1);
+        NameAfterLabel(statusCaption, cboAlarmStatus[n]);
+        NameAfterLabel(limitCaption, txtLimit[n]);
         ag->addWidget(f);
     }
     h->addWidget(alarm);
@@ -322,11 +331,12 @@ QWidget *frmQL96::buildAlarmTab()
         lbDOStatus[k]->setMinimumWidth(width);
         imgOutAlarm[k] = named(new ClickPicture, ControlName(QStringLiteral("imgOutAlarm"), k));
         imgOutAlarm[k]->setFixedSize(32, 32);
-        // Its label tells the output's state in words that change with it: the name stays put.
-        imgOutAlarm[k]->setAccessibleName(QStringLiteral("Output %1 alarm").arg(k));
         auto *half = new QHBoxLayout;
         half->addWidget(lbDOStatus[k]);
         half->addWidget(imgOutAlarm[k]);
+        // Its label says what the output stands for in the alarm mode and its state ("DO(0): OFF",
+        // "Ch 0 Hi-Alarm ON"): the picture reads as the label reads now.
+        NameAfterLabel(lbDOStatus[k], imgOutAlarm[k]);
         half->addStretch();
         og->addLayout(half, 1);
     }

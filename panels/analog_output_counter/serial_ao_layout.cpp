@@ -109,12 +109,12 @@ void SerialAoPanel::buildChannel(int n)
     if (perChannelRange) {
         auto *output = new QGroupBox(QStringLiteral("Channel Output:"), frame);
         output->setGeometry(TwipsRect(60, 3450, kGroupWidth - 240, 2400));
-        label(output, {}, QStringLiteral("Output Range:"), TwipsRect(60, 250, 2000, 250));
         cboRangeCh[n] = list(output, ControlName(QStringLiteral("cboRange"), n),
                              {QStringLiteral("0-20 mA"), QStringLiteral("4-20 mA"), QStringLiteral("0-10 V")},
                              TwipsRect(60, 500, 2000, 300));
-        label(output, {}, QStringLiteral("Slew Rate:"), TwipsRect(60, 900, 2000, 250));
+        NameAfterLabel(label(output, {}, QStringLiteral("Output Range:"), TwipsRect(60, 250, 2000, 250)), cboRangeCh[n]);
         cboSlewCh[n] = list(output, ControlName(QStringLiteral("cboSlew"), n), {}, TwipsRect(60, 1150, 2000, 300));
+        NameAfterLabel(label(output, {}, QStringLiteral("Slew Rate:"), TwipsRect(60, 900, 2000, 250)), cboSlewCh[n]);
         auto *set = new QPushButton(QStringLiteral("&Setting"), output);
         set->setObjectName(ControlName(QStringLiteral("cmdChSetting"), n));
         set->setGeometry(TwipsRect(60, 1600, 2000, 400));
@@ -130,8 +130,10 @@ void SerialAoPanel::buildConfigFrame()
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(TwipsRect(120 + traits_.channels * kGroupWidth, 120, 3600, 4000));
     int top = 300;
-    auto row = [&](const QString &caption) {
+    // A row's caption, naming its box or list (and the arrows that step the box).
+    auto row = [&](const QString &caption, QWidget *control, QWidget *arrows = nullptr) {
         QLabel *l = label(Frame1, {}, caption, TwipsRect(120, top, 1400, 300));
+        NameAfterLabel(l, control, arrows);
         top += 420;
         return l;
     };
@@ -143,30 +145,30 @@ void SerialAoPanel::buildConfigFrame()
     updownAddress->setRange(0, 255);
     connect(updownAddress, &NumberArrows::valueChanged, this,
             [this](int value) { txtAddress->setText(QLatin1Char(' ') + QString::number(value)); });
-    row(QStringLiteral("Address:"));
+    row(QStringLiteral("Address:"), txtAddress, updownAddress);
     if (!perChannelRange) {
         cboRange = list(Frame1, QStringLiteral("cboRange"), {}, field());
-        row(QStringLiteral("Output range:"));
+        row(QStringLiteral("Output range:"), cboRange);
     }
     cboDataformat = list(Frame1, QStringLiteral("cboDataformat"),
                          {QStringLiteral("Engineering Unit"), QStringLiteral("% of FSR"), QStringLiteral("Hexadecimal")},
                          field());
-    row(QStringLiteral("Data format :"));
+    row(QStringLiteral("Data format :"), cboDataformat);
     if (!perChannelRange) {
         cboSlew = list(Frame1, QStringLiteral("cboSlew"), {}, field());
-        row(QStringLiteral("Slew rate:"));
+        row(QStringLiteral("Slew rate:"), cboSlew);
     }
     cboBaudrate = list(Frame1, QStringLiteral("cboBaudrate"),
                        {QStringLiteral("115200"), QStringLiteral("57600"), QStringLiteral("38400"),
                         QStringLiteral("19200"), QStringLiteral("9600"), QStringLiteral("4800"),
                         QStringLiteral("2400"), QStringLiteral("1200")},
                        field());
-    row(QStringLiteral("Baudrate:"));
+    row(QStringLiteral("Baudrate:"), cboBaudrate);
     cboChecksum = list(Frame1, QStringLiteral("cboChecksum"), {QStringLiteral("Disable"), QStringLiteral("Enable")},
                        field());
-    row(QStringLiteral("Checksum:"));
+    row(QStringLiteral("Checksum:"), cboChecksum);
     cboProtocol = list(Frame1, QStringLiteral("cboProtocol"), {QStringLiteral("VELK"), QStringLiteral("Modbus")}, field());
-    lbProtocol = row(QStringLiteral("Protocol:"));
+    lbProtocol = row(QStringLiteral("Protocol:"), cboProtocol);
     lbProtocol->setObjectName(QStringLiteral("lbProtocol"));
     CmdConfigSettingButton = new QPushButton(QStringLiteral("&Setting"), Frame1);
     CmdConfigSettingButton->setObjectName(QStringLiteral("CmdConfigSetting"));

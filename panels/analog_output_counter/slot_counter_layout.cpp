@@ -105,6 +105,9 @@ void frmPW96::buildSettingsFrame(int n)
     c.optimal->setObjectName(ControlName(QStringLiteral("txtOptimalFreq"), n));
     c.optimal->setGeometry(TwipsRect(120, 1000, 1500, 330));
     c.optimal->setReadOnly(true);
+    // Both boxes lie in the frame: the time typed, and the optimal frequency for it under the scale.
+    c.filterText->setAccessibleName(filter->title());
+    c.optimal->setAccessibleName(filter->title() + QStringLiteral(", optimal frequency"));
 
     c.reset = button(c.settings, QStringLiteral("Reset"), TwipsRect(120, 4900, 1500, 480), ControlName(QStringLiteral("cmdReset"), n));
     c.start = button(c.settings, QStringLiteral("Start"), TwipsRect(1860, 4900, 1500, 480), ControlName(QStringLiteral("cmdStart"), n));

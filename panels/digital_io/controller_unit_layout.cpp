@@ -146,14 +146,17 @@ void frmPW00::buildControls()
     const int below = kImageHeight + 200;
     Frame1 = PlaceTwips<QGroupBox>(this, ControlName(QStringLiteral("Frame1"), 1), 120, below, 3200, 2100);
     Frame1->setTitle(QStringLiteral("Configuration Setting"));
-    label(Frame1, QStringLiteral("Address:"), 150, 330, 1000, 300);
+    QLabel *addressCaption = label(Frame1, QStringLiteral("Address:"), 150, 330, 1000, 300);
     addressText = PlaceTwips<QLineEdit>(Frame1, QStringLiteral("addressText"), 1200, 330, 1800, 300);
+    NameAfterLabel(addressCaption, addressText);
     addressText->setEnabled(false);
-    label(Frame1, QStringLiteral("Checksum:"), 150, 760, 1000, 300);
+    QLabel *checksumCaption = label(Frame1, QStringLiteral("Checksum:"), 150, 760, 1000, 300);
     checksumCombo = PlaceTwips<QComboBox>(Frame1, QStringLiteral("checksumCombo"), 1200, 760, 1800, 315);
+    NameAfterLabel(checksumCaption, checksumCombo);
     checksumCombo->addItems({QStringLiteral("Disable"), QStringLiteral("Enable")});
-    label(Frame1, QStringLiteral("Baudrate:"), 150, 1190, 1000, 300);
+    QLabel *baudCaption = label(Frame1, QStringLiteral("Baudrate:"), 150, 1190, 1000, 300);
     baudrateCombo = PlaceTwips<QComboBox>(Frame1, QStringLiteral("baudrateCombo"), 1200, 1190, 1800, 315);
+    NameAfterLabel(baudCaption, baudrateCombo);
     baudrateCombo->addItems({QStringLiteral("921600"), QStringLiteral("460800"), QStringLiteral("230400"),
                              QStringLiteral("115200"), QStringLiteral("57600"), QStringLiteral("38400"),
                              QStringLiteral("19200"), QStringLiteral("9600"), QStringLiteral("4800"),

@@ -265,6 +265,14 @@ void frmDIO::LayoutByChannelCount()
     SetTwips(lbExit, LeftOf(tglExit), BottomOf(tglExit) + 40, WidthOf(tglExit), 255);
     NameLampRows(ledDO, QStringLiteral("DO lamps"));
     NameLampRows(ledDI, QStringLiteral("DI lamps"));
+    // The first row reads as its captions at either end show it: "DO lamps, LSB (CH:0) to MSB (CH:7)".
+    const auto byCaptions = [](LedRow *row, const QLabel *lsb, const QLabel *msb, const QString &what) {
+        if (!lsb->text().isEmpty() && !msb->text().isEmpty())
+            row->setAccessibleName(what + QStringLiteral(", ") + SpokenCaption(lsb->text()) + QStringLiteral(" to ") +
+                                   SpokenCaption(msb->text()));
+    };
+    byCaptions(ledDO[0], doLSB, doMSB, QStringLiteral("DO lamps"));
+    byCaptions(ledDI[0], diLSB, diMSB, QStringLiteral("DI lamps"));
     // 5. Window height.
     resize(TwipsToPixels(kWindowWidth), TwipsToPixels(BottomOf(tglExit) + 580));
 }

@@ -125,6 +125,11 @@ void frmDIO::buildControls()
     txtDI[1] = PlaceTwips<QLineEdit>(fmeDI, named(QStringLiteral("txtDI"), 1), 6850, 240, 1000, 300);
     for (QLineEdit *t : {txtDI[0], txtDI[1], txtDO[0], txtDO[1]})
         t->setReadOnly(true);
+    // The two boxes after a frame's lamps show its word in decimal and in hexadecimal.
+    txtDO[0]->setAccessibleName(QStringLiteral("Digital Output, decimal"));
+    txtDO[1]->setAccessibleName(QStringLiteral("Digital Output, hexadecimal"));
+    txtDI[0]->setAccessibleName(QStringLiteral("Digital Input, decimal"));
+    txtDI[1]->setAccessibleName(QStringLiteral("Digital Input, hexadecimal"));
     for (LedRow *row : {ledDI[0], ledDO[0]}) {
         row->setLampCount(8);
         row->setBitZeroLeft(true);
@@ -139,9 +144,9 @@ void frmDIO::buildControls()
     // Configuration.
     Frame1 = frame(this, named(QStringLiteral("Frame1"), 1), QStringLiteral("Configuration Setting"), 200, 4350, 5400, 2000);
     lblProtocol = label(Frame1, QStringLiteral("lblProtocol"), QStringLiteral("Protocol:"), 200, 350, 1200, 300);
-    label(Frame1, QStringLiteral("lblAddress"), QStringLiteral("Address:"), 200, 750, 1200, 300);
-    label(Frame1, QStringLiteral("lblChecksum"), QStringLiteral("Checksum:"), 200, 1150, 1200, 300);
-    label(Frame1, QStringLiteral("lblBaudrate"), QStringLiteral("Baudrate:"), 200, 1550, 1200, 300);
+    QLabel *lblAddress = label(Frame1, QStringLiteral("lblAddress"), QStringLiteral("Address:"), 200, 750, 1200, 300);
+    QLabel *lblChecksum = label(Frame1, QStringLiteral("lblChecksum"), QStringLiteral("Checksum:"), 200, 1150, 1200, 300);
+    QLabel *lblBaudrate = label(Frame1, QStringLiteral("lblBaudrate"), QStringLiteral("Baudrate:"), 200, 1550, 1200, 300);
     cboProtocol = PlaceTwips<QComboBox>(Frame1, QStringLiteral("cboProtocol"), 1500, 300, 1900, 330);
     cboProtocol->addItems({QStringLiteral("VELK"), QStringLiteral("Modbus")});
     txtAddress = PlaceTwips<QLineEdit>(Frame1, QStringLiteral("txtAddress"), 1500, 700, 1400, 330);
@@ -154,6 +159,10 @@ void frmDIO::buildControls()
     cboChecksum = PlaceTwips<QComboBox>(Frame1, QStringLiteral("cboChecksum"), 1500, 1100, 1900, 330);
     cboBaudrate = PlaceTwips<QComboBox>(Frame1, QStringLiteral("cboBaudrate"), 1500, 1500, 1900, 330);
     cmdSetting = button(Frame1, QStringLiteral("cmdSetting"), QStringLiteral("&Setting"), 3700, 1450, 1500, 420);
+    NameAfterLabel(lblProtocol, cboProtocol);
+    NameAfterLabel(lblAddress, txtAddress, updownAddress);
+    NameAfterLabel(lblChecksum, cboChecksum);
+    NameAfterLabel(lblBaudrate, cboBaudrate);
 
     eventCmd = button(this, QStringLiteral("eventCmd"), QStringLiteral("Latch / Counter"), 5800, 4350, 2400, 500);
     tglExit = PlaceTwips<ToggleSwitch>(this, QStringLiteral("tglExit"), 5800, 4875, 2400, 900);

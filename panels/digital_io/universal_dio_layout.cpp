@@ -50,6 +50,7 @@ void frmUDIO::buildControls()
         lbIndex[i] = PlaceTwips<QLabel>(f, ControlName(QStringLiteral("lbIndex"), i), left, 1030, 600, 220);
         lbIndex[i]->setText(QString::number(i));
         lbIndex[i]->setAlignment(Qt::AlignCenter);
+        nameChannel(i, {});
         connect(tglIOSwitch[i], &QPushButton::clicked, this, [this, i] { tglIOSwitch_Click(i); });
         connect(btnUIO[i], &QPushButton::clicked, this, [this, i] { btnUIO_Click(i); });
     }
@@ -97,12 +98,25 @@ void frmUDIO::layoutForSixteen()
     setFixedSize(width(), TwipsToPixels(BottomOf(fmeDOPowerOnValue) + 800));
 }
 
+// The buttons' captions say the direction and the state alone; the channel is the number under
+// them. The direction button reads its caption with the channel ("DI 3"), the state button the
+// channel's direction and its state ("DO 3 ON"; a blank olive button is off).
+void frmUDIO::nameChannel(int i, const QString &state)
+{
+    const QString direction = tglIOSwitch[i]->text();
+    const QString channel =
+        direction.isEmpty() ? QStringLiteral("Channel %1").arg(i) : direction + QLatin1Char(' ') + QString::number(i);
+    tglIOSwitch[i]->setAccessibleName(direction.isEmpty() ? channel + QStringLiteral(" direction") : channel);
+    btnUIO[i]->setAccessibleName(channel + QLatin1Char(' ') + (state.isEmpty() ? QStringLiteral("state") : state));
+}
+
 void frmUDIO::paintChannelDirection(int i)
 {
     const bool input = DirectionFlags[i] == 1;
     tglIOSwitch[i]->setText(input ? QStringLiteral("DI") : QStringLiteral("DO"));
     paint(tglIOSwitch[i], input ? kGreen : kRed);
     btnUIO[i]->setText(QString());
+    nameChannel(i, {});
 }
 
 void frmUDIO::paintLiveState(int i, bool on)
@@ -114,6 +128,7 @@ void frmUDIO::paintLiveState(int i, bool on)
         btnUIO[i]->setText(QString());
         paint(btnUIO[i], kOlive);
     }
+    nameChannel(i, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
 }
 
 void frmUDIO::ShowStoredValue(uint32_t value)
@@ -124,6 +139,7 @@ void frmUDIO::ShowStoredValue(uint32_t value)
         const bool on = ((value >> i) & 1u) != 0;
         btnUIO[i]->setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
         paint(btnUIO[i], on ? kYellow : kOlive);
+        nameChannel(i, btnUIO[i]->text());
     }
 }
 

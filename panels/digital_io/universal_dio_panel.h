@@ -48,6 +48,9 @@ private:
     void Activate();
     void pass();
     void paintChannelDirection(int i);
+    // The names a screen reader reads for channel i's buttons, with the state its state button
+    // shows ("ON", "OFF"; empty while it shows none).
+    void nameChannel(int i, const QString &state);
     void paintLiveState(int i, bool on);
     void ShowStoredValue(uint32_t value);
     void setButtonsEnabled();

@@ -85,6 +85,7 @@ void monitor::buildLayout()
         out->setFixedSize(36, 36);
         out->setIconSize(QSize(32, 32));
         out->setAutoRaise(true);
+        out->setAccessibleName(QStringLiteral("Digital Output %1").arg(i));   // its frame's title with the channel
         outImage[static_cast<size_t>(i)] = out;
         outRow->addWidget(out);
     }
@@ -121,22 +122,28 @@ QWidget *monitor::configurationTab()
     auto *row = new QHBoxLayout(tab);
     auto *Frame1 = named(new QGroupBox(QStringLiteral("Configuration Setting: "), tab), QStringLiteral("Frame1"));
     auto *grid = new QGridLayout(Frame1);
-    grid->addWidget(new QLabel(QStringLiteral("Address[dec]:     :"), Frame1), 0, 0);
+    auto *addressCaption = new QLabel(QStringLiteral("Address[dec]:     :"), Frame1);
+    grid->addWidget(addressCaption, 0, 0);
     addressText = textBox(Frame1, QStringLiteral("addressText"));
     grid->addWidget(addressText, 0, 1);
     UpDown1 = upDown(Frame1, QStringLiteral("UpDown1"), 255);
     grid->addWidget(UpDown1, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Baud Rate:"), Frame1), 1, 0);
+    NameAfterLabel(addressCaption, addressText, UpDown1);
+    auto *baudCaption = new QLabel(QStringLiteral("Baud Rate:"), Frame1);
+    grid->addWidget(baudCaption, 1, 0);
     baudrateCombo = named(new QComboBox(Frame1), QStringLiteral("baudrateCombo"));
     baudrateCombo->addItems({QStringLiteral("115200"), QStringLiteral("57600"), QStringLiteral("38400"),
                              QStringLiteral("19200"), QStringLiteral("9600"), QStringLiteral("4800"),
                              QStringLiteral("2400"), QStringLiteral("1200")});
     baudrateCombo->setCurrentIndex(-1);
     grid->addWidget(baudrateCombo, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Checksum:"), Frame1), 2, 0);
+    NameAfterLabel(baudCaption, baudrateCombo);
+    auto *checksumCaption = new QLabel(QStringLiteral("Checksum:"), Frame1);
+    grid->addWidget(checksumCaption, 2, 0);
     checksumCombo = named(new QComboBox(Frame1), QStringLiteral("checksumCombo"));
     checksumCombo->addItems({QStringLiteral("Disable"), QStringLiteral("Enable")});
     grid->addWidget(checksumCombo, 2, 1, 1, 2);
+    NameAfterLabel(checksumCaption, checksumCombo);
     settingCmd = named(new QPushButton(QStringLiteral("&Setting"), Frame1), QStringLiteral("settingCmd"));
     settingCmd->setAutoDefault(false);
     grid->addWidget(settingCmd, 3, 1, 1, 2);
@@ -144,9 +151,11 @@ QWidget *monitor::configurationTab()
 
     auto *Frame6 = named(new QGroupBox(QStringLiteral("Watch Dog Setting"), tab), QStringLiteral("Frame6"));
     auto *dog = new QGridLayout(Frame6);
-    dog->addWidget(new QLabel(QStringLiteral("Time Out  :"), Frame6), 0, 0);
+    auto *timeoutCaption = new QLabel(QStringLiteral("Time Out  :"), Frame6);
+    dog->addWidget(timeoutCaption, 0, 0);
     timeoutText = textBox(Frame6, QStringLiteral("timeoutText"), QStringLiteral("100"));
     dog->addWidget(timeoutText, 0, 1);
+    NameAfterLabel(timeoutCaption, timeoutText);
     dog->addWidget(new QLabel(QStringLiteral(" * 30 ms"), Frame6), 0, 2);
     Toggle3 = toggle(Frame6, QStringLiteral("Toggle3"));
     Toggle4 = toggle(Frame6, QStringLiteral("Toggle4"));
@@ -203,7 +212,8 @@ QWidget *monitor::fanTab()
     auto *pwm = new QGridLayout(Frame8);
     for (int i = 0; i < 3; ++i) {
         const auto n = static_cast<size_t>(i);
-        pwm->addWidget(new QLabel(QStringLiteral("PWM%1").arg(i), Frame8), i, 0);
+        auto *caption = new QLabel(QStringLiteral("PWM%1").arg(i), Frame8);
+        pwm->addWidget(caption, i, 0);
         pwmHScroll[n] = named(new QScrollBar(Qt::Horizontal, Frame8), QStringLiteral("pwm%1HScroll").arg(i + 1));
         pwmHScroll[n]->setRange(0, 255);
         pwmHScroll[n]->setValue(255);
@@ -211,6 +221,7 @@ QWidget *monitor::fanTab()
         pwmHScroll[n]->setFocusPolicy(Qt::StrongFocus);   // the arrow keys move it as the mouse does
         ShowFocusFrame(pwmHScroll[n]);
         pwm->addWidget(pwmHScroll[n], i, 1);
+        NameAfterLabel(caption, pwmHScroll[n]);
         pwmLabel[n] = named(new QLabel(QStringLiteral("100 %"), Frame8), QStringLiteral("pwm%1Label").arg(i + 1));
         pwm->addWidget(pwmLabel[n], i, 2);
     }
@@ -229,15 +240,19 @@ QWidget *monitor::eepromTab()
     eepromList->setMinimumWidth(300);
     eepromList->setAccessibleName(QStringLiteral("EEPROM contents"));
     grid->addWidget(eepromList, 0, 0, 4, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Address[Dec]:     :"), Frame7), 0, 1);
+    auto *addressCaption = new QLabel(QStringLiteral("Address[Dec]:     :"), Frame7);
+    grid->addWidget(addressCaption, 0, 1);
     eppaddrText = textBox(Frame7, QStringLiteral("eppaddrText"), QStringLiteral("00"));
     grid->addWidget(eppaddrText, 0, 2);
     UpDown2 = upDown(Frame7, QStringLiteral("UpDown2"), kEepromSize - 1);
     grid->addWidget(UpDown2, 0, 3);
+    NameAfterLabel(addressCaption, eppaddrText, UpDown2);
     grid->addWidget(new QLabel(QStringLiteral("(0~31)"), Frame7), 0, 4);
-    grid->addWidget(new QLabel(QStringLiteral("   Data[Hex]:     :"), Frame7), 1, 1);
+    auto *dataCaption = new QLabel(QStringLiteral("   Data[Hex]:     :"), Frame7);
+    grid->addWidget(dataCaption, 1, 1);
     eppdataText = textBox(Frame7, QStringLiteral("eppdataText"), QStringLiteral("00"));
     grid->addWidget(eppdataText, 1, 2);
+    NameAfterLabel(dataCaption, eppdataText);
     Toggle6 = toggle(Frame7, QStringLiteral("Toggle6"));
     Toggle5 = toggle(Frame7, QStringLiteral("Toggle5"));
     grid->addWidget(captioned(Toggle6, QStringLiteral("&Read"), Frame7), 2, 1, Qt::AlignLeft | Qt::AlignTop);

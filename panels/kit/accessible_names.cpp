@@ -32,6 +32,21 @@ void NameAfterLabel(QLabel *caption, QWidget *control)
         control->setAccessibleName(SpokenCaption(text));
 }
 
+QString CaptionWords(const QString &caption)
+{
+    QString words = SpokenCaption(caption);
+    while (words.endsWith(QLatin1Char(':')) || words.endsWith(QLatin1Char(' ')))
+        words.chop(1);
+    return words;
+}
+
+void NameAfterLabel(QLabel *caption, QWidget *box, QWidget *arrows)
+{
+    NameAfterLabel(caption, box);
+    if (caption && arrows)
+        arrows->setAccessibleName(QStringLiteral("Step ") + CaptionWords(caption->text()));
+}
+
 void NameLampRows(const std::vector<LedRow *> &rows, const QString &what)
 {
     int first = 0;

@@ -19,9 +19,16 @@ class QWidget;
 // is read, becomes the control's name.
 void NameAfterLabel(QLabel *caption, QWidget *control);
 
+// The label `caption`, beside a box, names the box as above and the up-down arrows that step it
+// after the same words: "Address:" names the box and "Step Address".
+void NameAfterLabel(QLabel *caption, QWidget *box, QWidget *arrows);
+
 // A caption as it is read: the mnemonic marks dropped ("&&" reads as "&"), blanks run together
 // and trimmed.
 QString SpokenCaption(const QString &caption);
+
+// A caption's words as they are read, the colons closing it left out: "Address:" reads "Address".
+QString CaptionWords(const QString &caption);
 
 // Names each row of lamps `what` and the channels its lamps stand for, counted on from row to row:
 // "DO lamps, CH 0 to 7", "DO lamps, CH 8 to 15". Call again when the rows' lamp counts change.

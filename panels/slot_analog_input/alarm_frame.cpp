@@ -1,6 +1,7 @@
 // The alarm frame of a slot analog-input channel: layout, the Load's reads, the settings, clear
 // latch and the lamps.
 #include "panels/slot_analog_input/alarm_frame.h"
+#include "panels/kit/accessible_names.h"
 #include "panels/kit/slot_panel_steps.h"
 #include "panels/kit/panel_controls.h"
 
@@ -90,17 +91,27 @@ void AlarmFrame::buildSide(Side &s, bool high, int top)
     const int n = channel_;
     label(this, high ? QStringLiteral("High Alarm Setting:") : QStringLiteral("Low Alarm Setting:"),
           TwipsRect(120, top, 2400, 255));
-    label(this, QStringLiteral("Alarm Type:"), TwipsRect(120, top + 360, 1350, 255));
+    // Both alarms show the same captions: each control reads its caption after its alarm ("High
+    // alarm, Alarm Type", "Low alarm, Clear Latch"). The caption is the label of its control too,
+    // what a list is read by where its own name is its choice.
+    const QString alarm = high ? QStringLiteral("High alarm, ") : QStringLiteral("Low alarm, ");
+    const auto captioned = [&alarm](QLabel *caption, QWidget *control) {
+        NameAfterLabel(caption, control);
+        control->setAccessibleName(alarm + CaptionWords(caption->text()));
+    };
+    QLabel *typeCaption = label(this, QStringLiteral("Alarm Type:"), TwipsRect(120, top + 360, 1350, 255));
     s.type = new QComboBox(this);
     s.type->setObjectName(named("cmbHighAlarmType", "cmbLowAlarmType", high, n));
     for (const char *text : kTypeTexts)
         s.type->addItem(QString::fromLatin1(text));
     s.type->setCurrentIndex(0);
     s.type->setGeometry(TwipsRect(1500, top + 320, 1400, 315));
-    label(this, QStringLiteral("Alarm Value:"), TwipsRect(120, top + 760, 1350, 255));
+    captioned(typeCaption, s.type);
+    QLabel *limitCaption = label(this, QStringLiteral("Alarm Value:"), TwipsRect(120, top + 760, 1350, 255));
     s.limit = new QLineEdit(this);
     s.limit->setObjectName(named("txtHighAlarmValue", "txtLowAlarmValue", high, n));
     s.limit->setGeometry(TwipsRect(1500, top + 720, 1400, 315));
+    captioned(limitCaption, s.limit);
 
     s.doMap = new QGroupBox(QStringLiteral("DO Map: "), this);
     s.doMap->setObjectName(named("Frame5", "Frame4", high, n));
@@ -112,14 +123,16 @@ void AlarmFrame::buildSide(Side &s, bool high, int top)
     s.mapEnable = new QRadioButton(QStringLiteral("Enable"), s.doMap);
     s.mapEnable->setObjectName(named("optHighDoMap", "optLowDoMap", high, 2 * n + 1));
     s.mapEnable->setGeometry(TwipsRect(1300, 240, 1100, 255));
-    label(s.doMap, QStringLiteral("Slot :"), TwipsRect(120, 620, 500, 255));
+    QLabel *slotCaption = label(s.doMap, QStringLiteral("Slot :"), TwipsRect(120, 620, 500, 255));
     s.slot = new QComboBox(s.doMap);
     s.slot->setObjectName(named("cmbHighSlot", "cmbLowSlot", high, n));
     s.slot->setGeometry(TwipsRect(600, 580, 600, 315));
-    label(s.doMap, QStringLiteral("Channel: "), TwipsRect(1250, 620, 650, 255));
+    captioned(slotCaption, s.slot);
+    QLabel *channelCaption = label(s.doMap, QStringLiteral("Channel: "), TwipsRect(1250, 620, 650, 255));
     s.channel = new QComboBox(s.doMap);
     s.channel->setObjectName(named("cmbHighChannel", "cmbLowChannel", high, n));
     s.channel->setGeometry(TwipsRect(1880, 580, 640, 315));
+    captioned(channelCaption, s.channel);
     for (int i = 0; i < 8; ++i)
         s.slot->addItem(QString::number(i));
     for (int i = 0; i < 16; ++i)
@@ -130,10 +143,12 @@ void AlarmFrame::buildSide(Side &s, bool high, int top)
     s.setting = new QPushButton(QStringLiteral("S&etting"), this);
     s.setting->setObjectName(named("cmbHighSetting", "cmdLowSetting", high, n));
     s.setting->setGeometry(TwipsRect(5650, top + 300, 1200, 375));
-    label(this, QStringLiteral("Reading Value:"), TwipsRect(120, top + 1330, 1350, 255));
+    s.setting->setAccessibleName(alarm + QStringLiteral("Setting"));
+    QLabel *readingCaption = label(this, QStringLiteral("Reading Value:"), TwipsRect(120, top + 1330, 1350, 255));
     s.reading = new QLineEdit(this);
     s.reading->setObjectName(named("txtHighValue", "txtLowValue", high, n));
     s.reading->setGeometry(TwipsRect(1500, top + 1290, 1400, 315));
+    captioned(readingCaption, s.reading);
     s.lamp = new QLabel(this);
     s.lamp->setObjectName(named("imgHighAlarm", "imgLowAlarm", high, n));
     s.lamp->setGeometry(TwipsRect(3100, top + 1250, 480, 480));
@@ -142,6 +157,7 @@ void AlarmFrame::buildSide(Side &s, bool high, int top)
     s.clearLatch = new QPushButton(QStringLiteral("Clear Latch"), this);
     s.clearLatch->setObjectName(named("cmdHighClearLatch", "cmdLowClearLatch", high, n));
     s.clearLatch->setGeometry(TwipsRect(5650, top + 1250, 1200, 375));
+    s.clearLatch->setAccessibleName(alarm + QStringLiteral("Clear Latch"));
 
     // User-only signals: what the program sets itself fires no handler.
     connect(s.mapDisable, &QRadioButton::clicked, this, [this, high] { DoMap_Click(high, false); });

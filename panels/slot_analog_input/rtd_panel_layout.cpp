@@ -44,13 +44,13 @@ void frmPW61::buildGeneralTab()
     Frame1 = new QGroupBox(QStringLiteral("Configuration Setting: "), page);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(TwipsRect(120, 120, 3300, 4800));
-    label(Frame1, QStringLiteral(" Input range:"), TwipsRect(120, 300, 2400, 270));
     inputrangeCombo = list(Frame1, TwipsRect(120, 600, 3000, 330), QStringLiteral("inputrangeCombo"));
-    label(Frame1, QStringLiteral("Data format:"), TwipsRect(120, 1140, 2400, 270));
+    NameAfterLabel(label(Frame1, QStringLiteral(" Input range:"), TwipsRect(120, 300, 2400, 270)), inputrangeCombo);
     dataformatCombo = list(Frame1, TwipsRect(120, 1440, 3000, 330), QStringLiteral("dataformatCombo"));
+    NameAfterLabel(label(Frame1, QStringLiteral("Data format:"), TwipsRect(120, 1140, 2400, 270)), dataformatCombo);
     dataformatCombo->setEnabled(false);
-    label(Frame1, QStringLiteral("Filter Setting:"), TwipsRect(120, 1980, 2400, 270));
     integrationCombo = list(Frame1, TwipsRect(120, 2280, 3000, 330), QStringLiteral("integrationCombo"));
+    NameAfterLabel(label(Frame1, QStringLiteral("Filter Setting:"), TwipsRect(120, 1980, 2400, 270)), integrationCombo);
     Command7 = button(Frame1, QStringLiteral("S&etting"), TwipsRect(960, 3960, 1320, 480), QStringLiteral("Command7"));
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
 
@@ -67,6 +67,7 @@ void frmPW61::buildGeneralTab()
         text->setObjectName(ControlName(QStringLiteral("outputText"), n));
         text->setGeometry(TwipsRect(1440, top, 1560, 330));
         text->setReadOnly(true);
+        text->setAccessibleName(QStringLiteral("CH:%1 reading").arg(n));   // beside the channel's check box
         outputText[static_cast<size_t>(n)] = text;
         // The user's click only: the program ticks boxes under a blocker.
         connect(box, &QCheckBox::clicked, this, [this, n] { Check1_Click(n); });

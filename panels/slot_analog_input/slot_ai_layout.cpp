@@ -51,15 +51,16 @@ void frmPW73::buildGeneralTab(QWidget *page)
     Frame1 = new QGroupBox(QStringLiteral("Configuration Setting: "), page);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(TwipsRect(120, 120, 8520, 1440));
-    label(Frame1, QStringLiteral(" Input range:"), TwipsRect(120, 300, 1400, 300));
     inputrangeCombo = list(Frame1, TwipsRect(1560, 240, 2400, 330), QStringLiteral("inputrangeCombo"));
-    label(Frame1, QStringLiteral("Data format:"), TwipsRect(4200, 300, 1400, 300));
+    NameAfterLabel(label(Frame1, QStringLiteral(" Input range:"), TwipsRect(120, 300, 1400, 300)), inputrangeCombo);
     dataformatCombo = list(Frame1, TwipsRect(5640, 240, 2400, 330), QStringLiteral("dataformatCombo"));
+    NameAfterLabel(label(Frame1, QStringLiteral("Data format:"), TwipsRect(4200, 300, 1400, 300)), dataformatCombo);
     dataformatCombo->setEnabled(false);
-    label(Frame1, QStringLiteral("Filter Setting:"), TwipsRect(120, 780, 1400, 300));
     integrationCombo = list(Frame1, TwipsRect(1560, 720, 2400, 330), QStringLiteral("integrationCombo"));
+    NameAfterLabel(label(Frame1, QStringLiteral("Filter Setting:"), TwipsRect(120, 780, 1400, 300)), integrationCombo);
     lbFastMode = label(Frame1, QStringLiteral("Mode:"), TwipsRect(4200, 780, 1400, 300), QStringLiteral("lbFastMode"));
     cboFastMode = list(Frame1, TwipsRect(5640, 720, 1500, 330), QStringLiteral("cboFastMode"));
+    NameAfterLabel(lbFastMode, cboFastMode);
     lbFastMode->setVisible(false);
     cboFastMode->setVisible(false);
     cmdSetting = button(Frame1, QStringLiteral("S&etting"), TwipsRect(7260, 660, 1140, 450), QStringLiteral("cmdSetting"));
@@ -78,6 +79,7 @@ void frmPW73::buildGeneralTab(QWidget *page)
         text->setObjectName(ControlName(QStringLiteral("outputText"), i));
         text->setGeometry(TwipsRect(left + 960, top, 1200, 330));
         text->setReadOnly(true);
+        text->setAccessibleName(QStringLiteral("CH:%1 reading").arg(i));   // beside the channel's check box
         outputText[static_cast<size_t>(i)] = text;
     }
     for (int n = 0; n < 2; ++n) {
@@ -112,6 +114,7 @@ void frmPW73::buildCjcFrame()
     UpDown2 = new UpDownArrows(fmeCJC);
     UpDown2->setObjectName(QStringLiteral("UpDown2"));
     UpDown2->setGeometry(TwipsRect(1440, 1320, 300, 330));
+    NameAfterLabel(lbCJCOffset, txtOffset, UpDown2);
     const std::array<int, 2> indexes{0, 2};
     const std::array<const char *, 2> captions{"1.0", "0.1"};
     for (size_t k = 0; k < 2; ++k) {
