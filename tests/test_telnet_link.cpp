@@ -166,6 +166,22 @@ struct Fixture {
     std::function<void(QDialog &)> onModal;
 };
 
+// The main window with its search window and the program's commands installed, the search
+// window's Telnet link pointed at `peer`.
+struct LinkedMainWindow {
+    explicit LinkedMainWindow(const TelnetPeer &peer)
+        : main(std::make_unique<MDIForm1>()), search(main->showSearchWindow()), commands(*main),
+          link(search->findChild<TelnetLink *>())
+    {
+        if (link)
+            link->setPort(peer.port());
+    }
+    std::unique_ptr<MDIForm1> main;
+    frmStartSearch *search;
+    InstalledCommands commands;
+    TelnetLink *link;
+};
+
 } // namespace
 
 class TestTelnetLink : public QObject {
@@ -261,12 +277,11 @@ private slots:
         setEndProgramHook([&] { ++endCalls; });
         TelnetPeer peer;
         QVERIFY(peer.listen());
-        auto main = std::make_unique<MDIForm1>();
-        frmStartSearch *search = main->showSearchWindow();
-        InstalledCommands commands(*main);
-        auto *link = search->findChild<TelnetLink *>();
-        QVERIFY(link);
-        link->setPort(peer.port());
+        LinkedMainWindow w(peer);
+        QVERIFY(w.link);
+        auto &main = w.main;
+        frmStartSearch *search = w.search;
+        TelnetLink *link = w.link;
         QAction *connectKey = search->Toolbar1->findChild<QAction *>(QStringLiteral("VELK_CE"));
         QAction *stopKey = search->Toolbar1->findChild<QAction *>(QStringLiteral("ExitTavrel"));
         connectKey->trigger();
@@ -634,12 +649,10 @@ private slots:
         ComPort = 5;
         TelnetPeer peer;
         QVERIFY(peer.listen());
-        auto main = std::make_unique<MDIForm1>();
-        frmStartSearch *search = main->showSearchWindow();
-        InstalledCommands commands(*main);
-        auto *link = search->findChild<TelnetLink *>();
-        QVERIFY(link);
-        link->setPort(peer.port());
+        LinkedMainWindow w(peer);
+        QVERIFY(w.link);
+        auto &main = w.main;
+        frmStartSearch *search = w.search;
 
         search->Toolbar1->findChild<QAction *>(QStringLiteral("VELK_CE"))->trigger();
         QTRY_VERIFY(peer.serverStarted);
@@ -728,12 +741,10 @@ private slots:
         TimeoutMs = 30;
         TelnetPeer peer;
         QVERIFY(peer.listen());
-        auto main = std::make_unique<MDIForm1>();
-        frmStartSearch *search = main->showSearchWindow();
-        InstalledCommands commands(*main);
-        auto *link = search->findChild<TelnetLink *>();
-        QVERIFY(link);
-        link->setPort(peer.port());
+        LinkedMainWindow w(peer);
+        QVERIFY(w.link);
+        auto &main = w.main;
+        frmStartSearch *search = w.search;
         search->Toolbar1->findChild<QAction *>(QStringLiteral("VELK_CE"))->trigger();
         QTRY_VERIFY(peer.serverStarted);
         QCOMPARE(ControllerLinkUp, int16_t(-1));
