@@ -7,6 +7,7 @@
 #include "platform/pord.h"
 #include "sim/sim_digital.h"
 #include "support/panel_harness.h"
+#include "support/program_windows.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -175,7 +176,8 @@ private slots:
     }
 
     // A lamp's click puts its number in the caption; so do Space (when let go) and Enter on it,
-    // once Tab has put the focus there, and the lamp shows that focus.
+    // once Tab has put the focus there, and the lamp shows that focus. The window opens as the
+    // program opens it: from the digital I/O panel's "Latch / Counter" button.
     void lampKeys_data()
     {
         QTest::addColumn<int>("key");
@@ -186,16 +188,23 @@ private slots:
     void lampKeys()
     {
         QFETCH(int, key);
-        Bench b;
-        b.h.addModule(0x01, QStringLiteral("QL97"));
+        const ProgramWindow *dio = FindProgramWindowLayout(QStringLiteral("frmDIO"), QStringLiteral("QL97"));
+        QVERIFY(dio);
+        PanelHarness h;
         QString caption, shown;
-        bool stop = false, framed = false;
-        b.h.atPass(1, [&] {
-            QWidget *lamp = b.h.control<QLabel>(QStringLiteral("Label1"), 3);
-            QWidget *before = b.h.control<QWidget>(QStringLiteral("Toggle2"), 3);
-            QDialog *window = b.h.panel();
-            window->activateWindow();
-            QApplication::setActiveWindow(window);
+        bool opened = false, stop = false, framed = false, heldQuiet = true;
+        h.onChild = [&](QDialog &window) {
+            opened = window.objectName() == QLatin1String("frmEvent");
+            // Shown, before its polling starts: what is looked at here needs no pass.
+            window.show();
+            window.activateWindow();
+            QApplication::setActiveWindow(&window);
+            QWidget *lamp = window.findChild<QLabel *>(QStringLiteral("Label1_3"));
+            QWidget *before = window.findChild<QWidget *>(QStringLiteral("Toggle2_3"));
+            if (!lamp || !before) {
+                window.close();
+                return 0;
+            }
             stop = (lamp->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
             const QImage plain = lamp->grab().toImage();
             before->setFocus(Qt::TabFocusReason);
@@ -203,21 +212,28 @@ private slots:
             for (int i = 0; i < 3 && !lamp->hasFocus(); ++i)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             framed = lamp->hasFocus() && lamp->grab().toImage() != plain;
-            shown = window->windowTitle();
+            shown = window.windowTitle();
             if (key == 0) {
                 QTest::mouseClick(lamp, Qt::LeftButton);
             } else {
                 QTest::keyPress(lamp, Qt::Key(key));
                 if (key == Qt::Key_Space)
-                    QCOMPARE(window->windowTitle(), shown);   // not before it is let go
+                    heldQuiet = window.windowTitle() == shown;   // not before it is let go
                 QTest::keyRelease(lamp, Qt::Key(key));
             }
-            caption = window->windowTitle();
+            caption = window.windowTitle();
+            window.close();
+            return 0;
+        };
+        LookAtProgramWindow(h, *dio, [&](QDialog &panel) {
+            auto *latch = panel.findChild<QPushButton *>(QStringLiteral("eventCmd"));
+            QVERIFY(latch && latch->isVisible());
+            latch->click();
         });
-        b.h.closeAfterPasses(1);
-        b.h.open(0);
+        QVERIFY2(opened, "the latch window did not open");
         QVERIFY(stop);
         QVERIFY2(framed, "Tab does not reach the lamp, or it shows no focus");
+        QVERIFY2(heldQuiet, "Space acts before it is let go");
         QCOMPARE(caption, QStringLiteral(" 3"));
     }
 };
