@@ -49,6 +49,16 @@ struct Bench {
         LedRow *r = row(name, i);
         QTest::mouseClick(r, Qt::LeftButton, {}, r->lampRect(lamp).center());
     }
+    // The same lamp worked from the keyboard: the arrow keys to it, then Space.
+    void pressLamp(const char *name, int i, int lamp) const
+    {
+        LedRow *r = row(name, i);
+        r->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 32 && r->currentLamp() != lamp; ++step)
+            QTest::keyClick(r, (r->currentLamp() < lamp) == r->bitZeroLeft() ? Qt::Key_Right : Qt::Key_Left);
+        QCOMPARE(r->currentLamp(), lamp);
+        QTest::keyClick(r, Qt::Key_Space);
+    }
     QStringList sent()
     {
         QStringList out;
@@ -303,6 +313,9 @@ private slots:
             b.clickLamp("ledDO", 0, 2);
             QVERIFY(b.h.frames().empty());
             QCOMPARE(sim::digitalState(m).outputs, 0x03u);
+            QCOMPARE(b.row("ledDO", 0)->value(), 0u);
+            b.pressLamp("ledDO", 0, 2);   // nor from the keys
+            QVERIFY(b.h.frames().empty());
             QCOMPARE(b.row("ledDO", 0)->value(), 0u);
         });
         b.h.atPass(3, [&] {

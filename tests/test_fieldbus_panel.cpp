@@ -28,13 +28,22 @@ struct Fieldbus {
     QString txt(const char *name, int g) const { return h.control<QLineEdit>(QLatin1String(name), g)->text(); }
     QColor circle(int g) const { return h.control<QLabel>(QStringLiteral("shpDI"), g)->property("FillColor").value<QColor>(); }
     QColor label(int g) const { return h.control<QLabel>(QStringLiteral("lbDI"), g)->palette().color(QPalette::WindowText); }
-    // A click on lamp `lamp` of output row `group`, on the DO tab, as a user makes it.
-    void clickDOLamp(int group, int lamp)
+    // A click on lamp `lamp` of output row `group`, on the DO tab, as a user makes it; or the
+    // keys: the arrow keys to the lamp, then Space.
+    void clickDOLamp(int group, int lamp, bool byKey = false)
     {
         LedRow *row = ledDO(group);
         h.control<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
         row->resize(16 * 18, 20);
-        QTest::mouseClick(row, Qt::LeftButton, {}, row->lampRect(lamp).center());
+        if (!byKey) {
+            QTest::mouseClick(row, Qt::LeftButton, {}, row->lampRect(lamp).center());
+            return;
+        }
+        row->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 32 && row->currentLamp() != lamp; ++step)
+            QTest::keyClick(row, (row->currentLamp() < lamp) == row->bitZeroLeft() ? Qt::Key_Right : Qt::Key_Left);
+        QCOMPARE(row->currentLamp(), lamp);
+        QTest::keyClick(row, Qt::Key_Space);
     }
     int writes() const
     {
@@ -165,18 +174,22 @@ private slots:
     void lampClickAfterFailedReadWritesNothing_data()
     {
         QTest::addColumn<int>("fault");
-        QTest::newRow("refused") << int(sim::Fault::Refuse);
-        QTest::newRow("silent") << int(sim::Fault::Silence);
+        QTest::addColumn<bool>("byKey");
+        for (const bool byKey : {false, true}) {
+            QTest::addRow("refused, %s", byKey ? "key" : "click") << int(sim::Fault::Refuse) << byKey;
+            QTest::addRow("silent, %s", byKey ? "key" : "click") << int(sim::Fault::Silence) << byKey;
+        }
     }
     void lampClickAfterFailedReadWritesNothing()
     {
         QFETCH(int, fault);
+        QFETCH(bool, byKey);
         Fieldbus f;
         f.state->doGroups[3] = 0x0101;
         f.h.atPass(1, [&] { f.module->fault = static_cast<sim::Fault>(fault); });
         f.h.atPass(2, [&] {
             f.module->fault = sim::Fault::None;
-            f.clickDOLamp(3, 4);
+            f.clickDOLamp(3, 4, byKey);
             QCOMPARE(f.ledDO(3)->value(), 0u);
         });
         f.h.closeAfterPasses(3);
