@@ -243,7 +243,7 @@ QPoint SliderHandle(QAbstractSlider &slider)
 }
 
 // Works the control once: by the mouse, or by the keyboard with the focus the keyboard gives it.
-void Work(QDialog &window, QWidget *c, Kind kind, bool byKey, PanelHarness &h, Outcome &out)
+void Work(QDialog &window, QWidget *c, Kind kind, bool byKey, Outcome &out)
 {
     window.setAttribute(Qt::WA_KeyboardFocusChange);
     if (byKey)
@@ -313,7 +313,6 @@ void Work(QDialog &window, QWidget *c, Kind kind, bool byKey, PanelHarness &h, O
             QTest::mouseRelease(c, Qt::LeftButton, {}, centre);
         break;
     }
-    Q_UNUSED(h);
 }
 
 // One opening of the window: the control on its page worked by the mouse or by the keys.
@@ -344,7 +343,7 @@ bool WorkOnce(const ProgramWindow &w, const Page &page, const QString &path, Kin
         }
         const size_t sent = h.frames().size();
         const qsizetype shown = h.boxes().size();
-        Work(window, c, kind, byKey, h, out);
+        Work(window, c, kind, byKey, out);
         for (size_t i = sent; i < h.frames().size(); ++i)
             out.frames << QString::fromLatin1(h.frames()[i].toHex(' '));
         for (qsizetype i = shown; i < h.boxes().size(); ++i)

@@ -40,12 +40,10 @@ void DrawFocusFrame(QPainter &painter, const QWidget &widget, const QRect &aroun
     if (area.width() < 4 || area.height() < 4)
         return;
     const QColor colour = widget.palette().color(QPalette::Active, QPalette::Highlight);
-    painter.save();
     painter.fillRect(QRect(area.left(), area.top(), area.width(), 2), colour);
     painter.fillRect(QRect(area.left(), area.bottom() - 1, area.width(), 2), colour);
     painter.fillRect(QRect(area.left(), area.top(), 2, area.height()), colour);
     painter.fillRect(QRect(area.right() - 1, area.top(), 2, area.height()), colour);
-    painter.restore();
 }
 
 void ShowFocusFrame(QWidget *control)

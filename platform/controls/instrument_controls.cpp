@@ -119,11 +119,10 @@ public:
     {
         if (!knob()->isEnabled())
             return;
-        const float step = (knob()->maximum() - knob()->minimum()) / 50.0f;
         if (name == increaseAction())
-            knob()->turnTo(knob()->value() + step);
+            knob()->turnTo(knob()->value() + knob()->step());
         else if (name == decreaseAction())
-            knob()->turnTo(knob()->value() - step);
+            knob()->turnTo(knob()->value() - knob()->step());
     }
 
     QStringList keyBindingsForAction(const QString &name) const override
@@ -583,14 +582,13 @@ void Knob::mouseMoveEvent(QMouseEvent *event)
 
 void Knob::keyPressEvent(QKeyEvent *event)
 {
-    const float span = max_ - min_;
     switch (event->key()) {
     case Qt::Key_Up:
-    case Qt::Key_Right: turnTo(value_ + span / 50.0f); break;
+    case Qt::Key_Right: turnTo(value_ + step()); break;
     case Qt::Key_Down:
-    case Qt::Key_Left: turnTo(value_ - span / 50.0f); break;
-    case Qt::Key_PageUp: turnTo(value_ + span / 10.0f); break;
-    case Qt::Key_PageDown: turnTo(value_ - span / 10.0f); break;
+    case Qt::Key_Left: turnTo(value_ - step()); break;
+    case Qt::Key_PageUp: turnTo(value_ + 5 * step()); break;
+    case Qt::Key_PageDown: turnTo(value_ - 5 * step()); break;
     case Qt::Key_Home: turnTo(min_); break;
     case Qt::Key_End: turnTo(max_); break;
     default: QWidget::keyPressEvent(event); break;

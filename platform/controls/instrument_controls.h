@@ -106,6 +106,8 @@ public:
     float maximum() const { return max_; }
     // The user's turn to `value` (clamped); emits valueChanged when the value moved.
     void turnTo(float value);
+    // What one arrow key turns it by: a fiftieth of its range.
+    float step() const { return (max_ - min_) / 50.0f; }
 signals:
     void valueChanged(float value);
 protected:
