@@ -1,5 +1,6 @@
 #include "search/about_box.h"
 
+#include "platform/controls/dialog_buttons.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/riz00.h"
@@ -73,8 +74,8 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setGeometry(370, 250, 90, 30);
-    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    DisarmDefaultButtons(*this);
 
     CentreOnScreen(*this);
 }

@@ -198,6 +198,9 @@ frmStartSearch *MDIForm1::showSearchWindow()
         sub->setObjectName(QStringLiteral("frmStartSearchFrame"));
         sub->setWidget(search_);
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        // The frame hands the focus to the search window's list at once: Tab never rests on it,
+        // and it is no Tab stop for assistive tools either. A click still activates it.
+        sub->setFocusPolicy(Qt::ClickFocus);
         mdiArea_->addSubWindow(sub);
         searchSub_ = sub;
     }

@@ -1,5 +1,6 @@
 #include "search/map_viewer.h"
 
+#include "platform/controls/focus_frame.h"
 #include "platform/desktop.h"
 #include "platform/printer.h"
 #include "platform/seams.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QShowEvent>
@@ -125,6 +127,9 @@ Form11::Form11(QWidget *parent) : QDialog(parent)
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     QAction *print = Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Print"));
     print->setObjectName(QStringLiteral("Print"));
+    // Toolbar buttons take no Tab focus: Print has a shortcut (Exit has Escape, as every dialog).
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    print->setToolTip(QStringLiteral("Print (") + print->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
     connect(print, &QAction::triggered, this, &Form11::printClick);
     QAction *exit = Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("Exit"));
@@ -133,6 +138,9 @@ Form11::Form11(QWidget *parent) : QDialog(parent)
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFont(courier(9.75));
+    List1->setAccessibleName(QStringLiteral("Map file lines"));
+    // Empty when no file was read: no current row shows where Tab has put the keyboard.
+    ShowFocusFrame(List1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

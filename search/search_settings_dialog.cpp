@@ -1,6 +1,7 @@
 #include "search/search_settings_dialog.h"
 
 #include "core/globals.h"
+#include "platform/controls/dialog_buttons.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
@@ -127,11 +128,11 @@ frmCOM::frmCOM(QWidget *parent) : QDialog(parent)
 
     okCmd_ = new QPushButton(QStringLiteral("&OK"), this);
     okCmd_->setObjectName(QStringLiteral("okCmd"));
-    okCmd_->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancelCmd"));
     connect(okCmd_, &QPushButton::clicked, this, &frmCOM::okCmd_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DisarmDefaultButtons(*this);
 
     auto *left = new QVBoxLayout;
     left->addWidget(comFrame);

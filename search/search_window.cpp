@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/identification.h"
 #include "core/reporting.h"
+#include "platform/controls/focus_frame.h"
 #include "platform/controls/instrument_controls.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -234,6 +236,9 @@ frmStartSearch::frmStartSearch(QWidget *parent) : QWidget(parent)
     ListView1->setHeaderLabels({QStringLiteral("Module"), QStringLiteral("Address"), QStringLiteral("Baudrate"),
                                 QStringLiteral("Alarm"), QStringLiteral("Checksum"), QStringLiteral("Description")});
     ListView1->header()->setStretchLastSection(false);
+    ListView1->setAccessibleName(QStringLiteral("Found modules"));
+    // Empty before a search: no current row shows where Tab has put the keyboard.
+    ShowFocusFrame(ListView1);
     connect(ListView1, &QTreeWidget::itemClicked, this, &frmStartSearch::rowClicked);
     // Every text written into the list (by the search, the description readers or the list
     // refresh) widens its column as far as the text needs.
@@ -293,22 +298,36 @@ void frmStartSearch::buildToolbar()
         const char *tip;
         QStyle::StandardPixmap icon;
         bool separatorAfter;
+        QKeySequence shortcut;
     };
+    // Toolbar buttons take no Tab focus: each key has a shortcut of its own, shown in its tool tip,
+    // that triggers the same action as a click. None is a key of the main window's menus (they
+    // have access keys with Alt only) or one the module list uses (arrows, Home, End, Page Up and
+    // Down, Enter, Space, letters, Ctrl+A, Ctrl+C, F2).
     static const Key keys[] = {
-        {"OpenMap", "Open .Map file", QStyle::SP_DialogOpenButton, false},
-        {"SaveMap", "Save to .Map File", QStyle::SP_DialogSaveButton, false},
-        {"PrintMap", "Print all the found out information", QStyle::SP_FileDialogDetailedView, true},
-        {"StartSearch", "Start Search", QStyle::SP_MediaPlay, false},
-        {"StopSearch", "Stop Search", QStyle::SP_MediaStop, false},
-        {"ExitSearch", "Exit Search", QStyle::SP_DialogCloseButton, true},
-        {"VELK_CE", "Connect to Tavrel and Execute VELK_CE.EXE", QStyle::SP_DriveNetIcon, false},
-        {"ExitTavrel", "Exit and Terminate Tavrel firmware VELK_CE.EXE", QStyle::SP_BrowserStop, false},
+        {"OpenMap", "Open .Map file", QStyle::SP_DialogOpenButton, false, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"SaveMap", "Save to .Map File", QStyle::SP_DialogSaveButton, false, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"PrintMap", "Print all the found out information", QStyle::SP_FileDialogDetailedView, true,
+         QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"StartSearch", "Start Search", QStyle::SP_MediaPlay, false, QKeySequence(Qt::Key_F5)},
+        {"StopSearch", "Stop Search", QStyle::SP_MediaStop, false, QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+        {"ExitSearch", "Exit Search", QStyle::SP_DialogCloseButton, true, QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"VELK_CE", "Connect to Tavrel and Execute VELK_CE.EXE", QStyle::SP_DriveNetIcon, false,
+         QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {"ExitTavrel", "Exit and Terminate Tavrel firmware VELK_CE.EXE", QStyle::SP_BrowserStop, false,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
     };
     for (const Key &k : keys) {
         const QString name = QString::fromLatin1(k.name);
         QAction *action = Toolbar1->addAction(style()->standardIcon(k.icon), name);
         action->setObjectName(name);
-        action->setToolTip(QString::fromLatin1(k.tip));
+        action->setToolTip(QString::fromLatin1(k.tip) + QStringLiteral(" (") +
+                           k.shortcut.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        // Wherever the focus is in the window that holds the search window (the main window, in
+        // whose frame it lies), but only while that window is the active one (see eventFilter). A
+        // disabled key ignores its shortcut as it ignores a click.
+        action->setShortcut(k.shortcut);
+        action->setShortcutContext(Qt::ApplicationShortcut);
         connect(action, &QAction::triggered, this, [this, name] { toolbarClick(name); });
         if (k.separatorAfter)
             Toolbar1->addSeparator();
@@ -395,6 +414,10 @@ void frmStartSearch::fitColumn(int column, const QString &text)
 
 bool frmStartSearch::eventFilter(QObject *watched, QEvent *event)
 {
+    // A toolbar key's shortcut acts only while the search window is shown in the active window;
+    // under a modal window, or with the search window closed, Qt does not offer it at all.
+    if (event->type() == QEvent::Shortcut && watched->parent() == Toolbar1 && !(isVisible() && isActiveWindow()))
+        return true;
     // Enter on a row of the list does what a click on it does.
     if (watched == ListView1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

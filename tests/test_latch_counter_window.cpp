@@ -1,7 +1,7 @@
 // The DI latch and counter window on simulated modules: layouts by input count, latch words of
 // 16 and 32 inputs by library and by Modbus, the high latch request, failed counter reads, the
 // counter switches (split layout, before activation) and clearing the latches; a lamp's number in
-// the caption by a click or a key.
+// the caption by a click or a key; each switch and lamp named by its bit.
 #include "core/globals.h"
 #include "panels/digital_io/latch_counter_window.h"
 #include "platform/pord.h"
@@ -66,20 +66,32 @@ private slots:
         Bench b;
         b.h.addModule(0x01, model);
         b.h.atPass(1, [&] {
-            QStringList captions, shown;
+            QStringList captions, shown, misread;
             for (int f = 0; f < 4; ++f) {
                 auto *fr = b.h.control<QGroupBox>(QStringLiteral("frameLED"), f);
                 if (fr->isHidden())
                     continue;
                 captions << fr->title();
+                // The frame's columns stand for the bits its title counts: each switch and lamp
+                // reads its own bit for assistive tools.
+                int bit = fr->title().section(QLatin1Char(' '), 1).section(QLatin1Char('-'), 0, 0).toInt();
                 int first = -1, last = -1;
-                for (int i = 8 * f; i < 8 * f + 8; ++i)
-                    if (!b.h.control<QLabel>(QStringLiteral("Label1"), i)->isHidden())
-                        (first < 0 ? first : last) = i, last = i;
+                for (int i = 8 * f; i < 8 * f + 8; ++i) {
+                    auto *lamp = b.h.control<QLabel>(QStringLiteral("Label1"), i);
+                    if (lamp->isHidden())
+                        continue;
+                    (first < 0 ? first : last) = i, last = i;
+                    const QString switchName = b.h.control<QWidget>(QStringLiteral("Toggle2"), i)->accessibleName();
+                    if (switchName != QStringLiteral("Bit %1 switch").arg(bit) ||
+                        lamp->accessibleName() != QStringLiteral("Bit %1 lamp").arg(bit))
+                        misread << QStringLiteral("%1: %2, %3").arg(i).arg(switchName, lamp->accessibleName());
+                    ++bit;
+                }
                 shown << QStringLiteral("%1-%2").arg(first).arg(last);
             }
             QCOMPARE(captions.join(QLatin1Char('|')), frames);
             QCOMPARE(shown.join(QLatin1Char('|')), controls);
+            QVERIFY2(misread.isEmpty(), qPrintable(misread.join(QLatin1Char('\n'))));
         });
         b.h.closeAfterPasses(1);
         b.h.open(0);

@@ -8,16 +8,19 @@
 #include "platform/serial_line.h"
 #include "search/splash.h"
 #include "search/about_box.h"
+#include "search/search_settings_dialog.h"
 #include "search/search_window.h"
 #include "search/main_window.h"
 #include "support/fakes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -496,6 +499,48 @@ private slots:
         about.show();
         QTest::mouseClick(about.findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
         QVERIFY(!about.isVisible());
+    }
+
+    // Neither the About box nor the COM port settings names a default button: no button is
+    // default or auto-default once shown (a default button looks the same with the focus as
+    // without), Enter in a box presses none, and Enter on the button with the focus clicks it.
+    void dialogsHaveNoDefaultButton_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("About box") << "frmAbout" << "" << "cmdOK";
+        QTest::newRow("COM port settings") << "frmCOM" << "timeoutText" << "cancelCmd";
+    }
+    void dialogsHaveNoDefaultButton()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, box);
+        QFETCH(QString, button);
+        Fixture f;
+        std::unique_ptr<QDialog> shown;
+        if (dialog == QLatin1String("frmAbout"))
+            shown = std::make_unique<frmAbout>();
+        else
+            shown = std::make_unique<frmCOM>();
+        shown->show();
+        QApplication::setActiveWindow(shown.get());
+        for (QPushButton *b : shown->findChildren<QPushButton *>())
+            QVERIFY2(!b->isDefault() && !b->autoDefault(), qPrintable(b->objectName()));
+        if (!box.isEmpty()) {
+            auto *edit = shown->findChild<QLineEdit *>(box);
+            QVERIFY(edit);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+            QVERIFY(shown->isVisible());
+        }
+        auto *pressed = shown->findChild<QPushButton *>(button);
+        QVERIFY(pressed);
+        pressed->setFocus();
+        QSignalSpy clicked(pressed, &QPushButton::clicked);
+        QTest::keyClick(pressed, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(!shown->isVisible());
     }
 
     void splashTakesItsPictureSize()

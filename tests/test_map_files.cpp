@@ -18,6 +18,7 @@
 #include "support/odd_files.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -580,6 +581,28 @@ private slots:
         }
         if (failAfterLines >= 0)
             QVERIFY(f.printer.aborted);
+    }
+
+    // The viewer's toolbar buttons take no Tab focus: Ctrl+P, wherever the keyboard is in the
+    // viewer, triggers Print as a click does (its tool tip says so); Escape closes the viewer.
+    void viewerKeys()
+    {
+        Fixture f;
+        const QString path = f.env.filePath(QStringLiteral("keys.map"));
+        QVERIFY(writeBytes(path, crlfLines({moduleLine(1)})));
+        auto v = f.viewer(path);
+        QApplication::setActiveWindow(v.get());
+        QAction *print = v->Toolbar1->findChild<QAction *>(QStringLiteral("Print"));
+        QCOMPARE(print->toolTip(), QStringLiteral("Print (Ctrl+P)"));
+        f.env.boxes.clear();
+        f.env.boxes.answers = {BoxAnswer::No};
+        QSignalSpy printed(print, &QAction::triggered);
+        v->List1->setFocus();
+        QTest::keyClick(v->List1, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(printed.count(), 1);
+        QCOMPARE(f.boxTexts(), QStringList{kPrintQuestion});
+        QTest::keyClick(v->List1, Qt::Key_Escape);
+        QVERIFY(!v->isVisible());
     }
 
     void printWindowPrintsAndBlinks()

@@ -207,11 +207,12 @@ private slots:
         QStringList keys;
         for (QAction *a : w.Toolbar1->actions())
             keys << (a->isSeparator() ? QStringLiteral("|") : a->objectName() + '=' + a->toolTip());
-        QCOMPARE(keys, (QStringList{"OpenMap=Open .Map file", "SaveMap=Save to .Map File",
-                                    "PrintMap=Print all the found out information", "|", "StartSearch=Start Search",
-                                    "StopSearch=Stop Search", "ExitSearch=Exit Search", "|",
-                                    "VELK_CE=Connect to Tavrel and Execute VELK_CE.EXE",
-                                    "ExitTavrel=Exit and Terminate Tavrel firmware VELK_CE.EXE"}));
+        QCOMPARE(keys, (QStringList{"OpenMap=Open .Map file (Ctrl+O)", "SaveMap=Save to .Map File (Ctrl+S)",
+                                    "PrintMap=Print all the found out information (Ctrl+P)", "|",
+                                    "StartSearch=Start Search (F5)", "StopSearch=Stop Search (Shift+F5)",
+                                    "ExitSearch=Exit Search (Ctrl+W)", "|",
+                                    "VELK_CE=Connect to Tavrel and Execute VELK_CE.EXE (Ctrl+T)",
+                                    "ExitTavrel=Exit and Terminate Tavrel firmware VELK_CE.EXE (Ctrl+Shift+T)"}));
         QTreeWidgetItem *header = w.ListView1->headerItem();
         QStringList titles;
         for (int c = 0; c < header->columnCount(); ++c)

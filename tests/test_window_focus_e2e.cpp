@@ -1,5 +1,8 @@
-// Every window as a keyboard user meets it, opened as the program opens it: each control Tab can
-// stop at, on every page of the window's tabs, looks different with the keyboard focus than
+// Every window the program opens (EveryProgramWindow(): the panels and tools in each of their
+// layouts, the main window and the search window in it, the windows of their menus and toolbar,
+// the windows the panels open) as a keyboard user meets it, opened as the program opens it: each
+// control Tab can stop at, on every page of the window's tabs, looks different with the keyboard
+// focus than
 // without; Space on a focused exit switch closes its window as a click on it does; and Up and
 // Down step the address once Tab has put the focus on the address arrows.
 #include "platform/controls/instrument_controls.h"
@@ -19,7 +22,7 @@ namespace {
 // two differ, else the fault.
 QString FocusLookFault(QWidget &window, QWidget *c)
 {
-    window.setAttribute(Qt::WA_KeyboardFocusChange);
+    window.window()->setAttribute(Qt::WA_KeyboardFocusChange);
     c->setFocus(Qt::TabFocusReason);
     if (!c->hasFocus())
         return ControlName(c) + QStringLiteral(": Tab stops at it but it takes no focus");
@@ -29,22 +32,28 @@ QString FocusLookFault(QWidget &window, QWidget *c)
     return focused == plain ? ControlName(c) + QStringLiteral(": looks the same with the keyboard focus as without") : QString();
 }
 
+// The connecting window of the Telnet link shows a caption, a path and a progress bar: nothing
+// to act on but its close box, and Escape.
+bool WithoutTabStops(const ProgramWindow &w) { return w.window == QLatin1String("frmconnect"); }
+
 // Every Tab stop of the window on every page of its tab controls.
-QStringList FocusLookFaults(QDialog &window)
+QStringList FocusLookFaults(QWidget &window, const ProgramWindow &w)
 {
     QStringList faults;
     const int stops = VisitTabStops(window, [&](QWidget *c) {
         if (const QString fault = FocusLookFault(window, c); !fault.isEmpty())
             faults << fault;
     });
-    if (stops == 0)
+    if (stops == 0 && !WithoutTabStops(w))
         faults << QStringLiteral("no Tab stop at all");
     return faults;
 }
 
-// Makes the window the active one, as it is on the user's screen once shown.
-bool Activate(QDialog &window)
+// Makes the window (the one that holds it, for the search window) the active one, as it is on
+// the user's screen once shown.
+bool Activate(QWidget &shown)
 {
+    QWidget &window = *shown.window();
     if (!window.isActiveWindow()) {
         window.activateWindow();
         QApplication::setActiveWindow(&window);
@@ -61,7 +70,7 @@ private slots:
     void tabStopsShowTheFocus_data()
     {
         QTest::addColumn<ProgramWindow>("window");
-        for (const ProgramWindow &w : ProgramWindowLayouts())
+        for (const ProgramWindow &w : EveryProgramWindow())
             QTest::newRow(qPrintable(ProgramWindowName(w))) << w;
     }
     void tabStopsShowTheFocus()
@@ -70,10 +79,10 @@ private slots:
         PanelHarness h;
         QStringList faults;
         bool active = false;
-        const bool opened = LookAtProgramWindow(h, window, [&](QDialog &shown) {
+        const bool opened = LookAtWindow(h, window, [&](QWidget &shown) {
             active = Activate(shown);
             if (active)
-                faults = FocusLookFaults(shown);
+                faults = FocusLookFaults(shown, window);
         });
         QVERIFY2(opened, "no window opened");
         QVERIFY2(active, "the window is not the active one");

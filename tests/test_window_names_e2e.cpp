@@ -1,5 +1,8 @@
-// Every window as a user of a screen reader meets it, opened as the program opens it: each control
-// Tab stops at, on every page of the window's tabs, has a name that assistive tools read out (its
+// Every window the program opens (EveryProgramWindow(): the panels and tools in each of their
+// layouts, the main window and the search window in it, the windows of their menus and toolbar,
+// the windows the panels open), as a user of a screen reader meets it, opened as the program
+// opens it: each control Tab stops at, on every page of the window's tabs, has a name that
+// assistive tools read out (its
 // caption, the label beside it, its frame's title), so the user knows what the control is before
 // acting on it. Disabled controls too: the reader says them, dimmed, and Tab stops at them once
 // they are enabled. A control that shows no caption of its own reads the caption a sighted user
@@ -202,6 +205,10 @@ QString SaidName(QWidget *c)
     return said;
 }
 
+// The connecting window of the Telnet link shows a caption, a path and a progress bar: nothing
+// to act on but its close box, and Escape.
+bool WithoutTabStops(const ProgramWindow &w) { return w.window == QLatin1String("frmconnect"); }
+
 // A control as a fault names it: its name, window and page.
 QString Where(const QWidget *c, const ProgramWindow &w)
 {
@@ -219,7 +226,7 @@ private slots:
     void tabStopsHaveNames_data()
     {
         QTest::addColumn<ProgramWindow>("window");
-        for (const ProgramWindow &w : ProgramWindowLayouts())
+        for (const ProgramWindow &w : EveryProgramWindow())
             QTest::newRow(qPrintable(ProgramWindowName(w))) << w;
     }
     void tabStopsHaveNames()
@@ -228,7 +235,7 @@ private slots:
         PanelHarness h;
         QStringList unnamed;
         int stops = 0;
-        const bool opened = LookAtProgramWindow(h, window, [&](QDialog &shown) {
+        const bool opened = LookAtWindow(h, window, [&](QWidget &shown) {
             const auto check = [&](QWidget *c) {
                 if (SpokenName(c).isEmpty())
                     unnamed << Where(c, window);
@@ -236,7 +243,7 @@ private slots:
             stops = VisitTabStops(shown, check, DisabledStops::Included);
         });
         QVERIFY2(opened, "no window opened");
-        QVERIFY2(stops > 0, "no Tab stop at all");
+        QVERIFY2(stops > 0 || WithoutTabStops(window), "no Tab stop at all");
         if (!unnamed.isEmpty())   // every one listed: a QVERIFY2 message is cut at 1024 characters
             QFAIL(qPrintable(QStringLiteral("no name for assistive tools:\n") + unnamed.join(QLatin1Char('\n'))));
     }
@@ -249,7 +256,7 @@ private slots:
         QFETCH(ProgramWindow, window);
         PanelHarness h;
         QStringList vague;
-        const bool opened = LookAtProgramWindow(h, window, [&](QDialog &shown) {
+        const bool opened = LookAtWindow(h, window, [&](QWidget &shown) {
             const auto check = [&](QWidget *c) {
                 if (!Captionless(c))
                     return;
@@ -276,7 +283,7 @@ private slots:
         QFETCH(ProgramWindow, window);
         PanelHarness h;
         QStringList alike;
-        const bool opened = LookAtProgramWindow(h, window, [&](QDialog &shown) {
+        const bool opened = LookAtWindow(h, window, [&](QWidget &shown) {
             // The first control of each frame, kind and name.
             QHash<QPair<const QWidget *, QString>, QWidget *> read;
             const auto check = [&](QWidget *c) {

@@ -1,6 +1,7 @@
 #include "panels/analog_input/ql23_help.h"
 
 #include "panels/kit/panel_support.h"
+#include "platform/controls/focus_frame.h"
 
 #include <QFont>
 #include <QTextEdit>
@@ -40,6 +41,9 @@ frmQL23Help::frmQL23Help(QWidget *parent) : PanelWindow(parent)
     text->setObjectName(QStringLiteral("RichTextBox1"));
     text->setGeometry(rect());
     text->setReadOnly(true);
+    // Read only, it shows no caret: the kit's frame shows where Tab has put the keyboard.
+    text->setAccessibleName(windowTitle());
+    ShowFocusFrame(text);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(12);
     text->setFont(font);

@@ -1,6 +1,8 @@
 #include "panels/analog_input/ql79_curve_window.h"
 
 #include "core/globals.h"
+#include "panels/kit/accessible_names.h"
+#include "platform/controls/focus_frame.h"
 #include "platform/riz00.h"
 
 #include <QComboBox>
@@ -113,6 +115,9 @@ void frmQL79Help::buildDescriptionTab()
     rEdit->setObjectName(QStringLiteral("rEdit"));
     rEdit->setReadOnly(true);
     rEdit->setHtml(QString::fromUtf8(kDescription));
+    // Read only, it shows no caret: the kit's frame shows where Tab has put the keyboard.
+    rEdit->setAccessibleName(QStringLiteral("Description"));
+    ShowFocusFrame(rEdit);
     auto *lay = new QVBoxLayout(page);
     lay->addWidget(rEdit);
     SSTab1->addTab(page, QStringLiteral("Description"));
@@ -163,10 +168,13 @@ void frmQL79Help::buildWorkingTab()
     for (int i = 0; i < 3; ++i) {
         const QString letter{QLatin1Char(kLetters[i])};
         const int top = 700 + i * 600;
-        label(letter, fmeCoe, 360, top + 30, 400, 300);
+        auto *caption = label(letter, fmeCoe, 360, top + 30, 400, 300);
         auto *f = textBox(QStringLiteral("txt%1Float").arg(letter), fmeCoe, 900, top, 2800);
         auto *h = textBox(QStringLiteral("txt%1Hex").arg(letter), fmeCoe, 3900, top, 1800);
         h->setReadOnly(true);
+        // Each box reads its coefficient and its column, not the frame's title.
+        NameAfterLabel(caption, f);
+        h->setAccessibleName(letter + QStringLiteral(" Hex"));
         txtFloat[static_cast<size_t>(i)] = f;
         txtHex[static_cast<size_t>(i)] = h;
         // A coefficient typed anew no longer matches the hexadecimal words shown.
@@ -182,10 +190,12 @@ void frmQL79Help::buildWorkingTab()
     fmeTem->setGeometry(fmeCoe->geometry());
     for (int i = 0; i < 3; ++i) {
         const int top = 500 + i * 600;
-        label(QStringLiteral("R%1(ohms)").arg(i + 1), fmeTem, 240, top + 30, 1100, 300);
+        auto *r = label(QStringLiteral("R%1(ohms)").arg(i + 1), fmeTem, 240, top + 30, 1100, 300);
         txtR[static_cast<size_t>(i)] = textBox(QStringLiteral("txtR%1").arg(i + 1), fmeTem, 1400, top, 1700);
-        label(QStringLiteral("T%1(C)").arg(i + 1), fmeTem, 3400, top + 30, 800, 300);
+        auto *t = label(QStringLiteral("T%1(C)").arg(i + 1), fmeTem, 3400, top + 30, 800, 300);
         txtT[static_cast<size_t>(i)] = textBox(QStringLiteral("txtT%1").arg(i + 1), fmeTem, 4250, top, 1700);
+        NameAfterLabel(r, txtR[static_cast<size_t>(i)]);
+        NameAfterLabel(t, txtT[static_cast<size_t>(i)]);
     }
     label(QStringLiteral(" User has to input all these six parameters"), fmeTem, 240, 2700, 5800, 600);
     fmeTem->hide();

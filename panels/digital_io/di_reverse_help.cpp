@@ -2,6 +2,7 @@
 
 #include "panels/digital_io/di_reverse_pictures.h"
 #include "panels/digital_io/twips_geometry.h"
+#include "platform/controls/focus_frame.h"
 
 #include <QStringList>
 #include <QTabWidget>
@@ -67,6 +68,9 @@ frmDIReverseHelp::frmDIReverseHelp(QWidget *owner) : PanelWindow(owner)
     rt->setObjectName(QStringLiteral("rt"));
     rt->setReadOnly(true);
     rt->setLineWrapMode(QTextEdit::NoWrap);
+    // Read only, it shows no caret: the kit's frame shows where Tab has put the keyboard.
+    rt->setAccessibleName(QStringLiteral("Description"));
+    ShowFocusFrame(rt);
     tabs->addTab(rt, QStringLiteral("Description"));
     tabs->addTab(pictureTab(false, tabs), QStringLiteral("DI Active 1, Normal 0 (Default)"));
     tabs->addTab(pictureTab(true, tabs), QStringLiteral("DI Active 0, Normal 1"));

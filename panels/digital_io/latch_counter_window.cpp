@@ -105,6 +105,13 @@ void frmEvent::Load()
     SetChannelCounts(modelName_);
     channels_ = DICount;
     LayoutChannels();
+    // A frame's eight switches and lamps would all read its title ("Bit 0-7"): each reads the
+    // input it stands for, as counted in the frame titles.
+    for (int i = 0; i < 32; ++i) {
+        const QString bit = QStringLiteral("Bit ") + QString::number(channelOfControl(i));
+        Toggle2[static_cast<size_t>(i)]->setAccessibleName(bit + QStringLiteral(" switch"));
+        Label1[static_cast<size_t>(i)]->setAccessibleName(bit + QStringLiteral(" lamp"));
+    }
 }
 
 void frmEvent::spread(int frameIndex, int channels, int firstControl)

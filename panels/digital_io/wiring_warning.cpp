@@ -1,6 +1,7 @@
 #include "panels/digital_io/wiring_warning.h"
 
 #include "panels/digital_io/twips_geometry.h"
+#include "platform/controls/focus_frame.h"
 #include "platform/seams.h"
 
 #include <QFrame>
@@ -142,10 +143,13 @@ void frmWarn::buildControls()
         return b;
     };
     const QColor green(0x00, 0xFF, 0x00), red(0xFF, 0x00, 0x00);
-    connect(makeButton("Command1", QStringLiteral("Continue"), green, 600), &QPushButton::clicked, this,
-            [this] { continueClicked(); });
-    connect(makeButton("Command2", QStringLiteral("Continue"), green, 600 + col), &QPushButton::clicked, this,
-            [this] { continueClicked(); });
+    // The two "Continue" buttons stand under the two cases of the drawing; each reads its own.
+    QPushButton *afterRemoving = makeButton("Command1", QStringLiteral("Continue"), green, 600);
+    afterRemoving->setAccessibleName(QStringLiteral("Continue, all wiring removed"));
+    connect(afterRemoving, &QPushButton::clicked, this, [this] { continueClicked(); });
+    QPushButton *onGround = makeButton("Command2", QStringLiteral("Continue"), green, 600 + col);
+    onGround->setAccessibleName(QStringLiteral("Continue, channel connected to GND"));
+    connect(onGround, &QPushButton::clicked, this, [this] { continueClicked(); });
     connect(makeButton("Command3", QStringLiteral("Stop"), red, 600 + 2 * col), &QPushButton::clicked, this, [this] {
         WarnAnswer = 2;
         close();
@@ -163,6 +167,9 @@ void frmWarn::buildControls()
     auto *text = new QTextEdit(this);
     text->setObjectName(QStringLiteral("RichTextBox1"));
     text->setReadOnly(true);
+    // Read only, it shows no caret: the kit's frame shows where Tab has put the keyboard.
+    text->setAccessibleName(QStringLiteral("Serious Warning"));
+    ShowFocusFrame(text);
     const QString indent = QStringLiteral("   ");
     QString html = QStringLiteral("<div style=\"font-weight:bold; white-space:pre-wrap\">");
     const QStringList lines = {

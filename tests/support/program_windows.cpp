@@ -2,14 +2,24 @@
 
 #include "core/tables.h"
 #include "panels/install.h"
+#include "platform/choosers.h"
+#include "platform/desktop.h"
+#include "platform/printer.h"
+#include "platform/tcp_socket.h"
 #include "search/main_window.h"
+#include "search/search_window.h"
 #include "sim/sim.h"
 #include "sim/sim_units.h"
 #include "support/panel_harness.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+#include <memory>
 
 const std::vector<ProgramWindow> &ProgramWindows()
 {
@@ -68,6 +78,59 @@ const std::vector<ProgramWindow> &ProgramWindowLayouts()
     return layouts;
 }
 
+const std::vector<ProgramWindow> &OtherProgramWindows()
+{
+    static const std::vector<ProgramWindow> windows = [] {
+        std::vector<ProgramWindow> all;
+        const auto fromMain = [&all](const char *window, const char *action) {
+            ProgramWindow w;
+            w.window = QString::fromLatin1(window);
+            w.menuAction = QString::fromLatin1(action);
+            w.fromMainWindow = true;
+            all.push_back(w);
+        };
+        fromMain("MDIForm1", "");
+        fromMain("frmStartSearch", "");
+        fromMain("frmCOM", "mnuCOMPort");
+        fromMain("Form11", "mnuOpen");
+        fromMain("frmPrint", "mnuPrint");
+        fromMain("frmAbout", "mnuAbout");
+        fromMain("frmconnect", "VELK_CE");
+        const auto fromWindow = [&all](const char *window, const char *opener, const char *control, const char *model,
+                                       const char *slotCode = "") {
+            ProgramWindow w;
+            w.window = QString::fromLatin1(window);
+            w.model = QString::fromLatin1(model);
+            w.slotCode = QString::fromLatin1(slotCode);
+            w.opener = QString::fromLatin1(opener);
+            w.openerControl = QString::fromLatin1(control);
+            all.push_back(w);
+        };
+        // The latch window lays itself out by the input count: one frame, two halves, four frames.
+        fromWindow("frmEvent", "frmDIO", "eventCmd", "QL03");
+        fromWindow("frmEvent", "frmDIO", "eventCmd", "QL97");
+        fromWindow("frmEvent", "frmDIO", "eventCmd", "QL94");
+        fromWindow("frmEvent", "frmDIO", "eventCmd", "PV089");
+        fromWindow("frmQL79Help", "frmAI", "cmdUser", "QL79");
+        fromWindow("frmQL23Help", "frmAI", "cmdQL23Help", "QL23");
+        fromWindow("frmDIReverseHelp", "frmPW00", "cmdDIReverseHelp", "PY20", "94");
+        // Every channel of the simulated module is an input: its switch warns before it turns it.
+        fromWindow("frmWarn", "frmUDIO", "tglIOSwitch_0", "PW01", "01");
+        return all;
+    }();
+    return windows;
+}
+
+const std::vector<ProgramWindow> &EveryProgramWindow()
+{
+    static const std::vector<ProgramWindow> every = [] {
+        std::vector<ProgramWindow> all = ProgramWindowLayouts();
+        all.insert(all.end(), OtherProgramWindows().begin(), OtherProgramWindows().end());
+        return all;
+    }();
+    return every;
+}
+
 QString DemoBenchFile() { return qEnvironmentVariable("VELK_SOURCE_DIR") + QStringLiteral("/sim/demo_bench.txt"); }
 
 std::vector<ProgramWindow> ProgramWindowLayoutsOf(const QString &window)
@@ -122,6 +185,15 @@ const std::vector<ProgramWindow> &DemoBenchRows(QString *error)
 
 QString ProgramWindowName(const ProgramWindow &w)
 {
+    if (w.fromMainWindow)
+        return w.window + (w.menuAction.isEmpty() ? QString() : QStringLiteral(" from ") + w.menuAction);
+    if (!w.opener.isEmpty()) {
+        ProgramWindow opener = w;
+        opener.window = w.opener;
+        opener.opener.clear();
+        return w.window + QLatin1Char(' ') + w.model + QStringLiteral(" from ") + ProgramWindowName(opener) +
+               QLatin1Char(' ') + w.openerControl;
+    }
     if (w.benchAddress)
         return QStringLiteral("demo ") + QString::number(w.benchAddress, 16).rightJustified(2, QLatin1Char('0')).toUpper() +
                QLatin1Char(' ') + w.model;
@@ -198,5 +270,140 @@ bool LookAtProgramWindow(PanelHarness &h, const ProgramWindow &w, const std::fun
     MDIForm1 main;
     OpenProgramWindow(h, main, w);
     h.drive = nullptr;   // it holds this call's locals
+    return looked;
+}
+
+namespace {
+
+// A printer that takes every document and prints it nowhere.
+class NowherePrinter : public Printer {
+public:
+    bool beginDocument(const QString &, double) override { return true; }
+    int linesPerPage() override { return 60; }
+    bool printLine(int, const QString &) override { return true; }
+    bool newPage() override { return true; }
+    bool endDocument() override { return true; }
+    void abortDocument() override {}
+    QString failureText() const override { return {}; }
+};
+
+// A TCP client whose connection never comes about (nor fails): the connecting window stays up.
+class PendingClient : public TcpClient {
+public:
+    void connectToHost(const QString &, quint16) override {}
+    void send(const QByteArray &) override {}
+    void close() override {}
+    bool isConnected() const override { return false; }
+};
+
+// Clicks a control as the mouse does (a button through its click).
+void ClickControl(QWidget *control)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->click();
+    else
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+}
+
+// The events of a window's load and activation (single-shot timers), without the sockets' news.
+void RunActivation() { QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers); }
+
+// The start-up's main window, the program's seams answered, then the window of `w`.
+bool LookFromMainWindow(PanelHarness &h, const ProgramWindow &w, const std::function<void(QWidget &)> &look)
+{
+    // What the commands ask of the desktop: a map file to open (or save over), the controller's
+    // address, a printer, a document opener.
+    const QString mapFile = h.env.filePath(QStringLiteral("found.map"));
+    {
+        QFile file(mapFile);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QString(QStringLiteral("QL17  1[1]      9600")).leftJustified(80, QLatin1Char(' ')).toLatin1() + "\r\n");
+    }
+    NowherePrinter nowhere;
+    setPrinter(&nowhere);
+    setFileChooser([mapFile](const FileRequest &) { return mapFile; });
+    setTextInput([](const TextRequest &) { return QStringLiteral("127.0.0.1"); });
+    setDocumentOpener([](const QString &) {});
+    setTcpClientFactory([] { return std::make_unique<PendingClient>(); });
+    InstallPanelsAndTools();
+    FillStartupTables();
+    ShowMainWindows();
+    std::unique_ptr<MDIForm1> main(mainWindow());
+    // A polling window opened from it closes after its third event pass.
+    h.closeAfterPasses(3);
+    bool looked = false;
+    if (main) {
+        QApplication::setActiveWindow(main.get());
+        RunActivation();
+        const auto once = [&](QWidget &window) {
+            if (!looked && window.objectName() == w.window) {
+                looked = true;
+                look(window);
+            }
+        };
+        if (w.menuAction.isEmpty()) {
+            QWidget *window = w.window == QLatin1String("frmStartSearch") ? static_cast<QWidget *>(main->searchWindow())
+                                                                          : main.get();
+            if (window)
+                once(*window);
+        } else if (QAction *action = main->findChild<QAction *>(w.menuAction)) {
+            // A modal window is looked at in its modal run; a modeless one once it has shown.
+            h.drive = [&](QDialog &dialog) {
+                RunActivation();
+                once(dialog);
+            };
+            action->trigger();
+            h.drive = nullptr;   // it holds this call's locals
+            RunActivation();
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == w.window) {
+                    const QPointer<QWidget> shown(top);
+                    once(*top);
+                    if (shown)
+                        shown->close();
+                }
+        }
+    }
+    // The windows go before the seams they use.
+    main.reset();
+    QCoreApplication::processEvents();
+    setTcpClientFactory(nullptr);
+    setDocumentOpener(nullptr);
+    setTextInput(nullptr);
+    setFileChooser(nullptr);
+    setPrinter(nullptr);
+    return looked;
+}
+
+} // namespace
+
+bool LookAtWindow(PanelHarness &h, const ProgramWindow &w, const std::function<void(QWidget &)> &look)
+{
+    if (w.fromMainWindow)
+        return LookFromMainWindow(h, w, look);
+    if (w.opener.isEmpty())
+        return LookAtProgramWindow(h, w, [&](QDialog &shown) { look(shown); });
+    ProgramWindow opener = w;
+    opener.window = w.opener;
+    opener.opener.clear();
+    opener.openerControl.clear();
+    bool looked = false;
+    const auto kept = h.onChild;
+    h.onChild = [&](QDialog &child) {
+        if (looked || child.objectName() != w.window)
+            return kept ? kept(child) : child.result();
+        looked = true;
+        child.show();
+        child.activateWindow();
+        look(child);
+        if (child.isVisible())
+            child.close();
+        return child.result();
+    };
+    LookAtProgramWindow(h, opener, [&](QDialog &shown) {
+        if (QWidget *control = shown.findChild<QWidget *>(w.openerControl))
+            ClickControl(control);
+    });
+    h.onChild = kept;
     return looked;
 }

@@ -28,6 +28,7 @@
 class MDIForm1;
 class PanelHarness;
 class QDialog;
+class QWidget;
 
 struct ProgramWindow {
     QString window;      // the window's object name: "frmAI", "monitor", "frmTerminal"
@@ -41,6 +42,15 @@ struct ProgramWindow {
     // the module in slot `slot` of the unit there; 0 for the rows above. `window` is then empty.
     int benchAddress = 0;
     int slot = 0;
+    // A window of the main window as the program's start-up shows it (the search window in it, the
+    // map-file and Telnet commands plugged in): `menuAction` names the menu entry or the search
+    // window's toolbar key that opens `window`; without one, `window` is the main window itself
+    // ("MDIForm1") or the search window ("frmStartSearch").
+    bool fromMainWindow = false;
+    // A window that another window opens: the window the fields above open (`opener`, "frmDIO")
+    // has its control `openerControl` ("eventCmd") clicked once its load is done.
+    QString opener{};
+    QString openerControl{};
 };
 
 // One entry per window: each module panel with a model of its family, the watchdog board, the
@@ -66,7 +76,18 @@ const ProgramWindow *FindProgramWindowLayout(const QString &window, const QStrin
 const std::vector<ProgramWindow> &DemoBenchRows(QString *error = nullptr);
 QString DemoBenchFile();
 
-// A test row's name: "frmAI QL73", "frmPW00 PY20 slot 94", "frmAI PV073 modbus", "demo 0B PW73".
+// The windows the program opens besides the module panels and tools: the main window and the
+// search window in it, the windows of their menus and toolbar keys (the COM port settings, the map
+// viewer, the print window, the About box, the controller connection window), and the windows
+// that panels open from their controls (the latch / counter window in each of its layouts, the
+// QL79 curve, the QL23 guide, the DI reverse help, the wiring warning).
+const std::vector<ProgramWindow> &OtherProgramWindows();
+
+// Every window the program opens: ProgramWindowLayouts(), then OtherProgramWindows().
+const std::vector<ProgramWindow> &EveryProgramWindow();
+
+// A test row's name: "frmAI QL73", "frmPW00 PY20 slot 94", "frmAI PV073 modbus", "demo 0B PW73",
+// "frmEvent QL97 from frmDIO eventCmd", "frmCOM from mnuCOMPort".
 QString ProgramWindowName(const ProgramWindow &w);
 
 // Row 0 of the harness (address 01, 9600 baud, VELK or Modbus) for the window: the module itself
@@ -102,3 +123,13 @@ void OpenProgramWindow(PanelHarness &h, MDIForm1 &main, const ProgramWindow &w);
 // a polling window (polling waits for the pass to end), once its activation has run for a window
 // without a loop. The window closes after the third pass. False when no window opened.
 bool LookAtProgramWindow(PanelHarness &h, const ProgramWindow &w, const std::function<void(QDialog &)> &look);
+
+// As LookAtProgramWindow, for any entry of EveryProgramWindow(), each opened as the program opens
+// it. A window of the main window: start-up's main window shown and active (its activation run),
+// then its menu entry or toolbar key triggered; `look` gets the window once its own activation
+// has run (a map file to show, the controller's address asked for, a printer that prints
+// nowhere: the program's seams are answered), and the window closes after it. A window opened
+// from another: `look` gets it once it shows, before its own loop starts (the other window waits
+// in its third event pass); other windows opened from it go to the harness's onChild as before.
+// False when no window opened.
+bool LookAtWindow(PanelHarness &h, const ProgramWindow &w, const std::function<void(QWidget &)> &look);

@@ -2,6 +2,7 @@
 
 #include "platform/controls/tab_rows.h"
 
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -11,7 +12,7 @@ QList<QWidget *> TabStops(QWidget &window, DisabledStops disabled)
 {
     QList<QWidget *> stops;
     for (QWidget *c = window.nextInFocusChain(); c && c != &window; c = c->nextInFocusChain())
-        if ((c->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !c->focusProxy() && c->window() == &window &&
+        if ((c->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !c->focusProxy() && window.isAncestorOf(c) &&
             c->isVisible() && (c->isEnabled() || disabled == DisabledStops::Included))
             stops << c;
     return stops;
@@ -21,10 +22,14 @@ int VisitTabStops(QWidget &window, const std::function<void(QWidget *)> &visit, 
 {
     QList<QWidget *> seen;
     const auto visitShown = [&] {
+        // A visit may take controls away (a click rebuilding part of the window).
+        QList<QPointer<QWidget>> stops;
         for (QWidget *c : TabStops(window, disabled))
-            if (!seen.contains(c)) {
-                seen << c;
-                visit(c);
+            stops << c;
+        for (const QPointer<QWidget> &c : stops)
+            if (c && !seen.contains(c.data())) {
+                seen << c.data();
+                visit(c.data());
             }
     };
     visitShown();
@@ -40,10 +45,18 @@ int VisitTabStops(QWidget &window, const std::function<void(QWidget *)> &visit, 
             }
         tabs->setCurrentIndex(was);
     };
+    QList<QPointer<QTabWidget>> tabWidgets;
     for (QTabWidget *tabs : window.findChildren<QTabWidget *>())
-        eachPage(tabs, [tabs](int page) { return tabs->isTabEnabled(page) && tabs->isTabVisible(page); });
+        tabWidgets << tabs;
+    QList<QPointer<TabRows>> tabRows;
     for (TabRows *tabs : window.findChildren<TabRows *>())
-        eachPage(tabs, [tabs](int page) { return tabs->rowsBar()->isTabEnabled(page) && tabs->isTabVisible(page); });
+        tabRows << tabs;
+    for (const QPointer<QTabWidget> &tabs : tabWidgets)
+        if (tabs)
+            eachPage(tabs.data(), [&tabs](int page) { return tabs->isTabEnabled(page) && tabs->isTabVisible(page); });
+    for (const QPointer<TabRows> &tabs : tabRows)
+        if (tabs)
+            eachPage(tabs.data(), [&tabs](int page) { return tabs->rowsBar()->isTabEnabled(page) && tabs->isTabVisible(page); });
     return static_cast<int>(seen.size());
 }
 

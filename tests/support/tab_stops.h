@@ -17,6 +17,7 @@ enum class DisabledStops { Skipped, Included };
 
 // The controls Tab stops at in `window`, in the order it visits them (Qt's rules: the control
 // takes Tab focus and hands it to no proxy, is shown, enabled and part of the window itself).
+// `window` may be a part of a window (the search window inside the main window): its controls.
 QList<QWidget *> TabStops(QWidget &window, DisabledStops disabled = DisabledStops::Skipped);
 
 // Calls `visit` once for every Tab stop of the window: first those of the pages shown, then those
