@@ -14,6 +14,8 @@ std::vector<PaintGate *> &liveGates()
     static std::vector<PaintGate *> gates;
     return gates;
 }
+
+bool g_paintingNow = false;   // PaintNow is painting: no gate holds it
 } // namespace
 
 PaintGate::PaintGate(QWidget &widget) : widget_(&widget) { liveGates().push_back(this); }
@@ -36,6 +38,18 @@ void PaintGate::release()
     // request held back earlier never reached the window, so none is on its way.
     if (window_)
         QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
+
+void PaintGate::paintHeldNow()
+{
+    armed_ = false;
+    if (!window_ || !window_->isVisible()) {
+        release();   // painted when it shows again
+        return;
+    }
+    held_ = false;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window_, &request);
 }
 
 void PaintGate::follow()
@@ -69,7 +83,7 @@ bool PaintGate::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == window_ && event->type() == QEvent::UpdateRequest && armed_) {
         const int64_t now = TickCountMs();
-        if (paintedOnce_ && now - lastPaintMs_ < kPaintIntervalMs) {
+        if (paintedOnce_ && now - lastPaintMs_ < kPaintIntervalMs && !g_paintingNow) {
             held_ = true;
             return true;
         }
@@ -85,8 +99,20 @@ bool PaintGate::eventFilter(QObject *watched, QEvent *event)
 
 void ReleaseHeldPaints()
 {
-    for (PaintGate *gate : liveGates())
-        gate->release();
+    // A copy, each gate looked for again: a paint is no place to end a window, but a gate gone
+    // meanwhile is passed over rather than touched.
+    const std::vector<PaintGate *> gates = liveGates();
+    for (PaintGate *gate : gates)
+        if (std::find(liveGates().begin(), liveGates().end(), gate) != liveGates().end())
+            gate->paintHeldNow();
+}
+
+void PaintNow(QWidget &widget)
+{
+    const bool before = g_paintingNow;
+    g_paintingNow = true;
+    widget.repaint();
+    g_paintingNow = before;
 }
 
 void PrepareWindowSystem()

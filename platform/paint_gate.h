@@ -8,8 +8,10 @@
 // keys) run at every event pass as before, and every control's value is current at all times:
 // only the drawing waits.
 //
-// Held paints are let through before any box or modal window opens (ReleaseHeldPaints) and when
-// the gate goes away, so no window stays stale behind a dialog or after its loop ends.
+// Held paints are let through before any box or modal window opens (ReleaseHeldPaints paints
+// them there and then, and holds nothing more in the event pass the box runs in) and when the gate
+// goes away, so no window stays stale behind a dialog or after its loop ends. A control the user
+// moves can paint itself at once (PaintNow), before the handler it triggers runs.
 #pragma once
 
 #include <QObject>
@@ -32,8 +34,11 @@ public:
     // The loop's event pass (DoEvents) with the window's paints held to one per kPaintIntervalMs
     // on the clock seam.
     void eventPass();
-    // Lets a held paint through now.
+    // Lets a held paint through at the next event pass.
     void release();
+    // Paints what the window holds or has still to paint, now, and holds nothing more in the
+    // event pass that is running (a box opened from it runs its own loop inside that pass).
+    void paintHeldNow();
     // Runs right before each paint the gate lets through during its event pass (a run label
     // that must show another colour at every paint).
     void setBeforePaint(std::function<void()> hook) { beforePaint_ = std::move(hook); }
@@ -58,8 +63,13 @@ private:
     int paints_ = 0;
 };
 
-// Lets every gate's held paint through: called before a box or a modal window opens.
+// Paints every gated window's held paints now: called before a box or a modal window opens.
 void ReleaseHeldPaints();
+
+// Paints `widget` now, with whatever else its window has to paint, even while a gate holds the
+// window's paints (a paint the gate counts as one of its own): a control the user moved shows its
+// new state before the handler it triggers asks the module or opens a box.
+void PaintNow(QWidget &widget);
 
 // Called before the application object is made. On X11 the windows' images go to the server over
 // the connection instead of through shared memory: with shared memory, a window that paints the

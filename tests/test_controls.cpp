@@ -174,6 +174,7 @@ private slots:
         row.setBitZeroLeft(zeroLeft);
         row.setIndex(3);
         row.setValue(0x0F);
+        row.setWritable(true);
         uint32_t seen = 0;
         connect(&row, &LedRow::lampClicked, &row, [&](int index, int l) {
             QCOMPARE(index, 3);
@@ -343,7 +344,8 @@ private slots:
     }
 
     // The keys step a selector as a click does: Space, Right and Up to the next position (wrapping
-    // to the first), Left and Down to the previous one; each step signals as a click does.
+    // to the first), Left and Down to the previous one; each step signals as a click does. A key
+    // held steps once, as a button clicks once: its auto-repeats step no further.
     void selectorKeys_data()
     {
         QTest::addColumn<int>("from");
@@ -373,19 +375,25 @@ private slots:
         QCOMPARE(changed.at(0).at(0).toInt(), to);
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(clicked.at(0).at(0).toInt(), to);
-        // Space held steps once, when it is let go.
-        if (key == Qt::Key_Space) {
-            QTest::keyPress(&s, Qt::Key_Space);
-            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        // Held: Space steps once, when it is let go; an arrow once, when it goes down.
+        QTest::keyPress(&s, Qt::Key(key));
+        const int once = key == Qt::Key_Space ? 1 : 2;
+        QCOMPARE(clicked.count(), once);
+        for (int i = 0; i < 9; ++i) {
+            QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QCoreApplication::sendEvent(&s, &up);
             QCoreApplication::sendEvent(&s, &repeat);
-            QCOMPARE(clicked.count(), 1);
-            QTest::keyRelease(&s, Qt::Key_Space);
-            QCOMPARE(clicked.count(), 2);
         }
+        QCOMPARE(clicked.count(), once);
+        QTest::keyRelease(&s, Qt::Key(key));
+        QCOMPARE(clicked.count(), 2);
+        QCOMPARE(changed.count(), 2);
     }
 
     // A knob turns with the arrow keys by a fiftieth of its range, with Page Up and Page Down by a
-    // tenth, and to its ends with Home and End; each turn signals as a drag does.
+    // tenth, and to its ends with Home and End; each turn signals as a drag does. A held key turns
+    // it on and on, as a dial turns.
     void knobKeys_data()
     {
         QTest::addColumn<int>("key");
@@ -411,14 +419,26 @@ private slots:
         QTest::keyClick(&k, Qt::Key(key));
         QVERIFY2(std::fabs(k.value() - to) < 1e-4f, qPrintable(QString::number(double(k.value()))));
         QCOMPARE(turned.count(), 1);
+        if (key == Qt::Key_Up || key == Qt::Key_Left) {
+            const float from = k.value();
+            for (int i = 1; i <= 3; ++i) {
+                QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+                QCoreApplication::sendEvent(&k, &repeat);
+            }
+            const float held = from + (key == Qt::Key_Up ? 3 : -3) * k.step();
+            QVERIFY2(std::fabs(k.value() - held) < 1e-4f, qPrintable(QString::number(double(k.value()))));
+            QCOMPARE(turned.count(), 4);
+        }
+        const int turns = turned.count();
         k.setValue(5.0f);
         QTest::keyClick(&k, Qt::Key_Up);   // at its end: no turn, no signal
-        QCOMPARE(turned.count(), 1);
+        QCOMPARE(turned.count(), turns);
     }
 
     // A row that writes: the arrow keys move between its lamps as they stand, whichever end bit 0
     // is at, and Space or Enter toggles the lamp the keys are on, with the signal of a click on it.
-    // A row nothing listens to takes no focus and does nothing on a click or a key.
+    // A row that only shows takes no focus and does nothing on a click or a key, whatever listens
+    // to it (a signal spy, a handler connected).
     void ledRowKeys_data()
     {
         QTest::addColumn<bool>("zeroLeft");
@@ -441,6 +461,9 @@ private slots:
         QCOMPARE(row.focusPolicy(), Qt::NoFocus);
         QList<QPair<int, int>> clicks;
         connect(&row, &LedRow::lampClicked, &row, [&](int index, int lamp) { clicks << qMakePair(index, lamp); });
+        QCOMPARE(row.focusPolicy(), Qt::NoFocus);
+        row.setWritable(true);
+        QVERIFY(row.writes());
         QVERIFY((row.focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus);
         // From lamp 0 two lamps to the left, then one to the right: with bit 0 at the right end the
         // keys went to lamp 2 and back to lamp 1; at the left end they stopped there, then moved on
@@ -469,10 +492,21 @@ private slots:
         LedRow shows;
         shows.resize(80, 10);
         shows.setValue(0x05);
+        QSignalSpy spied(&shows, &LedRow::lampClicked);
+        connect(&shows, &LedRow::lampClicked, &shows, [] {});
+        QVERIFY(!shows.writes());
         QCOMPARE(shows.focusPolicy(), Qt::NoFocus);
         QTest::mouseClick(&shows, Qt::LeftButton, {}, shows.lampRect(0).center());
         QTest::keyClick(&shows, Qt::Key_Space);
+        QTest::keyClick(&shows, Qt::Key_Return);
         QCOMPARE(shows.value(), 0x05u);
+        QCOMPARE(spied.count(), 0);
+        // A row that wrote and no longer does is inert again.
+        row.setWritable(false);
+        QCOMPARE(row.focusPolicy(), Qt::NoFocus);
+        QTest::mouseClick(&row, Qt::LeftButton, {}, row.lampRect(lamp).center());
+        QCOMPARE(row.value(), 0x0Fu);
+        QCOMPARE(clicks.size(), 2);
     }
 
     // A clickable picture signals once for a click, for Space when it is let go (however long it is
@@ -499,10 +533,13 @@ private slots:
         QCOMPARE(clicked.count(), 4);
     }
 
-    // For assistive tools each control says its state: a selector its position's caption, a knob
-    // its value, a lamp row the lamp the keys are on, by number, on or off (a row that writes is a
-    // check box for it, checked while lit; one that only shows, an indicator); their actions act
-    // as the keys do.
+    // For assistive tools each control says its state, and what the tool does acts as the keys do.
+    // A selector is a dial with a value, its position (0 .. count-1), read as the position's
+    // caption; a knob a dial with its value and range. A lamp row that only shows is an indicator
+    // without children, reading the lamp the keys are on and every lamp, by name, on or off. A row
+    // that writes has a check box per lamp, named by the lamp's name, where the lamp is drawn,
+    // checked while lit, with press and toggle actions that toggle it as a click does, and the
+    // lamp the keys are on holds the focus.
     void accessibleStates()
     {
         SelectorSwitch s;
@@ -513,10 +550,25 @@ private slots:
         QVERIFY(sa);
         QVERIFY(sa->state().focusable);
         QCOMPARE(sa->text(QAccessible::Value), QStringLiteral("Gate Low"));
-        QSignalSpy stepped(&s, &SelectorSwitch::mouseClicked);
+        QAccessibleValueInterface *sv = sa->valueInterface();
+        QVERIFY(sv);
+        QCOMPARE(sv->currentValue().toInt(), 1);
+        QCOMPARE(sv->minimumValue().toInt(), 0);
+        QCOMPARE(sv->maximumValue().toInt(), 2);
+        QCOMPARE(sv->minimumStepSize().toInt(), 1);
+        QSignalSpy stepped(&s, &SelectorSwitch::mouseClicked), moved(&s, &SelectorSwitch::positionChanged);
         sa->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(s.position(), 2);
+        QCOMPARE(sv->currentValue().toInt(), 2);
         QCOMPARE(stepped.count(), 1);
+        sv->setCurrentValue(0);   // as the user moves it
+        QCOMPARE(s.position(), 0);
+        QCOMPARE(moved.count(), 2);
+        QCOMPARE(stepped.count(), 2);
+        for (const int ignored : {0, 3, -1})
+            sv->setCurrentValue(ignored);
+        QCOMPARE(s.position(), 0);
+        QCOMPARE(stepped.count(), 2);
 
         Knob k;
         k.setRange(0.0f, 5.0f);
@@ -524,28 +576,74 @@ private slots:
         QAccessibleInterface *ka = QAccessible::queryAccessibleInterface(&k);
         QVERIFY(ka);
         QCOMPARE(ka->text(QAccessible::Value), QStringLiteral("1.5"));
+        QAccessibleValueInterface *kv = ka->valueInterface();
+        QVERIFY(kv);
+        QCOMPARE(kv->currentValue().toDouble(), 1.5);
+        QCOMPARE(kv->minimumValue().toDouble(), 0.0);
+        QCOMPARE(kv->maximumValue().toDouble(), 5.0);
+        QVERIFY(std::fabs(kv->minimumStepSize().toDouble() - 0.1) < 1e-6);
         ka->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
         QVERIFY(std::fabs(k.value() - 1.6f) < 1e-4f);
+        QSignalSpy turned(&k, &Knob::valueChanged);
+        kv->setCurrentValue(4.0);
+        QCOMPARE(k.value(), 4.0f);
+        QCOMPARE(turned.count(), 1);
 
-        LedRow row;
-        row.setLampCount(4);
-        row.setValue(0x2);
-        QAccessibleInterface *shows = QAccessible::queryAccessibleInterface(&row);
+        QWidget window;
+        auto *row = new LedRow(&window);
+        row->setGeometry(10, 10, 80, 20);
+        row->setLampCount(4);
+        row->setValue(0x2);
+        QAccessibleInterface *shows = QAccessible::queryAccessibleInterface(row);
         QVERIFY(shows);
         QCOMPARE(shows->role(), QAccessible::Indicator);
+        QCOMPARE(shows->childCount(), 0);
         QCOMPARE(shows->text(QAccessible::Value), QStringLiteral("Lamp 0 off"));
         QVERIFY(shows->actionInterface() == nullptr || shows->actionInterface()->actionNames().isEmpty());
-        connect(&row, &LedRow::lampClicked, &row, [] {});
-        QAccessibleInterface *writes = QAccessible::queryAccessibleInterface(&row);
-        QCOMPARE(writes->role(), QAccessible::CheckBox);
-        QTest::keyClick(&row, row.bitZeroLeft() ? Qt::Key_Right : Qt::Key_Left);
-        QCOMPARE(writes->text(QAccessible::Value), QStringLiteral("Lamp 1 on"));
-        QVERIFY(writes->state().checkable);
-        QVERIFY(writes->state().checked);
-        QCOMPARE(writes->text(QAccessible::Description), QStringLiteral("Lamp 0 off, Lamp 1 on, Lamp 2 off, Lamp 3 off"));
-        writes->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        QCOMPARE(row.value(), 0u);
-        QVERIFY(!writes->state().checked);
+        row->setLampNames({QStringLiteral("CH 7"), QStringLiteral("CH 8"), QStringLiteral("CH 9"), QStringLiteral("CH 10")});
+        QCOMPARE(shows->text(QAccessible::Description), QStringLiteral("CH 7 off, CH 8 on, CH 9 off, CH 10 off"));
+
+        row->setWritable(true);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        row->setFocus(Qt::TabFocusReason);
+        QAccessibleInterface *writes = QAccessible::queryAccessibleInterface(row);
+        QCOMPARE(writes->childCount(), 4);
+        QStringList names;
+        for (int lamp = 0; lamp < 4; ++lamp) {
+            QAccessibleInterface *child = writes->child(lamp);
+            QVERIFY(child);
+            QCOMPARE(child->role(), QAccessible::CheckBox);
+            QVERIFY(child->state().checkable);
+            QCOMPARE(bool(child->state().checked), row->lit(lamp));
+            QCOMPARE(writes->indexOfChild(child), lamp);
+            QCOMPARE(child->parent(), writes);
+            const QRect drawn(row->mapToGlobal(row->lampRect(lamp).topLeft()), row->lampRect(lamp).size());
+            QCOMPARE(child->rect(), drawn);
+            QCOMPARE(writes->childAt(drawn.center().x(), drawn.center().y()), child);
+            names << child->text(QAccessible::Name);
+        }
+        QCOMPARE(names, (QStringList{"CH 7", "CH 8", "CH 9", "CH 10"}));
+        QCOMPARE(writes->focusChild(), writes->child(0));
+        QVERIFY(writes->child(0)->state().focused);
+        QTest::keyClick(row, row->bitZeroLeft() ? Qt::Key_Right : Qt::Key_Left);
+        QCOMPARE(writes->focusChild(), writes->child(1));
+        QVERIFY(!writes->child(0)->state().focused);
+        QCOMPARE(writes->text(QAccessible::Value), QStringLiteral("CH 8 on"));
+        QSignalSpy clicked(row, &LedRow::lampClicked);
+        QAccessibleInterface *lamp2 = writes->child(2);
+        lamp2->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(row->value(), 0x6u);
+        QVERIFY(lamp2->state().checked);
+        QCOMPARE(row->currentLamp(), 2);   // as a click on it
+        lamp2->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(row->value(), 0x2u);
+        QCOMPARE(clicked.count(), 2);
+        row->setEnabled(false);
+        lamp2->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(row->value(), 0x2u);
+        QVERIFY(lamp2->state().disabled);
 
         ClickablePicture p;
         QSignalSpy pressed(&p, &ClickablePicture::clicked);
@@ -584,7 +682,7 @@ private slots:
             c = new UpDownArrows(&window);
         } else if (control == QLatin1String("lamps")) {
             auto *row = new LedRow(&window);
-            connect(row, &LedRow::lampClicked, row, [] {});
+            row->setWritable(true);
             row->setFixedSize(160, 20);
             c = row;
         } else {

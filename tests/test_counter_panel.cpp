@@ -5,13 +5,16 @@
 #include "panels/analog_output_counter/counter_panel.h"
 #include "panels/install.h"
 #include "panels/kit/typed_number.h"
+#include "platform/paint_gate.h"
 #include "platform/seams.h"
 #include "sim/sim_config.h"
 #include "sim/sim_counter_module.h"
 #include "support/panel_harness.h"
 #include "support/up_down_mouse.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -593,6 +596,66 @@ private slots:
         });
         QCOMPARE(int(b.counter.state().gateMode), 1);
         QCOMPARE(int(b.counter.state().ledMode), 1);
+    }
+
+    // A selector's new position is on the screen when the box its handler shows comes up: gate
+    // mode, alarm mode and LED mode, by the mouse and by the keys, while the panel polls (its
+    // paints held to screen rate).
+    void selectorShownBeforeItsBox_data()
+    {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<bool>("byKey");
+        for (const char *name : {"selGateMode", "selMode", "selLED"})
+            for (const bool byKey : {false, true})
+                QTest::addRow("%s by %s", name, byKey ? "Space" : "a click") << QString::fromLatin1(name) << byKey;
+    }
+    void selectorShownBeforeItsBox()
+    {
+        QFETCH(QString, selector);
+        QFETCH(bool, byKey);
+        Bench b;
+        // The switch as the screen shows it: the window's image where the switch is.
+        const auto onScreen = [](QWidget *w) {
+            const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+            return w->screen()->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height()).toImage();
+        };
+        QImage before, atBox, after;
+        QString prompt;
+        b.run([&](frmQL96 &panel) {
+            auto *s = b.c<SelectorSwitch>(selector);
+            auto *tabs = b.c<QTabWidget>("SSTab1");
+            for (int page = 0; page < tabs->count(); ++page)
+                if (tabs->widget(page)->isAncestorOf(s))
+                    tabs->setCurrentIndex(page);
+            // On the screen and active, painted as it stands (the event pump of the tests runs no
+            // event of the window's own).
+            QVERIFY(QTest::qWaitForWindowExposed(&panel));
+            panel.activateWindow();
+            QApplication::setActiveWindow(&panel);
+            if (byKey)
+                s->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            PaintNow(panel);   // past the paint gate, which holds the window's paints between frames
+            before = onScreen(s);
+            QVERIFY(!before.isNull());
+            b.h.env.boxes.onShow = [&](const RecordedBox &box) {
+                if (atBox.isNull()) {
+                    atBox = onScreen(s);
+                    prompt = box.prompt;
+                }
+            };
+            if (byKey)
+                QTest::keyClick(s, Qt::Key_Space);
+            else
+                Bench::click(s);
+            b.h.env.boxes.onShow = nullptr;
+            QCoreApplication::processEvents();
+            PaintNow(panel);
+            after = onScreen(s);
+        });
+        QVERIFY2(prompt.endsWith(QLatin1String("ok!")), qPrintable(prompt));
+        QVERIFY2(atBox != before, "the box came up over the switch's old position");
+        QVERIFY2(atBox == after, "the box came up before the switch was painted as it stands");
     }
 
     // Over Modbus the LED selector has two positions; a reported mode 2 leaves it as it was.

@@ -14,6 +14,7 @@
 #include "sim/sim_units.h"
 #include "support/panel_harness.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -129,6 +130,54 @@ private slots:
             QCOMPARE(b.visible("fmeDOSafeValue"), !rows.startsWith(QLatin1Char('/')));
             QVERIFY(b.visible("Frame1_1"));
             QVERIFY(!b.visible("selPowerOnValue"));
+        });
+        b.h.closeAfterPasses(1);
+        b.h.open(0);
+    }
+
+    // For assistive tools each row reads the channels of its lamps, and each lamp its own channel,
+    // counted on from row to row as the row's name says: on a row that writes a check box per lamp
+    // by that name, on a row that only shows the lamps it reads out.
+    void lampNames_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("first");   // the channel of its lamp 0
+        QTest::addColumn<int>("lamps");
+        QTest::newRow("QL25 outputs, first row") << "QL25" << "ledDO_0" << "DO lamps, LSB (CH:0) to MSB (CH:6)" << 0 << 7;
+        QTest::newRow("QL25 outputs, second row") << "QL25" << "ledDO_1" << "DO lamps, CH 7 to 12" << 7 << 6;
+        QTest::newRow("QL76 outputs, second row") << "QL76" << "ledDO_1" << "DO lamps, CH 8 to 15" << 8 << 8;
+        QTest::newRow("QL97 inputs, second row") << "QL97" << "ledDI_1" << "DI lamps, CH 7 to 13" << 7 << 7;
+        QTest::newRow("PV089 inputs, fourth row") << "PV089" << "ledDI_3" << "DI lamps, CH 24 to 31" << 24 << 8;
+    }
+    void lampNames()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, row);
+        QFETCH(QString, name);
+        QFETCH(int, first);
+        QFETCH(int, lamps);
+        Bench b;
+        b.h.addModule(0x01, model);
+        b.h.atPass(1, [&] {
+            auto *r = b.h.control<LedRow>(row);
+            QVERIFY(r);
+            QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(r);
+            QCOMPARE(spoken->text(QAccessible::Name), name);
+            QStringList expected, read;
+            for (int lamp = 0; lamp < lamps; ++lamp)
+                expected << QStringLiteral("CH %1").arg(first + lamp);
+            if (r->writes()) {
+                for (int lamp = 0; lamp < spoken->childCount(); ++lamp)
+                    read << spoken->child(lamp)->text(QAccessible::Name);
+            } else {
+                QCOMPARE(spoken->childCount(), 0);
+                for (const QString &lamp : spoken->text(QAccessible::Description).split(QStringLiteral(", ")))
+                    read << lamp.section(QLatin1Char(' '), 0, -2);   // "CH 7 off": "CH 7"
+            }
+            QCOMPARE(read, expected);
+            QCOMPARE(r->writes(), row.startsWith(QLatin1String("ledDO")));
         });
         b.h.closeAfterPasses(1);
         b.h.open(0);

@@ -7,6 +7,7 @@
 #include "sim/sim_digital.h"
 #include "support/panel_harness.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -114,6 +115,43 @@ private slots:
         f.h.open(0);
         QCOMPARE(QString::fromLatin1(f.h.frames().at(0)), QStringLiteral("$05KC\r"));   // channel counts at load
         QVERIFY(f.h.boxes().isEmpty());
+    }
+
+    // For assistive tools each group's row and word read their side and group ("DO lamps G3",
+    // "DO word G3", "DI lamps G3", "DI word G3"), and every lamp its channel as the headings over
+    // the rows read it ("CH 0" to "CH 15"): on the DO tab a check box per lamp, on the DI tab an
+    // indicator reading its lamps.
+    void namesPerGroup()
+    {
+        Fieldbus f;
+        QStringList channels;
+        for (int ch = 0; ch < 16; ++ch)
+            channels << QStringLiteral("CH %1").arg(ch);
+        const auto spoken = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+        f.h.atPass(1, [&] {
+            for (int g = 0; g < 8; ++g) {
+                const QString group = QStringLiteral(" G%1").arg(g);
+                QCOMPARE(spoken(f.ledDO(g)), QStringLiteral("DO lamps") + group);
+                QCOMPARE(spoken(f.h.control<QLineEdit>(QStringLiteral("txtDO"), g)), QStringLiteral("DO word") + group);
+                QCOMPARE(spoken(f.ledDI(g)), QStringLiteral("DI lamps") + group);
+                QCOMPARE(spoken(f.h.control<QLineEdit>(QStringLiteral("txtDI"), g)), QStringLiteral("DI word") + group);
+                QAccessibleInterface *outputs = QAccessible::queryAccessibleInterface(f.ledDO(g));
+                QAccessibleInterface *inputs = QAccessible::queryAccessibleInterface(f.ledDI(g));
+                QStringList lamps, shown;
+                for (int lamp = 0; lamp < outputs->childCount(); ++lamp) {
+                    QCOMPARE(outputs->child(lamp)->role(), QAccessible::CheckBox);
+                    lamps << outputs->child(lamp)->text(QAccessible::Name);
+                }
+                for (int lamp = 0; lamp < f.ledDI(g)->lampCount(); ++lamp)
+                    shown << f.ledDI(g)->lampName(lamp);
+                QCOMPARE(lamps, channels);
+                QCOMPARE(shown, channels);
+                QCOMPARE(inputs->role(), QAccessible::Indicator);
+                QCOMPARE(inputs->childCount(), 0);
+            }
+        });
+        f.h.closeAfterPasses(1);
+        f.h.open(0);
     }
 
     // Both tabs head their rows alike: "MSB(CH:15)" and "LSB(CH:0)" stand as far above the

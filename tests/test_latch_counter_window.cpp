@@ -188,14 +188,16 @@ private slots:
     }
 
     // A lamp's click puts its number in the caption; so do Space (when let go) and Enter on it,
-    // once Tab has put the focus there, and the lamp shows that focus. The window opens as the
-    // program opens it: from the digital I/O panel's "Latch / Counter" button.
+    // once Tab has put the focus there, and the lamp shows that focus. A Space let go on the lamp
+    // that went down on another control does nothing. The window opens as the program opens it:
+    // from the digital I/O panel's "Latch / Counter" button.
     void lampKeys_data()
     {
-        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("key");   // 0: a click; -1: Space down on the switch above, let go on the lamp
         QTest::newRow("click") << 0;
         QTest::newRow("Space") << int(Qt::Key_Space);
         QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space down elsewhere, let go on the lamp") << -1;
     }
     void lampKeys()
     {
@@ -227,6 +229,11 @@ private slots:
             shown = window.windowTitle();
             if (key == 0) {
                 QTest::mouseClick(lamp, Qt::LeftButton);
+            } else if (key < 0) {
+                before->setFocus(Qt::TabFocusReason);
+                QTest::keyPress(before, Qt::Key_Space);
+                lamp->setFocus(Qt::TabFocusReason);
+                QTest::keyRelease(lamp, Qt::Key_Space);
             } else {
                 QTest::keyPress(lamp, Qt::Key(key));
                 if (key == Qt::Key_Space)
@@ -246,7 +253,7 @@ private slots:
         QVERIFY(stop);
         QVERIFY2(framed, "Tab does not reach the lamp, or it shows no focus");
         QVERIFY2(heldQuiet, "Space acts before it is let go");
-        QCOMPARE(caption, QStringLiteral(" 3"));
+        QCOMPARE(caption, key < 0 ? shown : QStringLiteral(" 3"));
     }
 };
 

@@ -146,10 +146,38 @@ private slots:
         QCOMPARE(b.window.clickedAtPass, 11);
     }
 
-    // A box opened while a paint is held shows over a window painted as it is now.
+    // A box opened while a paint is held shows over a window painted as it is now: opened between
+    // passes, or by a handler the event pass runs (a click), right after a paint, where the box's
+    // own event loop runs inside that pass.
+    void heldPaintComesThroughBeforeABox_data()
+    {
+        QTest::addColumn<bool>("inEventPass");
+        QTest::newRow("between passes") << false;
+        QTest::newRow("from the event pass") << true;
+    }
     void heldPaintComesThroughBeforeABox()
     {
+        QFETCH(bool, inEventPass);
         Bench b;
+        if (inEventPass) {
+            QString paintedWhenBoxShown;
+            b.env.boxes.onShow = [&](const RecordedBox &) {
+                QCoreApplication::processEvents();   // as the box's own loop does
+                paintedWhenBoxShown = b.counter.lastText;
+            };
+            b.env.pump.onPass = [&](int pass) {
+                QCoreApplication::processEvents();   // the pass's paint, if one is due
+                if (pass == 31) {
+                    b.window.label->setText(QStringLiteral("handled"));
+                    b.window.driver.box(QString(), QStringLiteral("Set failed"), BoxIcon::Critical, BoxButtons::Ok);
+                }
+            };
+            b.window.lastPass = 40;
+            b.window.driver.resume();
+            QCOMPARE(b.env.boxes.boxes.size(), 1);
+            QCOMPARE(paintedWhenBoxShown, QStringLiteral("handled"));
+            return;
+        }
         QString paintedWhenBoxShown;
         b.env.boxes.onShow = [&](const RecordedBox &) {
             QCoreApplication::processEvents();

@@ -590,13 +590,15 @@ private slots:
     // button hiding while Space is held lets go too, and a disabled button runs neither.
     void pressAndHold()
     {
+        // Made before the window: the window's handlers write into it until the window is gone,
+        // also when a failed check leaves the test with Space or a mouse button still held.
+        QStringList seen;
         QWidget window;
         auto *column = new QVBoxLayout(&window);
         auto *other = new QLineEdit(&window);
         auto *button = new QPushButton(QStringLiteral("Read Value"), &window);
         column->addWidget(other);
         column->addWidget(button);
-        QStringList seen;
         panel_controls::OnPressAndHold(button, [&] { seen << QStringLiteral("down"); }, [&] { seen << QStringLiteral("up"); });
         window.show();
         window.activateWindow();

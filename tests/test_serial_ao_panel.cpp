@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QTimer>
 #include <QtTest>
 
@@ -210,20 +211,26 @@ private slots:
 
     // Nothing is written on the strength of a failed read: a failed configuration read, a
     // failed first read-back or a hexadecimal read-back that is no count leaves a hover without a
-    // write (and the unreadable count neither shows nor places anything).
+    // write (and the unreadable count neither shows nor places anything). On a panel that cannot
+    // write yet (its configuration or range unread), a key's move of the slider (End, to full
+    // scale) writes nothing either, and the slider springs back to where it stood.
     void noWriteAfterFailedRead_data()
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("failing");   // "config", "readback" or "unreadable"
-        QTest::newRow("QL84 configuration read fails") << "QL84" << "config";
-        QTest::newRow("QL84 first read-back fails") << "QL84" << "readback";
-        QTest::newRow("QL84 hexadecimal read-back unreadable") << "QL84" << "unreadable";
-        QTest::newRow("QL90 range read fails") << "QL90" << "config";
+        QTest::addColumn<bool>("byKey");        // End on the slider, or a hover
+        QTest::newRow("QL84 configuration read fails") << "QL84" << "config" << false;
+        QTest::newRow("QL84 first read-back fails") << "QL84" << "readback" << false;
+        QTest::newRow("QL84 hexadecimal read-back unreadable") << "QL84" << "unreadable" << false;
+        QTest::newRow("QL90 range read fails") << "QL90" << "config" << false;
+        QTest::newRow("QL84 configuration read fails, End") << "QL84" << "config" << true;
+        QTest::newRow("QL90 range read fails, End") << "QL90" << "config" << true;
     }
     void noWriteAfterFailedRead()
     {
         QFETCH(QString, model);
         QFETCH(QString, failing);
+        QFETCH(bool, byKey);
         const bool unreadable = failing == QLatin1String("unreadable");
         Bench b(model, 0, model == QLatin1String("QL90") ? 0x3F : 0x32, unreadable ? 2 : 0, 5.0);
         if (failing == QLatin1String("config")) {
@@ -234,19 +241,32 @@ private slots:
         } else {
             g_refuseReadBack = true;
         }
+        QSlider *slider = nullptr;
+        const auto move = [&] {
+            if (!byKey) {
+                b.hover(0, 40);
+                return;
+            }
+            slider->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(slider, Qt::Key_End);
+        };
         b.h.atPass(1, [&] {
+            slider = b.c<QSlider>(QStringLiteral("Slider1"), 0);
             if (unreadable) {
                 QCOMPARE(b.c<QLineEdit>("txtAO", 0)->text(), QStringLiteral("0"));
                 QCOMPARE(b.c<QLineEdit>("outputText", 0)->text(), QStringLiteral(" (hex)"));
             }
             b.h.frames().clear();
-            b.hover(0, 40);
+            const int stood = slider->value();
+            move();
             QVERIFY(b.writes().empty());
+            if (byKey)
+                QCOMPARE(slider->value(), stood);
             g_refuseReadBack = false;
             g_readBackText.clear();
         });
         b.h.atPass(2, [&] {
-            b.hover(0, 40);   // a later successful read-back placed the slider: writes now
+            move();   // a later successful read-back placed the slider: writes now
             QCOMPARE(static_cast<int>(b.writes().size()), failing == QLatin1String("config") ? 0 : 1);
         });
         b.h.closeAfterPasses(2);

@@ -146,8 +146,10 @@ void frmDIO::buildRows(std::vector<LedRow *> &rows, const QString &name, QGroupB
         const LedRow *above = rows.back();
         SetTwips(row, LeftOf(first), BottomOf(above) + kRowGap, WidthOf(first), HeightOf(first));
         row->show();
-        if (name == QLatin1String("ledDO"))
+        if (name == QLatin1String("ledDO")) {
+            row->setWritable(true);
             connect(row, &LedRow::lampClicked, this, [this](int, int) { WriteDOFromRows(); });
+        }
         // Tab reaches a row that writes where the eye does: after what the frame holds above it.
         QWidget *lastInFrame = nullptr;
         for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())

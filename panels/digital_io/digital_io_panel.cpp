@@ -179,6 +179,7 @@ void frmDIO::buildControls()
     connect(cmdWritePowerOnValue, &QPushButton::clicked, this, [this] { cmdWritePowerOnValue_Click(); });
     connect(cmdWriteSafeValue, &QPushButton::clicked, this, [this] { StoreDOSafeValue(); });
     connect(selPowerOnValue, &SelectorSwitch::mouseClicked, this, [this](int p) { selPowerOnValue_MouseUp(p); });
+    ledDO[0]->setWritable(true);
     connect(ledDO[0], &LedRow::lampClicked, this, [this](int, int) { WriteDOFromRows(); });
 }
 

@@ -83,6 +83,7 @@ QWidget *frmQR39EF::groupTab(bool outputs)
             grid->addWidget(label, row, 0);
             ledDO[static_cast<size_t>(g)] = led;
             txtDO[static_cast<size_t>(g)] = text;
+            led->setWritable(true);
             connect(led, &LedRow::lampClicked, this, [this](int index, int) { ledDOClicked(index); });
         } else {
             auto *shape = new QLabel(tab);
@@ -105,6 +106,7 @@ QWidget *frmQR39EF::groupTab(bool outputs)
         // The row's caption names its group; the tab, outputs or inputs.
         const QString side = outputs ? QStringLiteral("DO") : QStringLiteral("DI");
         led->setAccessibleName(side + QStringLiteral(" lamps G%1").arg(g));
+        NameLampsByChannel(*led, 0);   // as the headings over the rows read them: CH:0 to CH:15
         text->setAccessibleName(side + QStringLiteral(" word G%1").arg(g));
     }
     if (!outputs) {

@@ -56,6 +56,15 @@ void NameLampRows(const std::vector<LedRow *> &rows, const QString &what)
         const int last = first + row->lampCount() - 1;
         row->setAccessibleName(what + QStringLiteral(", CH ") + QString::number(first) +
                                (last > first ? QStringLiteral(" to ") + QString::number(last) : QString()));
+        NameLampsByChannel(*row, first);
         first = last + 1;
     }
+}
+
+void NameLampsByChannel(LedRow &row, int firstChannel)
+{
+    QStringList names;
+    for (int lamp = 0; lamp < row.lampCount(); ++lamp)
+        names << QStringLiteral("CH ") + QString::number(firstChannel + lamp);
+    row.setLampNames(names);
 }

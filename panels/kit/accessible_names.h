@@ -31,5 +31,9 @@ QString SpokenCaption(const QString &caption);
 QString CaptionWords(const QString &caption);
 
 // Names each row of lamps `what` and the channels its lamps stand for, counted on from row to row:
-// "DO lamps, CH 0 to 7", "DO lamps, CH 8 to 15". Call again when the rows' lamp counts change.
+// "DO lamps, CH 0 to 7", "DO lamps, CH 8 to 15"; and each lamp by its channel ("CH 8"), as
+// assistive tools read it. Call again when the rows' lamp counts change.
 void NameLampRows(const std::vector<LedRow *> &rows, const QString &what);
+
+// Names the lamps of `row` by the channels they stand for, from `firstChannel` on: "CH 7", "CH 8".
+void NameLampsByChannel(LedRow &row, int firstChannel);

@@ -1,13 +1,15 @@
 #include "platform/controls/instrument_controls.h"
 
 #include "platform/controls/focus_frame.h"
+#include "platform/paint_gate.h"
 #include "platform/vb_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QHash>
 #include <QKeyEvent>
-#include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -54,11 +56,19 @@ private:
     ToggleSwitch *toggle() const { return static_cast<ToggleSwitch *>(widget()); }
 };
 
-// The selector for assistive tools: a dial whose value is the caption of its position; its press
-// action steps it as a click does, its increase and decrease actions as the keys do.
-class SelectorSwitchAccessible : public QAccessibleWidget {
+// The selector for assistive tools: a dial whose value is its position (0 .. count-1), read as the
+// caption of that position; its press action steps it as a click does, its increase and decrease
+// actions as the keys do, and a value set by the tool moves it there as the user would.
+class SelectorSwitchAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit SelectorSwitchAccessible(SelectorSwitch *selector) : QAccessibleWidget(selector, QAccessible::Dial) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -66,6 +76,16 @@ public:
             return selector()->caption(selector()->position());
         return QAccessibleWidget::text(t);
     }
+
+    QVariant currentValue() const override { return selector()->position(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        if (selector()->isEnabled())
+            selector()->userSelect(value.toInt());
+    }
+    QVariant maximumValue() const override { return selector()->positionCount() - 1; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
 
     QStringList actionNames() const override
     {
@@ -97,11 +117,19 @@ private:
     SelectorSwitch *selector() const { return static_cast<SelectorSwitch *>(widget()); }
 };
 
-// The knob for assistive tools: a dial with its value, turned by the increase and decrease actions
-// as the arrow keys turn it.
-class KnobAccessible : public QAccessibleWidget {
+// The knob for assistive tools: a dial with its value and range, turned by the increase and
+// decrease actions as the arrow keys turn it; a value set by the tool turns it there as the user
+// would.
+class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit KnobAccessible(Knob *knob) : QAccessibleWidget(knob, QAccessible::Dial) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -109,6 +137,16 @@ public:
             return QString::number(static_cast<double>(knob()->value()), 'g', 6);
         return QAccessibleWidget::text(t);
     }
+
+    QVariant currentValue() const override { return static_cast<double>(knob()->value()); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        if (knob()->isEnabled())
+            knob()->turnTo(value.toFloat());
+    }
+    QVariant maximumValue() const override { return static_cast<double>(knob()->maximum()); }
+    QVariant minimumValue() const override { return static_cast<double>(knob()->minimum()); }
+    QVariant minimumStepSize() const override { return static_cast<double>(knob()->step()); }
 
     QStringList actionNames() const override
     {
@@ -138,62 +176,144 @@ private:
     Knob *knob() const { return static_cast<Knob *>(widget()); }
 };
 
-// A row of lamps for assistive tools: the lamp the keys are on, by its number, on or off. A row
-// that writes is a check box for that lamp (checked while lit) whose press and toggle actions
-// toggle it as Space does; a row that only shows is an indicator.
-class LedRowAccessible : public QAccessibleWidget {
+// One lamp of a row that writes, for assistive tools: a check box named by the lamp's name,
+// checked while lit, drawn where the lamp is, focused while the keys are on it; its press and
+// toggle actions toggle it as a click on it does.
+class LampAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    explicit LedRowAccessible(LedRow *row)
-        : QAccessibleWidget(row, row->writes() ? QAccessible::CheckBox : QAccessible::Indicator)
-    {
-    }
+    LampAccessible(LedRow *row, int lamp) : row_(row), lamp_(lamp) {}
 
-    QAccessible::Role role() const override { return row()->writes() ? QAccessible::CheckBox : QAccessible::Indicator; }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = row()->writes();
-        s.checked = row()->lit(row()->currentLamp());
-        return s;
-    }
+    bool isValid() const override { return row_ && row_->writes() && lamp_ < row_->lampCount(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return row_ ? row_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(row_.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::CheckBox; }
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value)
-            return LampText(*row(), row()->currentLamp());
-        if (t == QAccessible::Description) {
-            QStringList lamps;
-            for (int lamp = 0; lamp < row()->lampCount(); ++lamp)
-                lamps << LampText(*row(), lamp);
-            return lamps.join(QStringLiteral(", "));
+        return isValid() && t == QAccessible::Name ? row_->lampName(lamp_) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
         }
-        return QAccessibleWidget::text(t);
+        s.checkable = true;
+        s.checked = row_->lit(lamp_);
+        s.focusable = true;
+        s.focused = row_->hasFocus() && row_->currentLamp() == lamp_;
+        s.disabled = !row_->isEnabled();
+        s.invisible = !row_->isVisible();
+        return s;
+    }
+
+    // In screen coordinates, where the lamp is drawn.
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = row_->lampRect(lamp_);
+        return QRect(row_->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
     }
 
     QStringList actionNames() const override
     {
-        return row()->writes() && row()->isEnabled() ? QStringList{pressAction(), toggleAction()} : QStringList();
+        return isValid() && row_->isEnabled() ? QStringList{pressAction(), toggleAction()} : QStringList();
     }
-
     void doAction(const QString &name) override
     {
-        if (row()->writes() && row()->isEnabled() && (name == pressAction() || name == toggleAction()))
-            row()->userToggle(row()->currentLamp());
+        if (isValid() && row_->isEnabled() && (name == pressAction() || name == toggleAction()))
+            row_->userToggle(lamp_);
     }
-
     QStringList keyBindingsForAction(const QString &name) const override
     {
         return name == pressAction() || name == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList();
     }
 
-    static QString LampText(const LedRow &row, int lamp)
+    int lamp() const { return lamp_; }
+
+private:
+    QPointer<LedRow> row_;
+    int lamp_;
+};
+
+// A row of lamps for assistive tools. A row that writes is a group of check boxes, one per lamp
+// (children in lamp order, as the tab rows model their tabs), the accessible focus on the lamp the
+// keys are on. A row that only shows is an indicator without children. Either reads the lamp the
+// keys are on as its value ("CH 3 on") and every lamp as its description.
+class LedRowAccessible : public QAccessibleWidget {
+public:
+    explicit LedRowAccessible(LedRow *row)
+        : QAccessibleWidget(row, row->writes() ? QAccessible::Grouping : QAccessible::Indicator)
     {
-        return QStringLiteral("Lamp %1 %2").arg(lamp).arg(row.lit(lamp) ? QStringLiteral("on") : QStringLiteral("off"));
+    }
+    ~LedRowAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(lamps_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QAccessible::Role role() const override { return row()->writes() ? QAccessible::Grouping : QAccessible::Indicator; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return row()->lampText(row()->currentLamp());
+        if (t == QAccessible::Description) {
+            QStringList lamps;
+            for (int lamp = 0; lamp < row()->lampCount(); ++lamp)
+                lamps << row()->lampText(lamp);
+            return lamps.join(QStringLiteral(", "));
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return row()->writes() ? row()->lampCount() : 0; }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        if (const QAccessible::Id id = lamps_.value(index))
+            return QAccessible::accessibleInterface(id);
+        auto *lamp = new LampAccessible(row(), index);
+        lamps_.insert(index, QAccessible::registerAccessibleInterface(lamp));
+        return lamp;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (child && child->role() == QAccessible::CheckBox && !child->object() && child->parent() == this)
+            return static_cast<const LampAccessible *>(child)->lamp();
+        return -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return row()->writes() ? child(row()->lampAt(row()->mapFromGlobal(QPoint(x, y)))) : nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        return row()->hasFocus() ? child(row()->currentLamp()) : nullptr;
     }
 
 private:
     LedRow *row() const { return static_cast<LedRow *>(widget()); }
+    mutable QHash<int, QAccessible::Id> lamps_;
 };
 
 // A clickable picture for assistive tools: a button whose press action clicks it.
@@ -248,24 +368,54 @@ void InstallAccessibleInstruments()
 #endif
 }
 
-// Tells assistive tools that a control's value or state changed.
-void AnnounceChange(QWidget *control, bool checkedChanged)
+// Tells assistive tools, while one listens, what changed on a control, with the event class Qt
+// gives each change (an event of the wrong class is refused by Qt, or dropped on its way to the
+// tool): a new value of a knob or a selector; the checked state of a switch, or of one lamp of a
+// row (`child`).
+void AnnounceValue(QWidget *control, const QVariant &value)
 {
 #if QT_CONFIG(accessibility)
     if (!QAccessible::isActive())
         return;
-    if (checkedChanged) {
-        QAccessible::State changed;
-        changed.checked = true;
-        QAccessibleStateChangeEvent event(control, changed);
-        QAccessible::updateAccessibility(&event);
-    } else {
-        QAccessibleEvent event(control, QAccessible::ValueChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    QAccessibleValueChangeEvent event(control, value);
+    QAccessible::updateAccessibility(&event);
 #else
     Q_UNUSED(control);
-    Q_UNUSED(checkedChanged);
+    Q_UNUSED(value);
+#endif
+}
+
+void AnnounceChecked(QWidget *control, int child = -1)
+{
+#if QT_CONFIG(accessibility)
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(control, changed);
+    if (child >= 0)
+        event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+#else
+    Q_UNUSED(control);
+    Q_UNUSED(child);
+#endif
+}
+
+// A plain event (focus, a description that changed) on a control or one of its children.
+void Announce(QWidget *control, QAccessible::Event type, int child = -1)
+{
+#if QT_CONFIG(accessibility)
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(control, type);
+    if (child >= 0)
+        event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+#else
+    Q_UNUSED(control);
+    Q_UNUSED(type);
+    Q_UNUSED(child);
 #endif
 }
 
@@ -300,7 +450,7 @@ void ToggleSwitch::setValue(bool on)
     if (on_ != on) {
         on_ = on;
         update();
-        AnnounceChange(this, true);
+        AnnounceChecked(this);
     }
 }
 
@@ -369,7 +519,7 @@ void SelectorSwitch::setPosition(int position)
         return;
     position_ = position;
     update();
-    AnnounceChange(this, false);
+    AnnounceValue(this, position_);
 }
 
 void SelectorSwitch::setPositionCount(int count)
@@ -473,13 +623,28 @@ void SelectorSwitch::paintEvent(QPaintEvent *)
 void SelectorSwitch::userStep(int direction)
 {
     const int n = positionCount();
-    const int next = ((position_ + direction) % n + n) % n;
-    if (next != position_) {
-        position_ = next;
+    userMove(((position_ + direction) % n + n) % n);
+}
+
+void SelectorSwitch::userSelect(int position)
+{
+    if (position >= 0 && position < positionCount() && position != position_)
+        userMove(position);
+}
+
+// The new position is painted before the handlers run: one that asks the module and shows a box
+// shows it over the switch as it now stands, even while the window's paints are held.
+void SelectorSwitch::userMove(int position)
+{
+    const bool moved = position != position_;
+    if (moved) {
+        position_ = position;
         update();
-        AnnounceChange(this, false);
-        emit positionChanged(position_);
+        AnnounceValue(this, position_);
     }
+    PaintNow(*this);
+    if (moved)
+        emit positionChanged(position_);
     emit mouseClicked(position_);
 }
 
@@ -490,15 +655,23 @@ void SelectorSwitch::mouseReleaseEvent(QMouseEvent *event)
     userStep(1);
 }
 
+// An arrow steps once per press, as a button clicks once: its auto-repeats while held step no
+// further (on the digital I/O panels each step writes to the module).
 void SelectorSwitch::keyPressEvent(QKeyEvent *event)
 {
     if (SpaceDown(event, spaceDown_))
         return;
     switch (event->key()) {
     case Qt::Key_Right:
-    case Qt::Key_Up: userStep(1); break;
+    case Qt::Key_Up:
+        if (!event->isAutoRepeat())
+            userStep(1);
+        break;
     case Qt::Key_Left:
-    case Qt::Key_Down: userStep(-1); break;
+    case Qt::Key_Down:
+        if (!event->isAutoRepeat())
+            userStep(-1);
+        break;
     default: QWidget::keyPressEvent(event); break;
     }
 }
@@ -527,15 +700,19 @@ Knob::Knob(QWidget *parent) : QWidget(parent)
 
 void Knob::setValue(float value)
 {
-    value_ = std::clamp(value, min_, max_);
+    const float v = std::clamp(value, min_, max_);
+    if (v == value_)
+        return;
+    value_ = v;
     update();
-    AnnounceChange(this, false);
+    AnnounceValue(this, static_cast<double>(value_));
 }
 
 void Knob::setRange(float minimum, float maximum)
 {
     min_ = std::min(minimum, maximum);
     max_ = std::max(minimum, maximum);
+    update();
     setValue(value_);
 }
 
@@ -546,7 +723,7 @@ void Knob::turnTo(float value)
         return;
     value_ = v;
     update();
-    AnnounceChange(this, false);
+    AnnounceValue(this, static_cast<double>(value_));
     emit valueChanged(value_);
 }
 
@@ -602,15 +779,32 @@ LedRow::LedRow(QWidget *parent) : QWidget(parent)
     setMinimumSize(16, 12);
 }
 
-// The first listener to lampClicked makes the row one that writes: it takes the focus from then
-// on. (Rows are connected once, as they are made.)
-void LedRow::connectNotify(const QMetaMethod &signal)
+void LedRow::setWritable(bool writes)
 {
-    if (!writes_ && signal == QMetaMethod::fromSignal(&LedRow::lampClicked)) {
-        writes_ = true;
-        setFocusPolicy(Qt::StrongFocus);
-    }
-    QWidget::connectNotify(signal);
+    if (writes == writes_)
+        return;
+    writes_ = writes;
+    setFocusPolicy(writes ? Qt::StrongFocus : Qt::NoFocus);
+    if (!writes && hasFocus())
+        clearFocus();
+    update();
+}
+
+void LedRow::setLampNames(const QStringList &names)
+{
+    names_ = names;
+    update();
+}
+
+QString LedRow::lampName(int lamp) const
+{
+    const QString name = names_.value(lamp);
+    return name.isEmpty() ? QStringLiteral("Lamp %1").arg(lamp) : name;
+}
+
+QString LedRow::lampText(int lamp) const
+{
+    return lampName(lamp) + (lit(lamp) ? QStringLiteral(" on") : QStringLiteral(" off"));
 }
 
 void LedRow::setLampCount(int count)
@@ -625,9 +819,18 @@ void LedRow::setValue(uint32_t value)
     value = count_ >= 32 ? value : value & ((1U << count_) - 1U);
     if (value == value_)
         return;
+    const uint32_t flipped = value ^ value_;
     value_ = value;
     update();
-    AnnounceChange(this, true);
+    // A row that writes: each lamp that went on or off, a check box of its own. A row that only
+    // shows reads its lamps in its description.
+    if (writes_) {
+        for (int lamp = 0; lamp < count_; ++lamp)
+            if ((flipped >> lamp) & 1U)
+                AnnounceChecked(this, lamp);
+    } else {
+        Announce(this, QAccessible::DescriptionChanged);
+    }
 }
 
 void LedRow::setLitColour(const QColor &colour)
@@ -698,7 +901,13 @@ void LedRow::setCurrentLamp(int lamp)
         return;
     current_ = lamp;
     update();
-    AnnounceChange(this, false);
+    announceFocusedLamp();
+}
+
+void LedRow::announceFocusedLamp()
+{
+    if (writes_ && hasFocus())
+        Announce(this, QAccessible::Focus, current_);
 }
 
 void LedRow::userToggle(int lamp)
@@ -746,6 +955,15 @@ void LedRow::keyReleaseEvent(QKeyEvent *event)
         userToggle(current_);
     else if (event->key() != Qt::Key_Space)
         QWidget::keyReleaseEvent(event);
+}
+
+// Qt tells assistive tools that the row took the focus once this handler has run; the lamp the
+// keys are on is told to have it after that, so that the tools see the focus on the lamp.
+void LedRow::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (writes_)
+        QMetaObject::invokeMethod(this, [this] { announceFocusedLamp(); }, Qt::QueuedConnection);
 }
 
 void LedRow::focusOutEvent(QFocusEvent *event)

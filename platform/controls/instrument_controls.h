@@ -7,12 +7,16 @@
 // handlers run and the same frames go to a module: each such control takes the focus on a click
 // and on Tab, shows it with the kit's focus frame (platform/controls/focus_frame.h) and, for
 // assistive tools, says what it is and its state (a switch on or off, a selector's position, a
-// knob's value, the lamp the keys are on and whether it is lit).
+// knob's value, each lamp of a row that writes by its name, on or off). Every change, the user's
+// or the program's, is told to assistive tools with the event class Qt gives it: a value change
+// for a knob and a selector (both have a value interface, as QDial does), a state change (checked)
+// for a switch and a lamp, and a focus change when the keys move from lamp to lamp.
 //   toggle switch   Space flips it (when let go, as a button clicks)
 //   selector        Space, Right or Up: the next position (as a click, wrapping to the first);
-//                   Left or Down: the previous one
-//   knob            Up or Right, Down or Left turn it a fiftieth of its range; Page Up and Page
-//                   Down a tenth; Home and End to its ends
+//                   Left or Down: the previous one; a held arrow steps once, as a button clicks
+//                   once
+//   knob            Up or Right, Down or Left turn it a fiftieth of its range (on and on while
+//                   held, as a dial turns); Page Up and Page Down a tenth; Home and End to its ends
 //   LED row         Left and Right (Home, End) move between the lamps, framing the one the keys
 //                   are on; Space (when let go) or Enter toggles it as a click does
 //   picture         Space (when let go) or Enter acts as a click on it
@@ -55,7 +59,8 @@ private:
 
 // A rotary switch with numbered positions (0 .. count-1), each with a caption. A click moves it to
 // the next position (wrapping to 0); `positionChanged` then `mouseClicked` follow. The keys step
-// it either way with the same two signals.
+// it either way with the same two signals. The new position is painted before the signals go out,
+// so whatever their handlers show (a box) shows over the switch as it now stands.
 class SelectorSwitch : public QWidget {
     Q_OBJECT
 public:
@@ -85,6 +90,12 @@ private:
     friend class SelectorSwitchAccessible;
     // The user's step, +1 to the next position (wrapping), -1 to the previous one.
     void userStep(int direction);
+    // The user's choice of `position` (an assistive tool sets it); outside 0 .. count-1 or where
+    // it stands already: ignored.
+    void userSelect(int position);
+    // The user's move to `position`: painted at once, then positionChanged (when it moved) and
+    // mouseClicked.
+    void userMove(int position);
     double angleOf(int position) const;
     double dialRadius() const;
     QRectF captionRectAt(int position, double radius) const;
@@ -124,10 +135,16 @@ private:
 };
 
 // A row of lamps: bit n of the value word lights lamp n. Bit 0 sits at the right end by default
-// (at the left with setBitZeroLeft). A row whose lampClicked is connected writes: a click on a
-// lamp toggles its bit, then emits lampClicked(index in the row's control array, lamp), and the
-// row takes the focus, its keys moving between the lamps and toggling the one they are on. A row
-// nothing listens to only shows: clicks and keys leave its lamps as the program set them.
+// (at the left with setBitZeroLeft). A row that writes (setWritable, where a panel's handler writes
+// the lamps to a module): a click on a lamp toggles its bit, then emits lampClicked(index in the
+// row's control array, lamp), and the row takes the focus, its keys moving between the lamps and
+// toggling the one they are on. Any other row only shows: clicks and keys leave its lamps as the
+// program set them, whatever listens to it.
+//
+// Each lamp has a name, the channel it stands for as the user reads it ("CH 7"; "Lamp n" until the
+// panel names it): assistive tools read a row that writes as one check box per lamp by that name,
+// checked while lit, with the accessible focus on the lamp the keys are on; a row that only shows
+// is an indicator that reads its lamps on or off.
 class LedRow : public QWidget {
     Q_OBJECT
 public:
@@ -147,15 +164,21 @@ public:
     int index() const { return index_; }
     void setIndex(int index) { index_ = index; }
     // Lamp count, value, colours, bit order and size of `other` (a row added at run time copies
-    // row 0).
+    // row 0); not whether it writes, nor its lamps' names.
     void copySettings(const LedRow &other);
     // The lamp under a point of the widget; -1 when none.
     int lampAt(const QPoint &point) const;
     QRect lampRect(int lamp) const;
     // The lamp the keys are on (the last one clicked or moved to).
     int currentLamp() const { return current_; }
-    // True once something listens to lampClicked: the row's lamps write.
+    // Whether the row's lamps write: it takes the focus and acts on clicks and keys.
     bool writes() const { return writes_; }
+    void setWritable(bool writes);
+    // The lamps' names, lamp 0 first; a lamp without one reads "Lamp n".
+    void setLampNames(const QStringList &names);
+    QString lampName(int lamp) const;
+    // What a lamp reads as: its name, on or off ("CH 7 on").
+    QString lampText(int lamp) const;
 signals:
     void lampClicked(int index, int lamp);
 protected:
@@ -163,13 +186,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void connectNotify(const QMetaMethod &signal) override;
 private:
     friend class LedRowAccessible;
+    friend class LampAccessible;
     // The user's toggle of a lamp: its bit, then lampClicked.
     void userToggle(int lamp);
     void setCurrentLamp(int lamp);
+    // Tells assistive tools that the accessible focus is on the lamp the keys are on.
+    void announceFocusedLamp();
     int count_ = 8;
     uint32_t value_ = 0;
     QColor lit_{Qt::red};
@@ -179,6 +205,7 @@ private:
     int current_ = 0;
     bool writes_ = false;
     bool spaceDown_ = false;
+    QStringList names_;
 };
 
 // A picture that acts on a click: `clicked` follows a click with the left button released over
