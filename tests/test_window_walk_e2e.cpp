@@ -60,18 +60,6 @@ public:
     QString clicking;
 };
 
-// A printer that prints nowhere.
-class NowherePrinter : public Printer {
-public:
-    bool beginDocument(const QString &, double) override { return true; }
-    int linesPerPage() override { return 60; }
-    bool printLine(int, const QString &) override { return true; }
-    bool newPage() override { return true; }
-    bool endDocument() override { return true; }
-    void abortDocument() override {}
-    QString failureText() const override { return {}; }
-};
-
 // One thing a user can click: what it is, and the click.
 struct Target {
     QString what;

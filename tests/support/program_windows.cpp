@@ -275,18 +275,6 @@ bool LookAtProgramWindow(PanelHarness &h, const ProgramWindow &w, const std::fun
 
 namespace {
 
-// A printer that takes every document and prints it nowhere.
-class NowherePrinter : public Printer {
-public:
-    bool beginDocument(const QString &, double) override { return true; }
-    int linesPerPage() override { return 60; }
-    bool printLine(int, const QString &) override { return true; }
-    bool newPage() override { return true; }
-    bool endDocument() override { return true; }
-    void abortDocument() override {}
-    QString failureText() const override { return {}; }
-};
-
 // A TCP client whose connection never comes about (nor fails): the connecting window stays up.
 class PendingClient : public TcpClient {
 public:

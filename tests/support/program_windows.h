@@ -19,6 +19,8 @@
 //   }
 #pragma once
 
+#include "platform/printer.h"
+
 #include <QFont>
 #include <QString>
 #include <cstdint>
@@ -123,6 +125,19 @@ void OpenProgramWindow(PanelHarness &h, MDIForm1 &main, const ProgramWindow &w);
 // a polling window (polling waits for the pass to end), once its activation has run for a window
 // without a loop. The window closes after the third pass. False when no window opened.
 bool LookAtProgramWindow(PanelHarness &h, const ProgramWindow &w, const std::function<void(QDialog &)> &look);
+
+// A printer that takes every document and prints it nowhere (windows that print, walked by a
+// test that looks at them, not at what they print).
+class NowherePrinter : public Printer {
+public:
+    bool beginDocument(const QString &, double) override { return true; }
+    int linesPerPage() override { return 60; }
+    bool printLine(int, const QString &) override { return true; }
+    bool newPage() override { return true; }
+    bool endDocument() override { return true; }
+    void abortDocument() override {}
+    QString failureText() const override { return {}; }
+};
 
 // As LookAtProgramWindow, for any entry of EveryProgramWindow(), each opened as the program opens
 // it. A window of the main window: start-up's main window shown and active (its activation run),
