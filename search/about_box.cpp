@@ -75,7 +75,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setGeometry(370, 250, 90, 30);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    DisarmDefaultButtons(*this);
+    DisarmDefaultButtonsEnterClicks(*this);
 
     CentreOnScreen(*this);
 }

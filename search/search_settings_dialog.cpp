@@ -132,7 +132,7 @@ frmCOM::frmCOM(QWidget *parent) : QDialog(parent)
     cancel->setObjectName(QStringLiteral("cancelCmd"));
     connect(okCmd_, &QPushButton::clicked, this, &frmCOM::okCmd_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    DisarmDefaultButtons(*this);
+    DisarmDefaultButtonsEnterClicks(*this);
 
     auto *left = new QVBoxLayout;
     left->addWidget(comFrame);

@@ -13,6 +13,7 @@
 #include "platform/controls/instrument_controls.h"
 #include "sim/sim_digital.h"
 #include "support/panel_harness.h"
+#include "support/program_windows.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -276,6 +277,7 @@ private slots:
         QFETCH(QString, model);
         PanelHarness h;
         InstallPanelsAndTools();
+        FillStartupTables();
         sim::Module &module = h.addModule(0x01, model);
         if (model == QLatin1String("QL25"))
             sim::digitalState(module).outputs = 0x1081;   // channels 0, 7 and 12

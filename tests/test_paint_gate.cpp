@@ -146,38 +146,10 @@ private slots:
         QCOMPARE(b.window.clickedAtPass, 11);
     }
 
-    // A box opened while a paint is held shows over a window painted as it is now: opened between
-    // passes, or by a handler the event pass runs (a click), right after a paint, where the box's
-    // own event loop runs inside that pass.
-    void heldPaintComesThroughBeforeABox_data()
-    {
-        QTest::addColumn<bool>("inEventPass");
-        QTest::newRow("between passes") << false;
-        QTest::newRow("from the event pass") << true;
-    }
+    // A box opened between passes while a paint is held shows over a window painted as it is now.
     void heldPaintComesThroughBeforeABox()
     {
-        QFETCH(bool, inEventPass);
         Bench b;
-        if (inEventPass) {
-            QString paintedWhenBoxShown;
-            b.env.boxes.onShow = [&](const RecordedBox &) {
-                QCoreApplication::processEvents();   // as the box's own loop does
-                paintedWhenBoxShown = b.counter.lastText;
-            };
-            b.env.pump.onPass = [&](int pass) {
-                QCoreApplication::processEvents();   // the pass's paint, if one is due
-                if (pass == 31) {
-                    b.window.label->setText(QStringLiteral("handled"));
-                    b.window.driver.box(QString(), QStringLiteral("Set failed"), BoxIcon::Critical, BoxButtons::Ok);
-                }
-            };
-            b.window.lastPass = 40;
-            b.window.driver.resume();
-            QCOMPARE(b.env.boxes.boxes.size(), 1);
-            QCOMPARE(paintedWhenBoxShown, QStringLiteral("handled"));
-            return;
-        }
         QString paintedWhenBoxShown;
         b.env.boxes.onShow = [&](const RecordedBox &) {
             QCoreApplication::processEvents();
@@ -191,6 +163,29 @@ private slots:
         b.window.driver.resume();
         QCOMPARE(b.env.boxes.boxes.size(), 1);
         QCOMPARE(paintedWhenBoxShown, QStringLiteral("31"));
+    }
+
+    // So does a box opened by a handler the event pass runs (a click), right after a paint, where
+    // the box's own event loop runs inside that pass.
+    void heldPaintComesThroughBeforeABoxFromTheEventPass()
+    {
+        Bench b;
+        QString paintedWhenBoxShown;
+        b.env.boxes.onShow = [&](const RecordedBox &) {
+            QCoreApplication::processEvents();   // as the box's own loop does
+            paintedWhenBoxShown = b.counter.lastText;
+        };
+        b.env.pump.onPass = [&](int pass) {
+            QCoreApplication::processEvents();   // the pass's paint, if one is due
+            if (pass == 31) {
+                b.window.label->setText(QStringLiteral("handled"));
+                b.window.driver.box(QString(), QStringLiteral("Set failed"), BoxIcon::Critical, BoxButtons::Ok);
+            }
+        };
+        b.window.lastPass = 40;
+        b.window.driver.resume();
+        QCOMPARE(b.env.boxes.boxes.size(), 1);
+        QCOMPARE(paintedWhenBoxShown, QStringLiteral("handled"));
     }
 
     // The run label blinks at every paint: no two paints in a row show the same colour, however

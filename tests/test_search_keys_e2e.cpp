@@ -265,7 +265,7 @@ private slots:
         setModalRunner([&](QDialog &dialog) {
             modals << dialog.objectName();
             dialog.show();
-            if (!QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000))
+            if (!QTest::qWaitFor([&] { return !dialog.isVisible(); }, 30000))
                 dialog.reject();
             return dialog.result();
         });

@@ -2,9 +2,8 @@
 // layouts, the main window and the search window in it, the windows of their menus and toolbar,
 // the windows the panels open) as a keyboard user meets it, opened as the program opens it: each
 // control Tab can stop at, on every page of the window's tabs, looks different with the keyboard
-// focus than
-// without; Space on a focused exit switch closes its window as a click on it does; and Up and
-// Down step the address once Tab has put the focus on the address arrows.
+// focus than without; Space on a focused exit switch closes its window as a click on it does; and
+// Up and Down step the address once Tab has put the focus on the address arrows.
 #include "platform/controls/instrument_controls.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
@@ -31,10 +30,6 @@ QString FocusLookFault(QWidget &window, QWidget *c)
     const QImage plain = c->grab().toImage();
     return focused == plain ? ControlName(c) + QStringLiteral(": looks the same with the keyboard focus as without") : QString();
 }
-
-// The connecting window of the Telnet link shows a caption, a path and a progress bar: nothing
-// to act on but its close box, and Escape.
-bool WithoutTabStops(const ProgramWindow &w) { return w.window == QLatin1String("frmconnect"); }
 
 // Every Tab stop of the window on every page of its tab controls.
 QStringList FocusLookFaults(QWidget &window, const ProgramWindow &w)

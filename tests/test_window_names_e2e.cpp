@@ -2,9 +2,8 @@
 // layouts, the main window and the search window in it, the windows of their menus and toolbar,
 // the windows the panels open), as a user of a screen reader meets it, opened as the program
 // opens it: each control Tab stops at, on every page of the window's tabs, has a name that
-// assistive tools read out (its
-// caption, the label beside it, its frame's title), so the user knows what the control is before
-// acting on it. Disabled controls too: the reader says them, dimmed, and Tab stops at them once
+// assistive tools read out (its caption, the label beside it, its frame's title), so the user
+// knows what the control is before acting on it. Disabled controls too: the reader says them, dimmed, and Tab stops at them once
 // they are enabled. A control that shows no caption of its own reads the caption a sighted user
 // reads beside it, not some vaguer title of the frame it is in; and alike controls of one frame
 // (a channel's, an alarm's) read apart.
@@ -204,10 +203,6 @@ QString SaidName(QWidget *c)
     }
     return said;
 }
-
-// The connecting window of the Telnet link shows a caption, a path and a progress bar: nothing
-// to act on but its close box, and Escape.
-bool WithoutTabStops(const ProgramWindow &w) { return w.window == QLatin1String("frmconnect"); }
 
 // A control as a fault names it: its name, window and page.
 QString Where(const QWidget *c, const ProgramWindow &w)

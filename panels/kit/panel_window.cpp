@@ -1,18 +1,12 @@
 #include "panels/kit/panel_window.h"
 
+#include "platform/controls/dialog_buttons.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 
 PanelWindow::PanelWindow(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
-
-void PanelWindow::disarmDefaultButtons(QWidget &window)
-{
-    for (QPushButton *b : window.findChildren<QPushButton *>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-}
 
 void PanelWindow::reject()
 {
@@ -50,7 +44,7 @@ bool PanelWindow::event(QEvent *event)
         return handled;
     }
     case QEvent::Show:
-        disarmDefaultButtons(*this);
+        DisarmDefaultButtons(*this);
         break;
     default:
         break;

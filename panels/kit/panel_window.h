@@ -25,9 +25,6 @@ public:
     void reject() override;
     void done(int result) override;
 
-    // Makes every push button of `window` neither default nor auto-default.
-    static void disarmDefaultButtons(QWidget &window);
-
 protected:
     // True while Escape must leave the window as it is (the close box still closes it).
     virtual bool escapeIgnored() const { return false; }

@@ -30,12 +30,18 @@ public:
 
 } // namespace
 
-void DisarmDefaultButtons(QDialog &dialog)
+void DisarmDefaultButtons(QWidget &window)
 {
-    auto *enter = new EnterClicks(&dialog);
-    for (QPushButton *b : dialog.findChildren<QPushButton *>()) {
+    for (QPushButton *b : window.findChildren<QPushButton *>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
-        b->installEventFilter(enter);
     }
+}
+
+void DisarmDefaultButtonsEnterClicks(QDialog &dialog)
+{
+    DisarmDefaultButtons(dialog);
+    auto *enter = new EnterClicks(&dialog);
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        b->installEventFilter(enter);
 }

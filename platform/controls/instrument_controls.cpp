@@ -1,15 +1,14 @@
 #include "platform/controls/instrument_controls.h"
 
+#include "platform/controls/accessible_part.h"
 #include "platform/controls/focus_frame.h"
 #include "platform/paint_gate.h"
 #include "platform/vb_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -179,25 +178,17 @@ private:
 // One lamp of a row that writes, for assistive tools: a check box named by the lamp's name,
 // checked while lit, drawn where the lamp is, focused while the keys are on it; its press and
 // toggle actions toggle it as a click on it does.
-class LampAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class LampAccessible : public AccessiblePart<LedRow> {
 public:
-    LampAccessible(LedRow *row, int lamp) : row_(row), lamp_(lamp) {}
+    using AccessiblePart::AccessiblePart;
 
-    bool isValid() const override { return row_ && row_->writes() && lamp_ < row_->lampCount(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return row_ ? row_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(row_.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    bool isValid() const override { return owner_ && owner_->writes() && index_ < owner_->lampCount(); }
     QAccessible::Role role() const override { return QAccessible::CheckBox; }
 
     QString text(QAccessible::Text t) const override
     {
-        return isValid() && t == QAccessible::Name ? row_->lampName(lamp_) : QString();
+        return isValid() && t == QAccessible::Name ? owner_->lampName(index_) : QString();
     }
-    void setText(QAccessible::Text, const QString &) override {}
 
     QAccessible::State state() const override
     {
@@ -207,47 +198,30 @@ public:
             return s;
         }
         s.checkable = true;
-        s.checked = row_->lit(lamp_);
+        s.checked = owner_->lit(index_);
         s.focusable = true;
-        s.focused = row_->hasFocus() && row_->currentLamp() == lamp_;
-        s.disabled = !row_->isEnabled();
-        s.invisible = !row_->isVisible();
+        s.focused = owner_->hasFocus() && owner_->currentLamp() == index_;
+        s.disabled = !owner_->isEnabled();
+        s.invisible = !owner_->isVisible();
         return s;
     }
 
     // In screen coordinates, where the lamp is drawn.
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect r = row_->lampRect(lamp_);
-        return QRect(row_->mapToGlobal(r.topLeft()), r.size());
-    }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
+    QRect rect() const override { return isValid() ? onScreen(owner_->lampRect(index_)) : QRect(); }
 
     QStringList actionNames() const override
     {
-        return isValid() && row_->isEnabled() ? QStringList{pressAction(), toggleAction()} : QStringList();
+        return isValid() && owner_->isEnabled() ? QStringList{pressAction(), toggleAction()} : QStringList();
     }
     void doAction(const QString &name) override
     {
-        if (isValid() && row_->isEnabled() && (name == pressAction() || name == toggleAction()))
-            row_->userToggle(lamp_);
+        if (isValid() && owner_->isEnabled() && (name == pressAction() || name == toggleAction()))
+            owner_->userToggle(index_);
     }
     QStringList keyBindingsForAction(const QString &name) const override
     {
         return name == pressAction() || name == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList();
     }
-
-    int lamp() const { return lamp_; }
-
-private:
-    QPointer<LedRow> row_;
-    int lamp_;
 };
 
 // A row of lamps for assistive tools. A row that writes is a group of check boxes, one per lamp
@@ -259,11 +233,6 @@ public:
     explicit LedRowAccessible(LedRow *row)
         : QAccessibleWidget(row, row->writes() ? QAccessible::Grouping : QAccessible::Indicator)
     {
-    }
-    ~LedRowAccessible() override
-    {
-        for (QAccessible::Id id : std::as_const(lamps_))
-            QAccessible::deleteAccessibleInterface(id);
     }
 
     QAccessible::Role role() const override { return row()->writes() ? QAccessible::Grouping : QAccessible::Indicator; }
@@ -287,19 +256,10 @@ public:
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        if (const QAccessible::Id id = lamps_.value(index))
-            return QAccessible::accessibleInterface(id);
-        auto *lamp = new LampAccessible(row(), index);
-        lamps_.insert(index, QAccessible::registerAccessibleInterface(lamp));
-        return lamp;
+        return lamps_.part(index, [this](int lamp) { return new LampAccessible(row(), lamp); });
     }
 
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (child && child->role() == QAccessible::CheckBox && !child->object() && child->parent() == this)
-            return static_cast<const LampAccessible *>(child)->lamp();
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface *child) const override { return lamps_.indexOf(child); }
 
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -313,7 +273,7 @@ public:
 
 private:
     LedRow *row() const { return static_cast<LedRow *>(widget()); }
-    mutable QHash<int, QAccessible::Id> lamps_;
+    mutable AccessibleParts lamps_;
 };
 
 // A clickable picture for assistive tools: a button whose press action clicks it.
@@ -790,11 +750,7 @@ void LedRow::setWritable(bool writes)
     update();
 }
 
-void LedRow::setLampNames(const QStringList &names)
-{
-    names_ = names;
-    update();
-}
+void LedRow::setLampNames(const QStringList &names) { names_ = names; }
 
 QString LedRow::lampName(int lamp) const
 {

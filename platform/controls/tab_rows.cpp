@@ -1,15 +1,15 @@
 #include "platform/controls/tab_rows.h"
 
+#include "platform/controls/accessible_part.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
-#include <QHash>
 #include <QHelpEvent>
 #include <QHoverEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QShortcutEvent>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
@@ -42,18 +42,11 @@ QString withoutMnemonics(const QString &text)
 
 // One tab of the bar for assistive tools: its caption, where it is drawn, and a press action
 // that makes it current.
-class AccessibleRowTab : public QAccessibleInterface, public QAccessibleActionInterface {
+class AccessibleRowTab : public AccessiblePart<TabRowsBar> {
 public:
-    AccessibleRowTab(TabRowsBar *bar, int index) : bar_(bar), index_(index) {}
+    using AccessiblePart::AccessiblePart;
 
-    bool isValid() const override { return bar_ && index_ < bar_->count(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    bool isValid() const override { return owner_ && index_ < owner_->count(); }
     QAccessible::Role role() const override { return QAccessible::PageTab; }
 
     QString text(QAccessible::Text t) const override
@@ -62,14 +55,13 @@ public:
             return {};
         switch (t) {
         case QAccessible::Name:
-            return withoutMnemonics(bar_->tabText(index_));
+            return withoutMnemonics(owner_->tabText(index_));
         case QAccessible::Description:
-            return bar_->tabToolTip(index_);
+            return owner_->tabToolTip(index_);
         default:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString &) override {}
 
     QAccessible::State state() const override
     {
@@ -79,52 +71,33 @@ public:
             return s;
         }
         s.selectable = true;
-        s.focusable = bar_->focusPolicy() != Qt::NoFocus;
-        s.selected = index_ == bar_->currentIndex();
-        s.focused = s.selected && bar_->hasFocus();
-        s.invisible = !bar_->isVisible() || !bar_->isTabVisible(index_);
-        s.disabled = !bar_->isEnabled() || !bar_->isTabEnabled(index_);
+        s.focusable = owner_->focusPolicy() != Qt::NoFocus;
+        s.selected = index_ == owner_->currentIndex();
+        s.focused = s.selected && owner_->hasFocus();
+        s.invisible = !owner_->isVisible() || !owner_->isTabVisible(index_);
+        s.disabled = !owner_->isEnabled() || !owner_->isTabEnabled(index_);
         return s;
     }
 
     // In screen coordinates, where the tab is drawn.
     QRect rect() const override
     {
-        if (!isValid() || !bar_->isTabVisible(index_))
-            return {};
-        const QRect r = bar_->tabRect(index_);
-        return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
-    }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+        return isValid() && owner_->isTabVisible(index_) ? onScreen(owner_->tabRect(index_)) : QRect();
     }
 
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString &name) override
     {
-        if (isValid() && name == pressAction() && bar_->isTabEnabled(index_) && bar_->isTabVisible(index_))
-            bar_->setCurrentIndex(index_);
+        if (isValid() && name == pressAction() && owner_->isTabEnabled(index_) && owner_->isTabVisible(index_))
+            owner_->setCurrentIndex(index_);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-    int index() const { return index_; }
-
-private:
-    QPointer<TabRowsBar> bar_;
-    int index_;
 };
 
 // The bar for assistive tools: a page-tab list whose children are its tabs.
 class AccessibleTabRowsBar : public QAccessibleWidget {
 public:
     explicit AccessibleTabRowsBar(TabRowsBar *bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
-    ~AccessibleTabRowsBar() override
-    {
-        for (QAccessible::Id id : std::as_const(tabs_))
-            QAccessible::deleteAccessibleInterface(id);
-    }
 
     // Named, unless given a name, by the caption of the page it shows, as a tab bar is.
     QString text(QAccessible::Text t) const override
@@ -140,19 +113,10 @@ public:
     {
         if (index < 0 || index >= bar()->count())
             return nullptr;
-        if (const QAccessible::Id id = tabs_.value(index))
-            return QAccessible::accessibleInterface(id);
-        auto *tab = new AccessibleRowTab(bar(), index);
-        tabs_.insert(index, QAccessible::registerAccessibleInterface(tab));
-        return tab;
+        return tabs_.part(index, [this](int tab) { return new AccessibleRowTab(bar(), tab); });
     }
 
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (child && child->role() == QAccessible::PageTab && child->parent() == this)
-            return static_cast<const AccessibleRowTab *>(child)->index();
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface *child) const override { return tabs_.indexOf(child); }
 
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -167,7 +131,7 @@ public:
 
 private:
     TabRowsBar *bar() const { return static_cast<TabRowsBar *>(widget()); }
-    mutable QHash<int, QAccessible::Id> tabs_;
+    mutable AccessibleParts tabs_;
 };
 
 QAccessibleInterface *accessibleTabRowsBar(const QString &className, QObject *object)

@@ -183,6 +183,8 @@ const std::vector<ProgramWindow> &DemoBenchRows(QString *error)
     return rows;
 }
 
+bool WithoutTabStops(const ProgramWindow &w) { return w.window == QLatin1String("frmconnect"); }
+
 QString ProgramWindowName(const ProgramWindow &w)
 {
     if (w.fromMainWindow)

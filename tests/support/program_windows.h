@@ -88,6 +88,10 @@ const std::vector<ProgramWindow> &OtherProgramWindows();
 // Every window the program opens: ProgramWindowLayouts(), then OtherProgramWindows().
 const std::vector<ProgramWindow> &EveryProgramWindow();
 
+// A window without a Tab stop: the connecting window of the Telnet link shows a caption, a path
+// and a progress bar, nothing to act on but its close box, and Escape.
+bool WithoutTabStops(const ProgramWindow &w);
+
 // A test row's name: "frmAI QL73", "frmPW00 PY20 slot 94", "frmAI PV073 modbus", "demo 0B PW73",
 // "frmEvent QL97 from frmDIO eventCmd", "frmCOM from mnuCOMPort".
 QString ProgramWindowName(const ProgramWindow &w);
