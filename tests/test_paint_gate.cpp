@@ -188,6 +188,34 @@ private slots:
         QCOMPARE(paintedWhenBoxShown, QStringLiteral("handled"));
     }
 
+    // A control painted at once (PaintNow, as a selector the user moves paints itself) from a
+    // handler the event pass runs shows as it stands there and then, past the held paints; the
+    // gate then goes on holding the window's paints to screen rate for the rest of the burst.
+    void paintNowLeavesTheGateHolding()
+    {
+        Bench b;
+        QString paintedNow;
+        int paintsAfter = -1;
+        b.env.pump.onPass = [&](int pass) {
+            QCoreApplication::processEvents();
+            if (pass == 50) {
+                const int before = b.counter.paints;
+                b.window.label->setText(QStringLiteral("moved"));
+                PaintNow(*b.window.label);
+                QCOMPARE(b.counter.paints, before + 1);
+                paintedNow = b.counter.lastText;
+                paintsAfter = b.counter.paints;
+            }
+        };
+        b.window.driver.resume();   // 200 passes of 5 ms
+        QCoreApplication::processEvents();
+        QCOMPARE(paintedNow, QStringLiteral("moved"));
+        // 150 passes, 750 ms on the clock, after PaintNow.
+        const int later = b.counter.paints - paintsAfter;
+        QVERIFY2(later <= 750 / PaintGate::kPaintIntervalMs + 2, qPrintable(QString::number(later)));
+        QCOMPARE(b.counter.lastText, QStringLiteral("200"));
+    }
+
     // The run label blinks at every paint: no two paints in a row show the same colour, however
     // many passes fall between them.
     void runLabelShowsTheOtherColourAtEveryPaint()

@@ -4,6 +4,7 @@
 #include "panels/kit/panel_support.h"
 #include "platform/choosers.h"
 #include "platform/desktop.h"
+#include "platform/paint_gate.h"
 #include "platform/printer.h"
 #include "platform/tcp_socket.h"
 #include "search/dispatch.h"
@@ -17,6 +18,8 @@
 
 BoxAnswer MessageRecorder::show(const QString &title, const QString &prompt, BoxIcon icon, BoxButtons buttons)
 {
+    // As the program's box does before it opens: the windows' held paints come through.
+    ReleaseHeldPaints();
     boxes.append({title, prompt, icon, buttons});
     if (onShow)
         onShow(boxes.back());
