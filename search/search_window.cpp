@@ -324,10 +324,11 @@ void frmStartSearch::buildToolbar()
         action->setToolTip(QString::fromLatin1(k.tip) + QStringLiteral(" (") +
                            k.shortcut.toString(QKeySequence::NativeText) + QLatin1Char(')'));
         // Wherever the focus is in the window that holds the search window (the main window, in
-        // whose frame it lies), but only while that window is the active one (see eventFilter). A
-        // disabled key ignores its shortcut as it ignores a click.
+        // whose frame it lies), while the search window is open (see offerKeysIn); typed in any
+        // other window, a tool window of the main window's such as the print window included,
+        // the key is that window's. A disabled key ignores its shortcut as it ignores a click.
         action->setShortcut(k.shortcut);
-        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(action, &QAction::triggered, this, [this, name] { toolbarClick(name); });
         if (k.separatorAfter)
             Toolbar1->addSeparator();
@@ -337,6 +338,25 @@ void frmStartSearch::buildToolbar()
 QAction *frmStartSearch::key(const char *name) const
 {
     return Toolbar1->findChild<QAction *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+void frmStartSearch::offerKeysIn(QWidget *window)
+{
+    // On the toolbar alone a key would hold only while the focus is on the toolbar; on the window
+    // that shows the search window, it holds wherever the focus is in that window (its frame
+    // and the search window in it included), and in no other window: a window context would
+    // keep it also while a tool window of the main window is the active one.
+    if (keysWindow_ == window)
+        return;
+    const QList<QAction *> keys = Toolbar1->actions();
+    for (QAction *action : keys)
+        if (!action->shortcut().isEmpty()) {
+            if (keysWindow_)
+                keysWindow_->removeAction(action);
+            if (window)
+                window->addAction(action);
+        }
+    keysWindow_ = window;
 }
 
 bool frmStartSearch::searchRunning() { return g_searchRunning; }
@@ -378,6 +398,7 @@ void frmStartSearch::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
+    offerKeysIn(window());
     if (needsLoad_)
         load();
     if (!columnsSized_) {
@@ -392,6 +413,13 @@ void frmStartSearch::showEvent(QShowEvent *event)
         }
     }
     QTimer::singleShot(0, this, &frmStartSearch::activated);
+}
+
+void frmStartSearch::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        offerKeysIn(nullptr);   // closed: its keys are no keys of the main window any more
 }
 
 void frmStartSearch::rowClicked(QTreeWidgetItem *item)
@@ -414,10 +442,6 @@ void frmStartSearch::fitColumn(int column, const QString &text)
 
 bool frmStartSearch::eventFilter(QObject *watched, QEvent *event)
 {
-    // A toolbar key's shortcut acts only while the search window is shown in the active window;
-    // under a modal window, or with the search window closed, Qt does not offer it at all.
-    if (event->type() == QEvent::Shortcut && watched->parent() == Toolbar1 && !(isVisible() && isActiveWindow()))
-        return true;
     // Enter on a row of the list does what a click on it does.
     if (watched == ListView1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -7,6 +7,7 @@
 
 #include "core/list_refresh.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -81,6 +82,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -90,6 +92,8 @@ private:
 
     void buildToolbar();
     QAction *key(const char *name) const;
+    // The toolbar keys' shortcuts act wherever the focus is in `window` (nullptr: nowhere).
+    void offerKeysIn(QWidget *window);
     void load();
     void activated();
     void toolbarClick(const QString &keyName);
@@ -123,6 +127,7 @@ private:
     PaintGate paintGate_{*this};
     bool needsLoad_ = false;
     bool columnsSized_ = false;
+    QPointer<QWidget> keysWindow_;   // the window the toolbar keys are offered in
 
     friend void AddSearchListRow(const QString &);
     friend void SetSearchListText(int, const QString &);

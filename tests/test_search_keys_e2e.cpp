@@ -3,10 +3,11 @@
 // after the key's caption, that triggers the key's own action, so whatever the click does runs
 // (the same hooks, the same boxes), wherever the keyboard is in the main window, the module list
 // included (whose own keys stay its own); never while the key is disabled, nor while the search
-// window is closed or another window is the active one. And a session with keys only, from the
-// main window: open the search window from the Search menu, start a search, stop it, connect to
-// the controller (the scripted Telnet peer) and stop its server program (the simulated controller
-// on the COM port).
+// window is closed or another window is the active one: typed in another of the program's windows,
+// a key is that window's (its focused control gets it, its own shortcut acts). And a session with
+// keys only, from the main window: open the search window from the Search menu, start a search,
+// stop it, connect to the controller (the scripted Telnet peer) and stop its server program (the
+// simulated controller on the COM port).
 #include "core/globals.h"
 #include "platform/choosers.h"
 #include "platform/desktop.h"
@@ -16,12 +17,15 @@
 #include "search/telnet_link.h"
 #include "sim/sim_ai_settings.h"
 #include "support/fakes.h"
+#include "support/panel_harness.h"
+#include "support/program_windows.h"
 #include "support/sim_bench.h"
 #include "support/telnet_peer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -113,6 +117,23 @@ QString Outcome(Session &s, const QStringList &hooks)
                        s.main->text(), QString::number(s.bench.bus.sent().size())}
         .join(QStringLiteral(" / "));
 }
+
+// The keys pressed on a control, as sequences (a modifier pressed on its own left out).
+class KeyPresses : public QObject {
+public:
+    QList<QKeySequence> keys;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (!QList<int>{Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt, Qt::Key_Meta}.contains(key->key()))
+                keys << QKeySequence(key->keyCombination());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -219,6 +240,67 @@ private slots:
         s.activate();
         s.press(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(opened, 2);
+    }
+
+    // With the search window open, each of its shortcuts typed in another of the program's windows,
+    // opened from the main window as the program opens it and made the active one, is that
+    // window's: the key reaches the control with the focus there, or that window's own key acts
+    // (the map viewer's Print has Ctrl+P); no key of the search window runs, enabled as they all
+    // are (the controller's stop key too).
+    void keysTypedInAnotherWindowStayThere_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("index");
+        // The print window is a modeless tool window of the main window's; the map viewer has a
+        // Ctrl+P of its own.
+        for (const char *window : {"frmPrint", "Form11"})
+            for (int i = 0; i < int(std::size(kKeys)); ++i)
+                QTest::newRow(qPrintable(QString::fromLatin1(window) + QLatin1Char(' ') +
+                                         QString::fromLatin1(kKeys[i].shortcut)))
+                    << QString::fromLatin1(window) << i;
+    }
+    void keysTypedInAnotherWindowStayThere()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, index);
+        const QKeySequence typed(QString::fromLatin1(kKeys[index].shortcut));
+        const ProgramWindow *opened = nullptr;
+        for (const ProgramWindow &w : OtherProgramWindows())
+            if (w.fromMainWindow && w.window == window)
+                opened = &w;
+        QVERIFY(opened);
+        PanelHarness h;
+        QStringList ran;
+        const bool looked = LookAtWindow(h, *opened, [&](QWidget &other) {
+            frmStartSearch *search = mainWindow() ? mainWindow()->searchWindow() : nullptr;
+            QVERIFY(search && search->isVisible());
+            for (QAction *action : search->Toolbar1->actions()) {
+                action->setEnabled(true);
+                connect(action, &QAction::triggered, &other, [&ran, action] { ran << action->objectName(); });
+            }
+            other.activateWindow();
+            QApplication::setActiveWindow(&other);
+            const QPointer<QWidget> focus = QApplication::focusWidget();
+            QVERIFY(focus && focus->window() == &other);
+            QAction *own = nullptr;
+            int ownActed = 0;
+            for (QAction *action : other.findChildren<QAction *>())
+                if (action->shortcut() == typed) {
+                    own = action;
+                    connect(action, &QAction::triggered, &other, [&ownActed] { ++ownActed; });
+                }
+            KeyPresses presses;
+            focus->installEventFilter(&presses);
+            QTest::keyClick(focus, typed[0].key(), typed[0].keyboardModifiers());
+            if (focus)
+                focus->removeEventFilter(&presses);
+            if (own)
+                QCOMPARE(ownActed, 1);
+            else
+                QCOMPARE(presses.keys, QList<QKeySequence>{typed});
+            QCOMPARE(ran, QStringList());
+        });
+        QVERIFY(looked);
     }
 
     // Once a search has filled the list, Up and Down move between its rows and Enter opens the
