@@ -1,5 +1,5 @@
 // frmAI's alarm and output side on simulated modules: the lamps each pass paints by alarm mode
-// and output word, the power-on and safe values written from free outputs and the value read
+// and output word (the picture over each output lamp reading on while it is red), the power-on and safe values written from free outputs and the value read
 // just before, the Read buttons' press and release, output clicks, the alarm Setting with its
 // limit checks, and what Load shows (limits, event counter, DI).
 #include "panels/analog_input/analog_input_alarm_controls.h"
@@ -9,6 +9,7 @@
 #include "sim/sim_config.h"
 #include "support/panel_harness.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,12 @@ private slots:
         b.h.atPass(2, [&] {
             QCOMPARE(b.lamps(QStringLiteral("shpDO"), int(outputLamps.size())), outputLamps);
             QCOMPARE(b.lamps(QStringLiteral("shpAlarmDO"), 2), alarmLamps);
+            // The picture over each output lamp says the output's state: on exactly while red.
+            for (int k = 0; k < outputLamps.size(); ++k) {
+                QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(b.h.control<QWidget>("imgOutAlarm", k));
+                QVERIFY(picture && picture->state().checkable);
+                QCOMPARE(bool(picture->state().checked), outputLamps.at(k) == QLatin1Char('R'));
+            }
             QCOMPARE(b.h.control<QComboBox>("cboAlarmMode")->currentIndex(), mode);
             QCOMPARE(b.h.control<QWidget>("cmdClearLatchAlarm")->isEnabled(), mode != 0);
             b.h.frames().clear();

@@ -3,7 +3,9 @@
 // row toggles the clicked lamp's bit, then signals, with bit 0 at either end; the flat progress
 // bar fills its share, and a step repaints only the strip that moved, at the next event pass. The
 // keys of selectors, knobs, lamp rows and pictures act as their clicks do; each control reports its
-// state to assistive tools and shows the focus as a plain frame in the highlight colour.
+// state to assistive tools (a selector's positions as radio buttons by caption, a picture that shows
+// a state as a check box), refuses what a tool does while disabled, and shows the focus as a plain
+// frame in the highlight colour.
 #include "panels/kit/up_down_arrows.h"
 #include "platform/controls/instrument_controls.h"
 
@@ -651,6 +653,189 @@ private slots:
         QCOMPARE(pa->role(), QAccessible::Button);
         pa->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(pressed.count(), 1);
+    }
+
+    // A selector's positions for assistive tools: one radio button per position, in order, named
+    // by the caption the panel gave it, drawn where the caption is, checked at the position the
+    // selector stands at, whoever moved it (a key, a click, the program, a position's press
+    // action). A position's press action chooses it as the user does, with the user's signals.
+    void selectorPositionsAreRadioButtons()
+    {
+        QWidget window;
+        auto *s = new SelectorSwitch(&window);
+        s->setGeometry(10, 10, 160, 120);
+        s->setPositionCount(3);
+        const QStringList captions{QStringLiteral("Low"), QStringLiteral("High"), QStringLiteral("None")};
+        for (int position = 0; position < 3; ++position)
+            s->setCaption(position, captions.at(position));
+        QAccessibleInterface *dial = QAccessible::queryAccessibleInterface(s);
+        QVERIFY(dial);
+        QCOMPARE(dial->role(), QAccessible::Dial);
+        QVERIFY(dial->valueInterface());
+        QCOMPARE(dial->childCount(), 3);
+        QStringList names;
+        for (int position = 0; position < 3; ++position) {
+            QAccessibleInterface *child = dial->child(position);
+            QVERIFY(child);
+            QCOMPARE(child->role(), QAccessible::RadioButton);
+            QVERIFY(child->state().checkable);
+            QCOMPARE(child->parent(), dial);
+            QCOMPARE(dial->indexOfChild(child), position);
+            const QRect drawn = s->captionRect(position).toAlignedRect();
+            QCOMPARE(child->rect(), QRect(s->mapToGlobal(drawn.topLeft()), drawn.size()));
+            QCOMPARE(dial->childAt(child->rect().center().x(), child->rect().center().y()), child);
+            names << child->text(QAccessible::Name);
+        }
+        QCOMPARE(names, captions);
+        const auto checkedAt = [dial] {
+            QList<int> checked;
+            for (int position = 0; position < dial->childCount(); ++position)
+                if (dial->child(position)->state().checked)
+                    checked << position;
+            return checked;
+        };
+        QCOMPARE(checkedAt(), QList<int>{0});
+        QTest::keyClick(s, Qt::Key_Right);
+        QCOMPARE(checkedAt(), QList<int>{1});
+        QCOMPARE(dial->child(1)->text(QAccessible::Name), QStringLiteral("High"));
+        QTest::mouseClick(s, Qt::LeftButton);
+        QCOMPARE(checkedAt(), QList<int>{2});
+        s->setPosition(0);
+        QCOMPARE(checkedAt(), QList<int>{0});
+
+        QSignalSpy moved(s, &SelectorSwitch::positionChanged), clicked(s, &SelectorSwitch::mouseClicked);
+        QAccessibleActionInterface *press = dial->child(2)->actionInterface();
+        QVERIFY(press);
+        QCOMPARE(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(s->position(), 2);
+        QCOMPARE(checkedAt(), QList<int>{2});
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.at(0).at(0).toInt(), 2);
+        QCOMPARE(clicked.count(), 1);
+        press->doAction(QAccessibleActionInterface::pressAction());   // where it stands: nothing
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    // What an assistive tool does to a disabled knob or selector turns nothing, as a click or a
+    // key does nothing on it: a value set, an action, a position's press action.
+    void disabledControlsRefuseAssistiveTools_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("act");
+        QTest::newRow("knob, value set") << "knob" << "value";
+        QTest::newRow("knob, increase") << "knob" << "increase";
+        QTest::newRow("selector, value set") << "selector" << "value";
+        QTest::newRow("selector, press") << "selector" << "press";
+        QTest::newRow("selector, position's press") << "selector" << "position";
+    }
+    void disabledControlsRefuseAssistiveTools()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, act);
+        Knob k;
+        k.setRange(0.0f, 10.0f);
+        k.setValue(5.0f);
+        SelectorSwitch s;
+        s.setPositionCount(3);
+        s.setPosition(1);
+        QWidget *w = control == QLatin1String("knob") ? static_cast<QWidget *>(&k) : &s;
+        w->setEnabled(false);
+        QSignalSpy turned(&k, &Knob::valueChanged), moved(&s, &SelectorSwitch::positionChanged),
+            clicked(&s, &SelectorSwitch::mouseClicked);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(a);
+        if (act == QLatin1String("value")) {
+            QVERIFY(a->valueInterface());
+            a->valueInterface()->setCurrentValue(control == QLatin1String("knob") ? QVariant(8.0) : QVariant(2));
+        } else if (act == QLatin1String("position")) {
+            QVERIFY(a->child(2));
+            QVERIFY(a->child(2)->actionInterface());
+            QVERIFY(a->child(2)->actionInterface()->actionNames().isEmpty());
+            a->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            QVERIFY(a->actionInterface());
+            QVERIFY(a->actionInterface()->actionNames().isEmpty());
+            a->actionInterface()->doAction(act == QLatin1String("press") ? QAccessibleActionInterface::pressAction()
+                                                                       : QAccessibleActionInterface::increaseAction());
+        }
+        QCOMPARE(k.value(), 5.0f);
+        QCOMPARE(s.position(), 1);
+        QCOMPARE(turned.count() + moved.count() + clicked.count(), 0);
+    }
+
+    // A lamp reads focused only while its row holds the focus, and only the lamp the keys are on:
+    // with the focus elsewhere no lamp of the row reads focused.
+    void lampFocusedOnlyWithItsRow()
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *other = new QLineEdit(&window);
+        auto *row = new LedRow(&window);
+        column->addWidget(other);
+        column->addWidget(row);
+        row->setFixedSize(80, 20);
+        row->setLampCount(4);
+        row->setWritable(true);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(row);
+        const auto focusedLamps = [a] {
+            QList<int> focused;
+            for (int lamp = 0; lamp < a->childCount(); ++lamp)
+                if (a->child(lamp)->state().focused)
+                    focused << lamp;
+            return focused;
+        };
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focusedLamps(), QList<int>{});
+        QVERIFY(a->focusChild() == nullptr);
+        row->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focusedLamps(), QList<int>{0});
+        QTest::keyClick(row, Qt::Key_Left);
+        QCOMPARE(focusedLamps(), QList<int>{1});
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focusedLamps(), QList<int>{});
+        QVERIFY(a->focusChild() == nullptr);
+    }
+
+    // A picture that shows a state reads as a check box, checked exactly while the panel has it
+    // checked; the setter signals nothing, and a click or the press action checks nothing by
+    // itself (the panel sets what it reads). A picture that shows no state stays a plain button.
+    void checkablePicture()
+    {
+        ClickablePicture p;
+        p.resize(32, 32);
+        QSignalSpy clicked(&p, &ClickablePicture::clicked);
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&p);
+        QVERIFY(a);
+        p.setChecked(true);   // not checkable: no state to show
+        QVERIFY(!p.isChecked());
+        QCOMPARE(a->role(), QAccessible::Button);
+        QVERIFY(!a->state().checkable);
+        QVERIFY(!a->state().checked);
+
+        p.setCheckable(true);
+        QCOMPARE(a->role(), QAccessible::CheckBox);
+        QVERIFY(a->state().checkable);
+        QVERIFY(!a->state().checked);
+        p.setChecked(true);
+        QVERIFY(p.isChecked());
+        QVERIFY(a->state().checked);
+        QTest::mouseClick(&p, Qt::LeftButton);
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.count(), 2);
+        QVERIFY(a->state().checked);
+        p.setChecked(false);
+        QVERIFY(!a->state().checked);
+        QCOMPARE(clicked.count(), 2);
+
+        p.setChecked(true);
+        p.setCheckable(false);
+        QVERIFY(!p.isChecked());
+        QCOMPARE(a->role(), QAccessible::Button);
+        QVERIFY(!a->state().checked);
     }
 
     // The focus shows as plainly on the program's own controls as on a focused text box: a frame

@@ -12,6 +12,7 @@
 #include "support/panel_harness.h"
 #include "support/up_down_mouse.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QScreen>
@@ -36,10 +37,19 @@ std::set<QByteArray> &refusedCommands()
     return refused;
 }
 
+// Runs as each VELK command reaches the simulated modules, before it is answered.
+std::function<void(const QByteArray &)> &onCommand()
+{
+    static std::function<void(const QByteArray &)> hook;
+    return hook;
+}
+
 SIM_REGISTER
 {
     sim::registerVelkHandler(
         [](sim::Module &, const QByteArray &command) -> std::optional<QByteArray> {
+            if (onCommand())
+                onCommand()(command);
             if (!refusedCommands().count(command))
                 return std::nullopt;
             return "?" + command.mid(1, 2);
@@ -101,6 +111,18 @@ struct Bench {
 };
 
 QString picture(QWidget *w) { return w->property("picture").toString(); }
+
+// What an output picture says to assistive tools: it shows a state, and whether it is on.
+bool readsOn(QWidget *w)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+    return a && a->state().checkable && a->state().checked;
+}
+bool readsAState(QWidget *w)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+    return a && a->state().checkable;
+}
 
 } // namespace
 
@@ -214,7 +236,47 @@ private slots:
             QCOMPARE(picture(b.c<QLabel>("imgOutAlarm", 0)), picture0);
             QCOMPARE(b.c<QLabel>("lbDOStatus", 1)->text(), label1);
             QCOMPARE(picture(b.c<QLabel>("imgOutAlarm", 1)), picture1);
+            // Each picture says its output's state, as its label does.
+            QVERIFY(readsAState(b.c<QWidget>("imgOutAlarm", 0)) && readsAState(b.c<QWidget>("imgOutAlarm", 1)));
+            QCOMPARE(readsOn(b.c<QWidget>("imgOutAlarm", 0)), out0);
+            QCOMPARE(readsOn(b.c<QWidget>("imgOutAlarm", 1)), out1);
         });
+    }
+
+    // An output picture reads on exactly while the panel's read says its output is on, from pass
+    // to pass as the module's outputs change; a read that fails leaves it, its label and its
+    // picture as they were.
+    void outputPicturesFollowTheRead()
+    {
+        Bench b;
+        b.counter.setOutputs(true, false);
+        QWidget *out0 = nullptr, *out1 = nullptr;
+        b.h.atPass(1, [&] {
+            out0 = b.c<QWidget>("imgOutAlarm", 0);
+            out1 = b.c<QWidget>("imgOutAlarm", 1);
+            QVERIFY(readsOn(out0));
+            QVERIFY(!readsOn(out1));
+            b.counter.setOutputs(false, true);
+        });
+        b.h.atPass(2, [&] {
+            QVERIFY(!readsOn(out0));
+            QVERIFY(readsOn(out1));
+            refusedCommands().insert("@01DI");
+            b.counter.setOutputs(true, false);
+        });
+        b.h.atPass(3, [&] {
+            QCOMPARE(b.c<QLabel>("lbDOStatus", 0)->text(), QStringLiteral("DO(0): OFF"));
+            QCOMPARE(picture(out1), QStringLiteral("ON2.ICO"));
+            QVERIFY(!readsOn(out0));
+            QVERIFY(readsOn(out1));
+            refusedCommands().clear();
+        });
+        b.h.atPass(4, [&] {
+            QVERIFY(readsOn(out0));
+            QVERIFY(!readsOn(out1));
+        });
+        b.h.closeAfterPasses(4);
+        b.h.open(0);
     }
 
     // Each output's lamp stands beside its own label's text, nearer it than the other output's,
@@ -598,9 +660,9 @@ private slots:
         QCOMPARE(int(b.counter.state().ledMode), 1);
     }
 
-    // A selector's new position is on the screen when the box its handler shows comes up: gate
-    // mode, alarm mode and LED mode, by the mouse and by the keys, while the panel polls (its
-    // paints held to screen rate).
+    // A selector's new position is on the screen before its handler asks the module, and so when
+    // the box it then shows comes up: gate mode, alarm mode and LED mode, by the mouse and by the
+    // keys, while the panel polls (its paints held to screen rate).
     void selectorShownBeforeItsBox_data()
     {
         QTest::addColumn<QString>("selector");
@@ -619,8 +681,8 @@ private slots:
             const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
             return w->screen()->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height()).toImage();
         };
-        QImage before, atBox, after;
-        QString prompt;
+        QImage before, atAsk, atBox, after;
+        QString prompt, asked;
         b.run([&](frmQL96 &panel) {
             auto *s = b.c<SelectorSwitch>(selector);
             auto *tabs = b.c<QTabWidget>("SSTab1");
@@ -638,6 +700,12 @@ private slots:
             PaintNow(panel);   // past the paint gate, which holds the window's paints between frames
             before = onScreen(s);
             QVERIFY(!before.isNull());
+            onCommand() = [&](const QByteArray &command) {
+                if (atAsk.isNull()) {
+                    atAsk = onScreen(s);
+                    asked = QString::fromLatin1(command);
+                }
+            };
             b.h.env.boxes.onShow = [&](const RecordedBox &box) {
                 if (atBox.isNull()) {
                     atBox = onScreen(s);
@@ -648,13 +716,16 @@ private slots:
                 QTest::keyClick(s, Qt::Key_Space);
             else
                 Bench::click(s);
+            onCommand() = nullptr;
             b.h.env.boxes.onShow = nullptr;
             QCoreApplication::processEvents();
             PaintNow(panel);
             after = onScreen(s);
         });
         QVERIFY2(prompt.endsWith(QLatin1String("ok!")), qPrintable(prompt));
-        QVERIFY2(atBox != before, "the box came up over the switch's old position");
+        QVERIFY2(!atAsk.isNull(), "the handler asked the module nothing");
+        QVERIFY2(after != before, "the switch did not move");
+        QVERIFY2(atAsk == after, qPrintable(QStringLiteral("the module was asked (%1) before the switch was painted as it stands").arg(asked)));
         QVERIFY2(atBox == after, "the box came up before the switch was painted as it stands");
     }
 

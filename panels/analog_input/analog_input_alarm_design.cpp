@@ -183,6 +183,7 @@ void frmAI::BuildAlarmControls()
         lamp(dout, n("shpDO", k), left, 400);
         auto *image = make<ClickImage>(dout, n("imgOutAlarm", k), left, 400, 420, 420);
         image->setCursor(Qt::PointingHandCursor);
+        image->setCheckable(true);   // checked while the lamp beneath shows the output on
         image->onClick = [this, k] { OutputImageClick(k); };
         NameAfterLabel(label(dout, n("lbDO", k), QStringLiteral("DO:%1").arg(k), left, 900, 700), image);
     }

@@ -56,8 +56,15 @@ void frmAI::ShowOutputWord(uint16_t word)
                                                                                   : QStringLiteral("alarm"));
             continue;
         }
-        PaintLamp(c<QLabel>(QStringLiteral("shpDO"), k), on ? kRed : st_.OutputFree[i] ? kWhite : kGrey);
+        PaintOutputLamp(k, on ? kRed : st_.OutputFree[i] ? kWhite : kGrey);
     }
+}
+
+void frmAI::PaintOutputLamp(int k, const QColor &colour)
+{
+    PaintLamp(c<QLabel>(QStringLiteral("shpDO"), k), colour);
+    if (auto *picture = c<ClickablePicture>(QStringLiteral("imgOutAlarm"), k))
+        picture->setChecked(colour == kRed);
 }
 
 void frmAI::ShowAlarmLamps(uint16_t word)
@@ -73,14 +80,14 @@ void frmAI::ShowAlarmMode()
     const bool on = st_.ModuleAlarmMode != 0;
     c<QWidget>(QStringLiteral("cmdClearLatchAlarm"))->setEnabled(on);
     for (int k = 0; k < 2; ++k) {
-        PaintLamp(c<QLabel>(QStringLiteral("shpDO"), k), on ? kGrey : kWhite);
+        PaintOutputLamp(k, on ? kGrey : kWhite);
         PaintLamp(c<QLabel>(QStringLiteral("shpAlarmDO"), k), on ? kWhite : kGrey);
         st_.OutputFree[static_cast<size_t>(k)] = on ? 0 : 1;
     }
     if (module_.model == QLatin1String("QL23")) {
         if (on)
             for (int k = 2; k < 4; ++k)
-                PaintLamp(c<QLabel>(QStringLiteral("shpDO"), k), kWhite);
+                PaintOutputLamp(k, kWhite);
         st_.OutputFree[2] = st_.OutputFree[3] = 1;
     }
 }
@@ -229,7 +236,7 @@ void frmAI::ReadStartupValuePress(bool powerOn)
         if (IsThermistor())
             SetOutputNodeImage(k, set ? QStringLiteral("tempOn") : QStringLiteral("normal"));
         else
-            PaintLamp(c<QLabel>(QStringLiteral("shpDO"), k), set ? kYellow : kWhite);
+            PaintOutputLamp(k, set ? kYellow : kWhite);
     }
     // The failure box took the mouse: the release may never come, so polling goes on now.
     if (!read)

@@ -246,6 +246,9 @@ private:
     void ShowAlarmMode();
     void ShowAlarmLamps(uint16_t word);
     void ShowOutputWord(uint16_t word);
+    // Output k's lamp in `colour`; the picture over it reads checked while the lamp shows the
+    // output on.
+    void PaintOutputLamp(int k, const QColor &colour);
     void OutputImageClick(int n);
     void AlarmSettingClick();
     void ClearLatchClick();

@@ -58,8 +58,9 @@ QPixmap DrawnPicture(const QString &fileName)
 
 } // namespace
 
-void ShowOutputPicture(QLabel &label, const QString &fileName)
+void ShowOutputPicture(ClickPicture &label, const QString &fileName, bool on)
 {
+    label.setChecked(on);
     if (label.property("picture").toString() == fileName)
         return;
     QPixmap picture;
@@ -293,8 +294,8 @@ void frmQL96::showOutputs(int alarmState)
     for (int k = 0; k < 2; ++k) {
         const bool on = DOStates[k] == 1;
         lbDOStatus[k]->setText(QString::fromLatin1(on ? rows[k]->on : rows[k]->off));
-        ShowOutputPicture(*imgOutAlarm[k], on ? QStringLiteral("ON2.ICO")
-                                              : rows[k]->alarm ? QStringLiteral("NO2.ICO") : QStringLiteral("off2.ico"));
+        ShowOutputPicture(*imgOutAlarm[k],
+                          on ? QStringLiteral("ON2.ICO") : rows[k]->alarm ? QStringLiteral("NO2.ICO") : QStringLiteral("off2.ico"), on);
     }
 }
 

@@ -35,8 +35,8 @@ using ClickPicture = ClickablePicture;
 
 // The pictures of the outputs, found in the program folder whatever their letter case; a
 // missing or unreadable file shows a picture drawn here. The widget's "picture" property holds
-// the file name shown.
-void ShowOutputPicture(QLabel &label, const QString &fileName);
+// the file name shown; the picture reads checked while it shows the output on (`on`).
+void ShowOutputPicture(ClickPicture &label, const QString &fileName, bool on);
 
 } // namespace counter_panel
 

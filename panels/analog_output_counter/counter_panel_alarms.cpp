@@ -97,7 +97,7 @@ void frmQL96::ReadAlarmSettings()
         }
     }
     for (int n = 0; n < 2; ++n) {
-        counter_panel::ShowOutputPicture(*imgOutAlarm[n], state != 0 ? QStringLiteral("NO2.ICO") : QStringLiteral("off2.ico"));
+        counter_panel::ShowOutputPicture(*imgOutAlarm[n], state != 0 ? QStringLiteral("NO2.ICO") : QStringLiteral("off2.ico"), false);
         int32_t limit = 0;
         const int16_t lr = call(GetAlarmHiLimit_CF, int16_t(n), ModuleAlarmMode, limit);
         if (lr != 0)

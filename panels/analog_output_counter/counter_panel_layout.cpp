@@ -331,6 +331,7 @@ QWidget *frmQL96::buildAlarmTab()
         lbDOStatus[k]->setMinimumWidth(width);
         imgOutAlarm[k] = named(new ClickPicture, ControlName(QStringLiteral("imgOutAlarm"), k));
         imgOutAlarm[k]->setFixedSize(32, 32);
+        imgOutAlarm[k]->setCheckable(true);   // checked while its output is on
         auto *half = new QHBoxLayout;
         half->addWidget(lbDOStatus[k]);
         half->addWidget(imgOutAlarm[k]);

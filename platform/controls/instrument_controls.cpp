@@ -55,9 +55,54 @@ private:
     ToggleSwitch *toggle() const { return static_cast<ToggleSwitch *>(widget()); }
 };
 
+// One position of a selector, for assistive tools: a radio button named by the position's caption,
+// checked while the selector stands there, drawn where its caption is; its press action chooses
+// it as the user would.
+class SelectorPositionAccessible : public AccessiblePart<SelectorSwitch> {
+public:
+    using AccessiblePart::AccessiblePart;
+
+    bool isValid() const override { return owner_ && index_ < owner_->positionCount(); }
+    QAccessible::Role role() const override { return QAccessible::RadioButton; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return isValid() && t == QAccessible::Name ? owner_->caption(index_) : QString();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.checkable = true;
+        s.checked = owner_->position() == index_;
+        s.disabled = !owner_->isEnabled();
+        s.invisible = !owner_->isVisible();
+        return s;
+    }
+
+    // In screen coordinates, where the caption is drawn.
+    QRect rect() const override { return isValid() ? onScreen(owner_->captionRect(index_).toAlignedRect()) : QRect(); }
+
+    QStringList actionNames() const override
+    {
+        return isValid() && owner_->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString &name) override
+    {
+        if (isValid() && owner_->isEnabled() && name == pressAction())
+            owner_->userSelect(index_);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
 // The selector for assistive tools: a dial whose value is its position (0 .. count-1), read as the
-// caption of that position; its press action steps it as a click does, its increase and decrease
-// actions as the keys do, and a value set by the tool moves it there as the user would.
+// caption of that position, with a radio button per position (children in position order); its
+// press action steps it as a click does, its increase and decrease actions as the keys do, and a
+// value set by the tool moves it there as the user would.
 class SelectorSwitchAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit SelectorSwitchAccessible(SelectorSwitch *selector) : QAccessibleWidget(selector, QAccessible::Dial) {}
@@ -112,8 +157,29 @@ public:
         return {};
     }
 
+    int childCount() const override { return selector()->positionCount(); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return positions_.part(index, [this](int position) { return new SelectorPositionAccessible(selector(), position); });
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override { return positions_.indexOf(child); }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPointF at = selector()->mapFromGlobal(QPoint(x, y));
+        for (int position = 0; position < childCount(); ++position)
+            if (selector()->captionRect(position).contains(at))
+                return child(position);
+        return nullptr;
+    }
+
 private:
     SelectorSwitch *selector() const { return static_cast<SelectorSwitch *>(widget()); }
+    mutable AccessibleParts positions_;
 };
 
 // The knob for assistive tools: a dial with its value and range, turned by the increase and
@@ -276,10 +342,24 @@ private:
     mutable AccessibleParts lamps_;
 };
 
-// A clickable picture for assistive tools: a button whose press action clicks it.
+// A clickable picture for assistive tools: a button whose press action clicks it. A picture that
+// shows a state reads as Qt reads a checkable button: a check box, checked while what it shows is
+// on.
 class ClickablePictureAccessible : public QAccessibleWidget {
 public:
     explicit ClickablePictureAccessible(ClickablePicture *picture) : QAccessibleWidget(picture, QAccessible::Button) {}
+
+    QAccessible::Role role() const override { return picture()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (picture()->isCheckable()) {
+            s.checkable = true;
+            s.checked = picture()->isChecked();
+        }
+        return s;
+    }
 
     QStringList actionNames() const override
     {
@@ -289,13 +369,16 @@ public:
     void doAction(const QString &name) override
     {
         if (widget()->isEnabled() && name == pressAction())
-            emit static_cast<ClickablePicture *>(widget())->clicked();
+            emit picture()->clicked();
     }
 
     QStringList keyBindingsForAction(const QString &name) const override
     {
         return name == pressAction() ? QStringList{QStringLiteral("Space"), QStringLiteral("Enter")} : QStringList();
     }
+
+private:
+    ClickablePicture *picture() const { return static_cast<ClickablePicture *>(widget()); }
 };
 
 namespace {
@@ -330,8 +413,9 @@ void InstallAccessibleInstruments()
 
 // Tells assistive tools, while one listens, what changed on a control, with the event class Qt
 // gives each change (an event of the wrong class is refused by Qt, or dropped on its way to the
-// tool): a new value of a knob or a selector; the checked state of a switch, or of one lamp of a
-// row (`child`).
+// tool): a new value of a knob or a selector; the checked state of a switch or a picture, or of
+// one part (`child`): a lamp of a row, a position of a selector. An event about a part is the
+// part's own: Qt hands the tools the part's interface.
 void AnnounceValue(QWidget *control, const QVariant &value)
 {
 #if QT_CONFIG(accessibility)
@@ -477,9 +561,19 @@ void SelectorSwitch::setPosition(int position)
 {
     if (position < 0 || position >= positionCount() || position == position_)
         return;
+    const int before = position_;
     position_ = position;
     update();
+    announceMove(before);
+}
+
+// The value, and the positions left and reached (each position a radio button of its own).
+void SelectorSwitch::announceMove(int before)
+{
     AnnounceValue(this, position_);
+    if (before < positionCount())
+        AnnounceChecked(this, before);
+    AnnounceChecked(this, position_);
 }
 
 void SelectorSwitch::setPositionCount(int count)
@@ -489,8 +583,11 @@ void SelectorSwitch::setPositionCount(int count)
         captions_ << QString::number(captions_.size());
     while (captions_.size() > count)
         captions_.removeLast();
+    const int before = position_;
     position_ = std::min(position_, count - 1);
     update();
+    if (position_ != before)
+        announceMove(before);
 }
 
 QString SelectorSwitch::caption(int position) const
@@ -500,9 +597,10 @@ QString SelectorSwitch::caption(int position) const
 
 void SelectorSwitch::setCaption(int position, const QString &caption)
 {
-    if (position >= 0 && position < positionCount()) {
+    if (position >= 0 && position < positionCount() && captions_.at(position) != caption) {
         captions_[position] = caption;
         update();
+        Announce(this, QAccessible::NameChanged, position);   // the position's radio button
     }
 }
 
@@ -598,9 +696,10 @@ void SelectorSwitch::userMove(int position)
 {
     const bool moved = position != position_;
     if (moved) {
+        const int before = position_;
         position_ = position;
         update();
-        AnnounceValue(this, position_);
+        announceMove(before);
     }
     PaintNow(*this);
     if (moved)
@@ -933,6 +1032,21 @@ ClickablePicture::ClickablePicture(QWidget *parent) : QLabel(parent)
 {
     InstallAccessibleInstruments();
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClickablePicture::setCheckable(bool checkable)
+{
+    if (!checkable)
+        setChecked(false);
+    checkable_ = checkable;
+}
+
+void ClickablePicture::setChecked(bool checked)
+{
+    if (!checkable_ || checked == checked_)
+        return;
+    checked_ = checked;
+    AnnounceChecked(this);
 }
 
 void ClickablePicture::paintEvent(QPaintEvent *event)

@@ -7,10 +7,12 @@
 // handlers run and the same frames go to a module: each such control takes the focus on a click
 // and on Tab, shows it with the kit's focus frame (platform/controls/focus_frame.h) and, for
 // assistive tools, says what it is and its state (a switch on or off, a selector's position, a
-// knob's value, each lamp of a row that writes by its name, on or off). Every change, the user's
-// or the program's, is told to assistive tools with the event class Qt gives it: a value change
-// for a knob and a selector (both have a value interface, as QDial does), a state change (checked)
-// for a switch and a lamp, and a focus change when the keys move from lamp to lamp.
+// knob's value, each lamp of a row that writes by its name, on or off, a picture that shows an
+// output checked while the output is on). Every change, the user's or the program's, is told to
+// assistive tools with the event class Qt gives it: a value change for a knob and a selector (both
+// have a value interface, as QDial does), a state change (checked) for a switch, a lamp, each of a
+// selector's positions and a picture that shows a state, and a focus change when the keys move
+// from lamp to lamp.
 //   toggle switch   Space flips it (when let go, as a button clicks)
 //   selector        Space, Right or Up: the next position (as a click, wrapping to the first);
 //                   Left or Down: the previous one; a held arrow steps once, as a button clicks
@@ -61,6 +63,11 @@ private:
 // the next position (wrapping to 0); `positionChanged` then `mouseClicked` follow. The keys step
 // it either way with the same two signals. The new position is painted before the signals go out,
 // so whatever their handlers show (a box) shows over the switch as it now stands.
+//
+// Assistive tools read it as a dial whose value is its position, with one radio button per
+// position (children in position order), named by the position's caption and checked at the
+// position it stands at: a reader hears the caption, which a value alone does not carry to every
+// tool. A position's press action chooses it as the user would.
 class SelectorSwitch : public QWidget {
     Q_OBJECT
 public:
@@ -88,11 +95,14 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 private:
     friend class SelectorSwitchAccessible;
+    friend class SelectorPositionAccessible;
     // The user's step, +1 to the next position (wrapping), -1 to the previous one.
     void userStep(int direction);
     // The user's choice of `position` (an assistive tool sets it); outside 0 .. count-1 or where
     // it stands already: ignored.
     void userSelect(int position);
+    // Tells assistive tools that the switch moved from `before` to where it stands.
+    void announceMove(int before);
     // The user's move to `position`: painted at once, then positionChanged (when it moved) and
     // mouseClicked.
     void userMove(int position);
@@ -211,10 +221,19 @@ private:
 // A picture that acts on a click: `clicked` follows a click with the left button released over
 // it, Space let go on it, or Enter. It takes the focus and shows it with the kit's focus frame
 // over the picture; for assistive tools it is a button with a press action.
+//
+// A picture that shows a state (an output on or off) is made checkable, and the panel keeps it
+// checked while what it shows is on: assistive tools then read it as a check box, checked or not,
+// as Qt reads a checkable button, and hear each change. A click checks nothing by itself: the
+// panel sets the state it reads.
 class ClickablePicture : public QLabel {
     Q_OBJECT
 public:
     explicit ClickablePicture(QWidget *parent = nullptr);
+    bool isCheckable() const { return checkable_; }
+    void setCheckable(bool checkable);         // not checkable: unchecked as well
+    bool isChecked() const { return checked_; }
+    void setChecked(bool checked);             // ignored while not checkable
 signals:
     void clicked();
 protected:
@@ -226,6 +245,8 @@ protected:
 private:
     friend class ClickablePictureAccessible;
     bool spaceDown_ = false;
+    bool checkable_ = false;
+    bool checked_ = false;
 };
 
 // A seven-segment style number display with a settable digit count, decimal or hexadecimal.
