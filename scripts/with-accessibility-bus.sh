@@ -10,6 +10,12 @@
 # a missing tool, a display or bus that does not come up, or a program that runs past its limit
 # fails with the reason instead of hanging. The program's own exit status is the script's.
 # VELK_A11Y_SECONDS sets the program's limit (240 s by default).
+#
+# A SIGTERM, SIGINT (Ctrl+C) or SIGHUP to the script (a cancelled CI job) stops everything it
+# started at once, the program too, and the script ends with 128 + the signal's number. What it
+# started sits in several process groups and sessions (timeout makes a group of its own, the bus
+# launcher a session), so each process of a run is known by a mark in its environment,
+# VELK_A11Y_RUN, which every process it starts inherits; runs side by side have marks of their own.
 set -uo pipefail
 
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
@@ -56,13 +62,44 @@ for tool in Xvfb dbus-run-session dbus-send setsid timeout; do
 done
 [ -x "$LAUNCHER" ] || fail "$LAUNCHER is missing (package at-spi2-core; bash scripts/install-deps.sh)"
 
+VELK_A11Y_RUN="$$.$(date +%s%N)"
+export VELK_A11Y_RUN
+
+# This run's processes but the script itself, in `run_pids`: found by a grep that does not carry
+# the mark itself, so that nothing of the search is found.
+marked() {
+  local files file
+  files=$(env -u VELK_A11Y_RUN grep -lsxzF "VELK_A11Y_RUN=$VELK_A11Y_RUN" /proc/[0-9]*/environ)
+  run_pids=()
+  for file in $files; do
+    file=${file#/proc/}
+    file=${file%/environ}
+    [ "$file" != "$$" ] && run_pids+=("$file")
+  done
+}
+# Stops every process of this run: asked to end, then, after 3 s, killed.
+stop_run() {
+  local _
+  for _ in $(seq 1 30); do
+    marked
+    [ ${#run_pids[@]} -eq 0 ] && return
+    kill -TERM "${run_pids[@]}" 2>/dev/null
+    sleep 0.1
+  done
+  marked
+  [ ${#run_pids[@]} -eq 0 ] || kill -KILL "${run_pids[@]}" 2>/dev/null
+}
+
 work=$(mktemp -d) || fail "no temporary folder"
-xvfb=""
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  stop_run
   rm -rf "$work"
 }
 trap cleanup EXIT
+for sig in HUP INT TERM; do
+  # shellcheck disable=SC2064
+  trap "trap '' HUP INT TERM; echo 'with-accessibility-bus: stopped by SIG$sig' >&2; exit \$((128 + $(kill -l "$sig")))" "$sig"
+done
 
 # Xvfb picks a free display itself and writes its number once it takes connections: any number
 # of runs side by side.
@@ -80,6 +117,9 @@ if [ -z "$display" ]; then
 fi
 
 mkdir -m 700 "$work/runtime"
+# Waited for in the background, so that a signal to the script is acted on at once; the program
+# keeps the script's input.
 DISPLAY=":$display" XDG_RUNTIME_DIR="$work/runtime" \
-  timeout -k 5 $((LIMIT + 30)) dbus-run-session -- bash "$0" --inside "$@"
+  timeout -k 5 $((LIMIT + 30)) dbus-run-session -- bash "$0" --inside "$@" <&0 &
+wait $!
 exit $?

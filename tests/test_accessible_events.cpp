@@ -8,11 +8,18 @@
 // check box; the keys moved along a lamp row, the focus on the lamp they reach; a switch flipped, a
 // state change. Values the program sets are told alike, and panels that set their knobs,
 // selectors and lamps as they load and poll open and close without fault.
+//
+// Most tests catch the events in the program, before Qt's bridge to the accessibility bus; the
+// tests named "...ReadOnTheBus" read what the bridge itself serves and sends on the bus, as a
+// screen reader does (support/atspi/atspi_reader.h): a lamp's checked state, the current tab's
+// selected state, a selector's caption and a picture's state.
 #include "core/globals.h"
 #include "panels/install.h"
 #include "platform/controls/instrument_controls.h"
+#include "platform/controls/tab_rows.h"
 #include "sim/sim_digital.h"
 #include "support/panel_harness.h"
+#include "support/atspi/atspi_reader.h"
 #include "support/program_windows.h"
 
 #include <QAccessible>
@@ -102,6 +109,71 @@ void ShowActive(QWidget &window)
     window.activateWindow();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+// While it lives, the bridge to the accessibility bus hears the program's events, as on a desktop
+// (instead of the in-process listener).
+class BridgeHears {
+public:
+    BridgeHears() : previous_(QAccessible::installUpdateHandler(nullptr)) {}
+    ~BridgeHears() { QAccessible::installUpdateHandler(previous_); }
+    BridgeHears(const BridgeHears &) = delete;
+    BridgeHears &operator=(const BridgeHears &) = delete;
+
+private:
+    QAccessible::UpdateHandler previous_;
+};
+
+// What a screen reader reads on the bus for the object at `path`: its name and those of the
+// states checked, selected and focused it has ("CH 1, checked, focused").
+QString ReadOnBus(AtspiReader &reader, const QString &path)
+{
+    const auto name = reader.name(path);
+    const auto states = reader.states(path);
+    if (!name || !states)
+        return QStringLiteral("(unread: %1)").arg(reader.error());
+    QString said = *name;
+    const std::pair<atspi::State, const char *> shown[] = {
+        {atspi::Checked, "checked"}, {atspi::Selected, "selected"}, {atspi::Focused, "focused"}};
+    for (const auto &[state, word] : shown)
+        if (atspi::Has(*states, state))
+            said += QStringLiteral(", ") + QLatin1String(word);
+    return said;
+}
+
+// The path of child `index` of `parent` on the bus, as a reader walks to it; empty when unread.
+QString ChildOnBus(AtspiReader &reader, const QString &parent, int index)
+{
+    return reader.childAt(parent, index).value_or(QString());
+}
+
+// The names of the children of `parent` that read checked on the bus ("High"); why not, when
+// they cannot be read.
+QString CheckedChildrenOnBus(AtspiReader &reader, const QString &parent)
+{
+    const auto count = reader.childCount(parent);
+    if (!count)
+        return QStringLiteral("(unread: %1)").arg(reader.error());
+    QStringList checked;
+    for (int index = 0; index < *count; ++index) {
+        const auto child = reader.childAt(parent, index);
+        const auto states = child ? reader.states(*child) : std::nullopt;
+        const auto name = child ? reader.name(*child) : std::nullopt;
+        if (!states || !name)
+            return QStringLiteral("(unread: %1)").arg(reader.error());
+        if (atspi::Has(*states, atspi::Checked))
+            checked << *name;
+    }
+    return checked.join(QLatin1Char('|'));
+}
+
+// The new values of the state changes (`state`) heard about `path`, in order ("1", "0 1").
+QString StateChangesHeard(const AtspiReader &reader, const QString &path, const QString &state)
+{
+    QStringList values;
+    for (const AtspiReader::Event &e : reader.eventsAbout(path, QStringLiteral("StateChanged"), state))
+        values << QString::number(e.value);
+    return values.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -299,6 +371,272 @@ private slots:
         } else {
             lampNames.sort();
             QCOMPARE(lampNames, (QStringList{"CH 0", "CH 12", "CH 7"}));
+        }
+    }
+
+    // A selector's move, by the program, a key or a click: besides the value change, a state
+    // change (checked) on the radio button of the position left, read unchecked, and on the one
+    // reached, read checked, each by its caption.
+    void selectorPositionsTold()
+    {
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *selector = new SelectorSwitch(&window);
+        row->addWidget(selector);
+        selector->setPositionCount(3);
+        const QStringList captions{QStringLiteral("Low"), QStringLiteral("High"), QStringLiteral("None")};
+        for (int position = 0; position < 3; ++position)
+            selector->setCaption(position, captions.at(position));
+        ShowActive(window);
+        selector->setFocus(Qt::TabFocusReason);
+        struct Move {
+            const char *by;
+            int from, to;
+        };
+        for (const Move &move : {Move{"program", 0, 1}, Move{"key", 1, 2}, Move{"click", 2, 0}}) {
+            heard().clear();
+            if (qstrcmp(move.by, "program") == 0)
+                selector->setPosition(move.to);
+            else if (qstrcmp(move.by, "key") == 0)
+                QTest::keyClick(selector, Qt::Key_Right);
+            else
+                QTest::mouseClick(selector, Qt::LeftButton);
+            QCOMPARE(selector->position(), move.to);
+            QCOMPARE(HeardAbout(selector, QAccessible::ValueChanged).size(), 1);
+            QMap<int, bool> told;   // child: checked as the event was told
+            for (const Heard &h : HeardAbout(selector, QAccessible::StateChanged)) {
+                QVERIFY2(h.changed.checked, move.by);
+                QCOMPARE(h.role, QAccessible::RadioButton);
+                QCOMPARE(h.name, captions.value(h.child));
+                QVERIFY2(!told.contains(h.child), move.by);
+                told.insert(h.child, bool(h.state.checked));
+            }
+            QCOMPARE(told, (QMap<int, bool>{{move.from, false}, {move.to, true}}));
+        }
+        QVERIFY2(WrongClasses().isEmpty(), qPrintable(WrongClasses()));
+    }
+
+    // A picture that shows a state: each change of its checked state, a state change (checked)
+    // read as it now stands; a state set again unchanged, nothing.
+    void pictureStateTold()
+    {
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *picture = new ClickablePicture(&window);
+        row->addWidget(picture);
+        picture->setCheckable(true);
+        ShowActive(window);
+        for (const bool on : {true, true, false, false}) {
+            heard().clear();
+            const bool changes = picture->isChecked() != on;
+            picture->setChecked(on);
+            const QList<Heard> states = HeardAbout(picture, QAccessible::StateChanged);
+            QCOMPARE(states.size(), changes ? 1 : 0);
+            if (changes) {
+                QVERIFY(states[0].changed.checked);
+                QCOMPARE(bool(states[0].state.checked), on);
+                QCOMPARE(states[0].child, -1);
+            }
+        }
+        QVERIFY2(WrongClasses().isEmpty(), qPrintable(WrongClasses()));
+    }
+
+    // The tab rows' bar reads as the caption of the page it shows: each page change, by the
+    // program or a click on a tab, renames it, and tools hear the bar's name change.
+    void tabPageChangeRenamesTheBar()
+    {
+        QWidget window;
+        auto *column = new QHBoxLayout(&window);
+        auto *tabs = new TabRows(2, &window);
+        column->addWidget(tabs);
+        for (const char *caption : {"Setting", "Alarm", "Counter"})
+            tabs->addTab(new QWidget, QString::fromLatin1(caption));
+        ShowActive(window);
+        TabRowsBar *bar = tabs->rowsBar();
+        for (const int page : {1, 2}) {
+            heard().clear();
+            if (page == 1)
+                tabs->setCurrentIndex(page);
+            else
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+            QCOMPARE(tabs->currentIndex(), page);
+            QList<Heard> named;
+            for (const Heard &h : HeardAbout(bar, QAccessible::NameChanged))
+                if (h.child < 0)
+                    named << h;
+            QCOMPARE(named.size(), 1);
+            QCOMPARE(named[0].name, tabs->tabText(page));
+        }
+    }
+
+    // A lamp row that only shows reads its lamps in its description: each change of its lamps, a
+    // description change; the same lamps set again, nothing.
+    void showingLampsTellTheirDescription()
+    {
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *lamps = new LedRow(&window);
+        row->addWidget(lamps);
+        lamps->setFixedSize(80, 20);
+        lamps->setLampCount(4);
+        lamps->setLampNames({QStringLiteral("DI 0"), QStringLiteral("DI 1"), QStringLiteral("DI 2"), QStringLiteral("DI 3")});
+        ShowActive(window);
+        QVERIFY(!lamps->writes());
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(lamps);
+        for (const uint32_t value : {0x5u, 0x5u, 0x4u}) {
+            heard().clear();
+            const bool changes = lamps->value() != value;
+            lamps->setValue(value);
+            QCOMPARE(HeardAbout(lamps, QAccessible::DescriptionChanged).size(), changes ? 1 : 0);
+            QCOMPARE(HeardAbout(lamps, QAccessible::StateChanged).size(), 0);
+        }
+        QCOMPARE(spoken->text(QAccessible::Description), QStringLiteral("DI 0 off, DI 1 off, DI 2 on, DI 3 off"));
+    }
+
+    // Read on the accessibility bus, through the bridge, as a screen reader reads it: a row that
+    // writes reads each lamp by its name, checked while lit, focused where the keys are; a lamp
+    // toggled by a key is heard as a state change (checked) and read checked.
+    void lampReadOnTheBus()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        auto *lamps = new LedRow(&window);
+        row->addWidget(before);
+        row->addWidget(lamps);
+        lamps->setFixedSize(80, 20);
+        lamps->setLampCount(4);
+        lamps->setBitZeroLeft(true);
+        lamps->setWritable(true);
+        lamps->setLampNames({QStringLiteral("CH 0"), QStringLiteral("CH 1"), QStringLiteral("CH 2"), QStringLiteral("CH 3")});
+        lamps->setValue(0x1);
+        ShowActive(window);
+        before->setFocus(Qt::TabFocusReason);
+        const QString rowPath = AtspiReader::pathOf(lamps);
+        const QString first = ChildOnBus(reader, rowPath, 0);
+        const QString second = ChildOnBus(reader, rowPath, 1);
+        QVERIFY2(!first.isEmpty() && !second.isEmpty(), qPrintable(reader.error()));
+        QCOMPARE(ReadOnBus(reader, first), QStringLiteral("CH 0, checked"));
+        QCOMPARE(ReadOnBus(reader, second), QStringLiteral("CH 1"));
+
+        lamps->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ReadOnBus(reader, first), QStringLiteral("CH 0, checked, focused"));
+        QTest::keyClick(lamps, Qt::Key_Right);
+        QTest::keyClick(lamps, Qt::Key_Space);
+        // With a listener on the bus, keys reach the program after the registry's answer.
+        QVERIFY(QTest::qWaitFor([lamps] { return lamps->value() == 0x3u; }));
+        QVERIFY2(reader.waitForEvent(second, QStringLiteral("StateChanged"), QStringLiteral("checked")),
+                 "no state change (checked) heard on the bus");
+        QCOMPARE(StateChangesHeard(reader, second, QStringLiteral("checked")), QStringLiteral("1"));
+        QCOMPARE(ReadOnBus(reader, second), QStringLiteral("CH 1, checked, focused"));
+        QCOMPARE(ReadOnBus(reader, first), QStringLiteral("CH 0, checked"));
+    }
+
+    // Read on the bus: the tab rows' current tab reads selected, the others not, before and
+    // after an arrow key steps to the next tab; the step is heard as the tab's state change
+    // (selected), and the bar, named by the page it shows, as a name change.
+    void currentTabReadOnTheBus()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        QWidget window;
+        auto *column = new QHBoxLayout(&window);
+        auto *tabs = new TabRows(2, &window);
+        column->addWidget(tabs);
+        for (const char *caption : {"Setting", "Alarm", "Counter"})
+            tabs->addTab(new QWidget, QString::fromLatin1(caption));
+        ShowActive(window);
+        TabRowsBar *bar = tabs->rowsBar();
+        bar->setFocus(Qt::TabFocusReason);
+        const QString barPath = AtspiReader::pathOf(bar);
+        QString tab[3];
+        for (int index = 0; index < 3; ++index) {
+            tab[index] = ChildOnBus(reader, barPath, index);
+            QVERIFY2(!tab[index].isEmpty(), qPrintable(reader.error()));
+        }
+        QCOMPARE(ReadOnBus(reader, tab[0]), QStringLiteral("Setting, selected, focused"));
+        QCOMPARE(ReadOnBus(reader, tab[1]), QStringLiteral("Alarm"));
+
+        reader.clearEvents();
+        QTest::keyClick(bar, Qt::Key_Right);
+        // With a listener on the bus, keys reach the program after the registry's answer.
+        QVERIFY(QTest::qWaitFor([tabs] { return tabs->currentIndex() == 1; }));
+        QVERIFY2(reader.waitForEvent(tab[1], QStringLiteral("StateChanged"), QStringLiteral("selected")),
+                 "no state change (selected) heard on the bus");
+        QCOMPARE(StateChangesHeard(reader, tab[1], QStringLiteral("selected")), QStringLiteral("1"));
+        QVERIFY2(reader.waitForEvent(barPath, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name")),
+                 "no name change of the bar heard on the bus");
+        QCOMPARE(ReadOnBus(reader, tab[1]), QStringLiteral("Alarm, selected, focused"));
+        QCOMPARE(ReadOnBus(reader, tab[0]), QStringLiteral("Setting"));
+        QCOMPARE(ReadOnBus(reader, tab[2]), QStringLiteral("Counter"));
+        QCOMPARE(reader.name(barPath).value_or(reader.error()), QStringLiteral("Alarm"));
+    }
+
+    // Read on the bus: a selector's current position by its caption (the one position that reads
+    // checked), before and after a key steps it; the step is heard as the state changes (checked)
+    // of the position reached and of the one left.
+    void selectorCaptionReadOnTheBus()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *selector = new SelectorSwitch(&window);
+        row->addWidget(selector);
+        selector->setPositionCount(3);
+        selector->setCaption(0, QStringLiteral("Low"));
+        selector->setCaption(1, QStringLiteral("High"));
+        selector->setCaption(2, QStringLiteral("None"));
+        selector->setPosition(1);
+        ShowActive(window);
+        selector->setFocus(Qt::TabFocusReason);
+        const QString dial = AtspiReader::pathOf(selector);
+        QCOMPARE(reader.childCount(dial).value_or(-1), 3);
+        QCOMPARE(CheckedChildrenOnBus(reader, dial), QStringLiteral("High"));
+        const QString high = ChildOnBus(reader, dial, 1);
+        const QString none = ChildOnBus(reader, dial, 2);
+        QVERIFY2(!high.isEmpty() && !none.isEmpty(), qPrintable(reader.error()));
+
+        reader.clearEvents();
+        QTest::keyClick(selector, Qt::Key_Right);
+        // With a listener on the bus, keys reach the program after the registry's answer.
+        QVERIFY(QTest::qWaitFor([selector] { return selector->position() == 2; }));
+        QVERIFY2(reader.waitForEvent(none, QStringLiteral("StateChanged"), QStringLiteral("checked")) &&
+                     reader.waitForEvent(high, QStringLiteral("StateChanged"), QStringLiteral("checked")),
+                 "no state changes (checked) of the positions heard on the bus");
+        QCOMPARE(StateChangesHeard(reader, none, QStringLiteral("checked")), QStringLiteral("1"));
+        QCOMPARE(StateChangesHeard(reader, high, QStringLiteral("checked")), QStringLiteral("0"));
+        QCOMPARE(CheckedChildrenOnBus(reader, dial), QStringLiteral("None"));
+    }
+
+    // Read on the bus: a picture that shows a state reads checked exactly while it is on, and
+    // each change is heard as a state change (checked) with the new state.
+    void pictureStateReadOnTheBus()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *picture = new ClickablePicture(&window);
+        row->addWidget(picture);
+        picture->setAccessibleName(QStringLiteral("DO(0)"));
+        picture->setCheckable(true);
+        ShowActive(window);
+        const QString path = AtspiReader::pathOf(picture);
+        QCOMPARE(ReadOnBus(reader, path), QStringLiteral("DO(0), focused"));
+        for (const bool on : {true, false}) {
+            reader.clearEvents();
+            picture->setChecked(on);
+            QVERIFY2(reader.waitForEvent(path, QStringLiteral("StateChanged"), QStringLiteral("checked")),
+                     "no state change (checked) heard on the bus");
+            QCOMPARE(StateChangesHeard(reader, path, QStringLiteral("checked")), on ? QStringLiteral("1") : QStringLiteral("0"));
+            QCOMPARE(ReadOnBus(reader, path), on ? QStringLiteral("DO(0), checked, focused") : QStringLiteral("DO(0), focused"));
         }
     }
 };

@@ -1,0 +1,262 @@
+#include "support/atspi/atspi_reader.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QtTest>
+
+namespace {
+
+const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kObjectEvents = QStringLiteral("org.a11y.atspi.Event.Object");
+const QString kPathPrefix = QStringLiteral("/org/a11y/atspi/accessible/");
+
+// An object reference, (so): the bus name and the path.
+QPair<QString, QString> Reference(const QDBusArgument &argument)
+{
+    QString service;
+    QDBusObjectPath path;
+    argument.beginStructure();
+    argument >> service >> path;
+    argument.endStructure();
+    return {service, path.path()};
+}
+
+// A widget of the reader's own that counts the keys it gets.
+class KeyProbe : public QWidget {
+public:
+    int keys = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            ++keys;
+        return QWidget::event(event);
+    }
+};
+
+} // namespace
+
+AtspiReader::AtspiReader()
+{
+    static int readers = 0;
+    connectionName_ = QStringLiteral("atspi-reader-%1").arg(++readers);
+
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected()) {
+        error_ = QStringLiteral("no session bus: ") + session.lastError().message();
+        return;
+    }
+    const auto address = call(session, QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                                      QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
+    if (!address) {
+        error_ = QStringLiteral("the session bus gives no accessibility bus: ") + error_;
+        return;
+    }
+    bus_ = QDBusConnection::connectToBus(address->arguments().value(0).toString(), connectionName_);
+    if (!bus_.isConnected()) {
+        error_ = QStringLiteral("no connection to the accessibility bus: ") + bus_.lastError().message();
+        return;
+    }
+    for (const QString &kind : {QStringLiteral("StateChanged"), QStringLiteral("PropertyChange")})
+        bus_.connect(QString(), QString(), kObjectEvents, kind, this, SLOT(heard(QDBusMessage)));
+    // The bridge registers the program with the registry once its connection is up.
+    if (!QTest::qWaitFor([this] { return findApp(); }, 10000))
+        error_ = QStringLiteral("this program is not on the accessibility bus (last: %1)").arg(error_);
+}
+
+AtspiReader::~AtspiReader()
+{
+    for (const QString &event : std::as_const(registered_)) {
+        QDBusMessage deregister = QDBusMessage::createMethodCall(kRegistry, QStringLiteral("/org/a11y/atspi/registry"), kRegistry,
+                                                                 QStringLiteral("DeregisterEvent"));
+        deregister << event;
+        call(bus_, deregister);
+    }
+    bus_.disconnect(QString(), QString(), kObjectEvents, QStringLiteral("StateChanged"), this, SLOT(heard(QDBusMessage)));
+    bus_.disconnect(QString(), QString(), kObjectEvents, QStringLiteral("PropertyChange"), this, SLOT(heard(QDBusMessage)));
+    QDBusConnection::disconnectFromBus(connectionName_);
+    if (registered_.isEmpty())
+        return;
+    // While anyone listens, the bridge holds each key until the registry has seen it. Once it
+    // knows that nobody listens any more, keys reach the program at once again, as later tests
+    // expect.
+    KeyProbe probe;
+    const bool direct = QTest::qWaitFor([&probe] {
+        const int before = probe.keys;
+        QTest::keyClick(&probe, Qt::Key_F35);
+        return probe.keys > before;
+    }, 5000);
+    if (!direct)
+        qWarning("AtspiReader: keys still go by the registry after the listener left");
+}
+
+bool AtspiReader::findApp()
+{
+    const auto children = call(bus_, QDBusMessage::createMethodCall(kRegistry, kPathPrefix + QStringLiteral("root"), kAccessible,
+                                                                    QStringLiteral("GetChildren")),
+                               2000);
+    if (!children)
+        return false;
+    const QDBusArgument list = children->arguments().value(0).value<QDBusArgument>();
+    QStringList names;
+    list.beginArray();
+    while (!list.atEnd())
+        names << Reference(list).first;
+    list.endArray();
+    for (const QString &name : std::as_const(names)) {
+        QDBusMessage pid = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                          QStringLiteral("org.freedesktop.DBus"),
+                                                          QStringLiteral("GetConnectionUnixProcessID"));
+        pid << name;
+        const auto answer = call(bus_, pid, 2000);
+        if (answer && answer->arguments().value(0).toLongLong() == QCoreApplication::applicationPid()) {
+            app_ = name;
+            error_.clear();
+            return true;
+        }
+    }
+    error_ = QStringLiteral("the registry holds %1 application(s), none of them this program").arg(names.size());
+    return false;
+}
+
+bool AtspiReader::listen()
+{
+    if (!ready())
+        return false;
+    // The bridge reads the whole list of registered events each time one registers: the last
+    // one registered is heard only once it has read them all.
+    for (const QString &event : {QStringLiteral("object:property-change"), QStringLiteral("object:state-changed")}) {
+        QDBusMessage registerEvent = QDBusMessage::createMethodCall(kRegistry, QStringLiteral("/org/a11y/atspi/registry"), kRegistry,
+                                                                    QStringLiteral("RegisterEvent"));
+        registerEvent << event;
+        if (!call(bus_, registerEvent)) {
+            error_ = QStringLiteral("the registry did not register %1: %2").arg(event, error_);
+            return false;
+        }
+        registered_ << event;
+    }
+    // A check box of the test's own, toggled until the bridge tells of it.
+    QCheckBox probe;
+    const QString path = pathOf(&probe);
+    const bool heardIt = QTest::qWaitFor([&] {
+        probe.setChecked(!probe.isChecked());
+        return waitForEvent(path, QStringLiteral("StateChanged"), QStringLiteral("checked"), 200);
+    }, 10000);
+    clearEvents();
+    if (!heardIt)
+        error_ = QStringLiteral("the bridge sends no state changes with a listener registered");
+    return heardIt;
+}
+
+QString AtspiReader::pathOf(QAccessibleInterface *iface)
+{
+    return iface ? kPathPrefix + QString::number(QAccessible::uniqueId(iface)) : QString();
+}
+
+QString AtspiReader::pathOf(QObject *object) { return pathOf(QAccessible::queryAccessibleInterface(object)); }
+
+std::optional<QDBusMessage> AtspiReader::call(QDBusConnection connection, const QDBusMessage &method, int timeoutMs)
+{
+    QDBusPendingCall pending = connection.asyncCall(method, timeoutMs);
+    // The answer comes by the events (the bridge answers between them); the call's own time-out
+    // ends the wait at the latest.
+    if (!QTest::qWaitFor([&pending] { return pending.isFinished(); }, timeoutMs + 1000)) {
+        error_ = QStringLiteral("%1.%2 on %3: no answer").arg(method.interface(), method.member(), method.path());
+        return std::nullopt;
+    }
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        error_ = QStringLiteral("%1.%2 on %3: %4").arg(method.interface(), method.member(), method.path(), reply.errorMessage());
+        return std::nullopt;
+    }
+    return reply;
+}
+
+std::optional<QDBusMessage> AtspiReader::callApp(const QString &path, const QString &interface, const QString &method,
+                                                 const QVariantList &arguments)
+{
+    if (!ready())
+        return std::nullopt;
+    QDBusMessage message = QDBusMessage::createMethodCall(app_, path, interface, method);
+    message.setArguments(arguments);
+    return call(bus_, message);
+}
+
+std::optional<QVariant> AtspiReader::property(const QString &path, const QString &name)
+{
+    const auto reply = callApp(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"), {kAccessible, name});
+    if (!reply)
+        return std::nullopt;
+    return reply->arguments().value(0).value<QDBusVariant>().variant();
+}
+
+std::optional<QString> AtspiReader::name(const QString &path)
+{
+    const auto value = property(path, QStringLiteral("Name"));
+    return value ? std::optional<QString>(value->toString()) : std::nullopt;
+}
+
+std::optional<int> AtspiReader::childCount(const QString &path)
+{
+    const auto value = property(path, QStringLiteral("ChildCount"));
+    return value ? std::optional<int>(value->toInt()) : std::nullopt;
+}
+
+std::optional<quint64> AtspiReader::states(const QString &path)
+{
+    const auto reply = callApp(path, kAccessible, QStringLiteral("GetState"));
+    if (!reply)
+        return std::nullopt;
+    const QList<uint> words = qdbus_cast<QList<uint>>(reply->arguments().value(0));
+    if (words.size() != 2) {
+        error_ = QStringLiteral("GetState on %1: %2 words, not 2").arg(path).arg(words.size());
+        return std::nullopt;
+    }
+    return quint64(words[0]) | quint64(words[1]) << 32;
+}
+
+std::optional<QString> AtspiReader::childAt(const QString &path, int index)
+{
+    const auto reply = callApp(path, kAccessible, QStringLiteral("GetChildAtIndex"), {index});
+    if (!reply)
+        return std::nullopt;
+    const auto [service, child] = Reference(reply->arguments().value(0).value<QDBusArgument>());
+    if (child.isEmpty() || child == QStringLiteral("/org/a11y/atspi/null")) {
+        error_ = QStringLiteral("%1 has no child %2").arg(path).arg(index);
+        return std::nullopt;
+    }
+    return child;
+}
+
+QList<AtspiReader::Event> AtspiReader::eventsAbout(const QString &path, const QString &kind, const QString &detail) const
+{
+    QList<Event> out;
+    for (const Event &e : events_)
+        if (e.path == path && e.kind == kind && e.detail == detail)
+            out << e;
+    return out;
+}
+
+bool AtspiReader::waitForEvent(const QString &path, const QString &kind, const QString &detail, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return !eventsAbout(path, kind, detail).isEmpty(); }, timeoutMs);
+}
+
+void AtspiReader::heard(const QDBusMessage &message)
+{
+    if (message.service() != app_)
+        return;
+    Event e;
+    e.kind = message.member();
+    e.path = message.path();
+    e.detail = message.arguments().value(0).toString();
+    e.value = message.arguments().value(1).toInt();
+    events_ << e;
+}

@@ -1,0 +1,106 @@
+// What a screen reader reads: this program's accessible objects as Qt's AT-SPI bridge serves them
+// on the accessibility bus, and the object events the bridge sends there. A second connection of
+// the test's own, to the bus address the session bus gives (org.a11y.Bus), finds the program
+// among the applications the registry holds (by its process id) and reads through the bridge as
+// any assistive tool does.
+//
+// The bridge answers in the GUI thread, between events: every call here is sent without blocking
+// and waited for with the events running (QTest::qWaitFor), a few seconds at most. A call that
+// fails or gets no answer returns nothing and says why in error(), so a missing bus or registry
+// fails a test with the reason instead of hanging it.
+//
+//   AtspiReader reader;
+//   QVERIFY2(reader.listen(), qPrintable(reader.error()));   // the bridge now sends its events
+//   const auto lamp = reader.childAt(AtspiReader::pathOf(row), 1);
+//   const auto states = reader.states(*lamp);                // bit n: AT-SPI state n
+//   QVERIFY(reader.waitForEvent(*lamp, "StateChanged", "checked"));
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QAccessibleInterface;
+
+namespace atspi {
+// AT-SPI state numbers (AtspiStateType): bit n of what AtspiReader::states() returns.
+enum State : int {
+    Active = 1,
+    Checked = 4,
+    Enabled = 8,
+    Focusable = 11,
+    Focused = 12,
+    Selectable = 22,
+    Selected = 23,
+    Sensitive = 24,
+    Showing = 25,
+    Visible = 30,
+};
+inline bool Has(quint64 states, State state) { return (states >> state) & 1U; }
+} // namespace atspi
+
+class AtspiReader : public QObject {
+    Q_OBJECT
+public:
+    // One object event as the bus carries it: its kind ("StateChanged", "PropertyChange"), the
+    // object it is about, its detail ("checked", "accessible-name") and first number (a state's
+    // new value).
+    struct Event {
+        QString kind;
+        QString path;
+        QString detail;
+        int value = 0;
+    };
+
+    // Connects to the accessibility bus and finds this program on it; error() says why not.
+    AtspiReader();
+    ~AtspiReader() override;
+    AtspiReader(const AtspiReader &) = delete;
+    AtspiReader &operator=(const AtspiReader &) = delete;
+
+    bool ready() const { return !app_.isEmpty(); }
+    QString error() const { return error_; }
+
+    // Registers with the registry as a listener for object events (the bridge sends them only
+    // while one listens) and waits until the bridge sends them.
+    bool listen();
+
+    // Where the bridge serves an interface or an object's interface.
+    static QString pathOf(QAccessibleInterface *iface);
+    static QString pathOf(QObject *object);
+
+    // What the bridge answers for the object at `path`.
+    std::optional<QString> name(const QString &path);
+    std::optional<quint64> states(const QString &path);
+    std::optional<int> childCount(const QString &path);
+    std::optional<QString> childAt(const QString &path, int index);   // the child's path
+
+    // The events heard from this program since the last clear, oldest first.
+    const QList<Event> &events() const { return events_; }
+    void clearEvents() { events_.clear(); }
+    QList<Event> eventsAbout(const QString &path, const QString &kind, const QString &detail) const;
+    // Waits (events running) until such an event is heard; false after `timeoutMs`.
+    bool waitForEvent(const QString &path, const QString &kind, const QString &detail, int timeoutMs = 5000);
+
+private slots:
+    void heard(const QDBusMessage &message);
+
+private:
+    // Calls `method` and waits for the answer; nothing (and error() says why) on a failure.
+    std::optional<QDBusMessage> call(QDBusConnection connection, const QDBusMessage &method, int timeoutMs = 5000);
+    std::optional<QDBusMessage> callApp(const QString &path, const QString &interface, const QString &method,
+                                        const QVariantList &arguments = {});
+    std::optional<QVariant> property(const QString &path, const QString &name);
+    bool findApp();
+
+    QString connectionName_;
+    QDBusConnection bus_{QString()};
+    QString app_;   // this program's name on the accessibility bus
+    QString error_;
+    QStringList registered_;
+    QList<Event> events_;
+};
