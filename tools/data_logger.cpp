@@ -259,17 +259,23 @@ void frmRunDataLogger::sendEntry(size_t index, const QDateTime &passTime)
 
 void frmRunDataLogger::refillList()
 {
-    ListView1->clear();
-    for (const LogEntry &e : entries_) {
-        auto *row = new QTreeWidgetItem(ListView1);
-        row->setText(0, QString::number(e.Port));
-        row->setText(1, QString::number(e.BaudRate));
-        row->setText(2, QString::number(e.ChecksumFlag));
-        row->setText(3, QString::fromLatin1(e.Command));
-        row->setText(4, ShownText(e.Response));
-        row->setText(5, ShownText(e.Trimmed));
-        row->setText(6, QString::fromLatin1(e.Reference));
-        row->setText(7, QString::number(e.IntervalMs));
+    // One row per entry, each cell rewritten only where it changed: a list emptied and filled
+    // again at every command would tell assistive tools of new rows each time.
+    const int rows = static_cast<int>(entries_.size());
+    while (ListView1->topLevelItemCount() > rows)
+        delete ListView1->takeTopLevelItem(ListView1->topLevelItemCount() - 1);
+    for (int i = 0; i < rows; ++i) {
+        const LogEntry &e = entries_[static_cast<size_t>(i)];
+        QTreeWidgetItem *row = ListView1->topLevelItem(i);
+        if (!row)
+            row = new QTreeWidgetItem(ListView1);
+        const QString cells[] = {QString::number(e.Port),         QString::number(e.BaudRate),
+                                 QString::number(e.ChecksumFlag), QString::fromLatin1(e.Command),
+                                 ShownText(e.Response),           ShownText(e.Trimmed),
+                                 QString::fromLatin1(e.Reference), QString::number(e.IntervalMs)};
+        for (int column = 0; column < 8; ++column)
+            if (row->text(column) != cells[column])
+                row->setText(column, cells[column]);
     }
 }
 

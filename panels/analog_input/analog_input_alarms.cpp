@@ -130,9 +130,7 @@ void frmAI::RefreshDIAndCounter()
     if (result == 0)
         st_.EventCount = count;
     auto *box = c<QLineEdit>(QStringLiteral("txtEventCounter"));
-    const QString text = Str(st_.EventCount);
-    if (box->text() != text)
-        box->setText(text);
+    SetTextIfChanged(box, Str(st_.EventCount));
 }
 
 void frmAI::RefreshAlarmFrame()

@@ -61,12 +61,6 @@ QString ChannelOffsetText(bool modbus, bool tenths, float offset)
     return FourHex("0000", static_cast<uint16_t>(n));
 }
 
-void SetText(QLineEdit *box, const QString &text)
-{
-    if (box && box->text() != text)
-        box->setText(text);
-}
-
 // An up-down button: every step reports its direction, +1 up, -1 down.
 template <class F>
 void ConnectUpDown(QObject *owner, UpDownArrows *arrows, F onStep)
@@ -151,7 +145,7 @@ void frmAI::ReadModuleCJCOffset()
     if (GetCJCOffset(static_cast<uint8_t>(st_.PanelFoundBy), module_.model, module_.addressHex, module_.checksum,
                      offset) == 0)
         st_.ModuleCJCOffset = offset;
-    SetText(c<QLineEdit>(QStringLiteral("txtOffset")), Format(st_.ModuleCJCOffset, QStringLiteral("+00.00")));
+    SetTextIfChanged(c<QLineEdit>(QStringLiteral("txtOffset")), Format(st_.ModuleCJCOffset, QStringLiteral("+00.00")));
 }
 
 void frmAI::ShowCJCTemperature()
@@ -161,7 +155,8 @@ void frmAI::ShowCJCTemperature()
     if (ReadCJCTemperature(static_cast<uint8_t>(st_.PanelFoundBy), module_.model, module_.addressHex,
                            module_.checksum, temperature) == 0)
         st_.CJCTemperature = temperature;
-    SetText(c<QLineEdit>(QStringLiteral("txtCJCTemperature")), Format(st_.CJCTemperature, QStringLiteral("+00.00")));
+    SetTextIfChanged(c<QLineEdit>(QStringLiteral("txtCJCTemperature")),
+                     Format(st_.CJCTemperature, QStringLiteral("+00.00")));
 }
 
 // One up or down step of an offset box by the chosen step (1.0, 0.1 or none). A result that
@@ -252,8 +247,8 @@ void frmAI::ShowChannelCJCOffsets()
                              module_.checksum, 0, st_.ChannelCount, st_.ChannelCJCOffsets);
     }
     for (int i = 0; i < 8; ++i)
-        SetText(c<QLineEdit>(QStringLiteral("txtSCJC"), i),
-                Format(st_.ChannelCJCOffsets[static_cast<size_t>(i)], QStringLiteral("+00.00")));
+        SetTextIfChanged(c<QLineEdit>(QStringLiteral("txtSCJC"), i),
+                         Format(st_.ChannelCJCOffsets[static_cast<size_t>(i)], QStringLiteral("+00.00")));
 }
 
 bool frmAI::GatherChannelCJCOffsets(bool &changed)

@@ -17,17 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-// A value box repaints only when its text changes.
-void SetBoxText(QLineEdit *box, const QString &text)
-{
-    if (box && box->text() != text)
-        box->setText(text);
-}
-
-} // namespace
-
 frmAI::frmAI()
 {
     BuildDesign();
@@ -85,12 +74,12 @@ void frmAI::ShowChannel(int channel, const QString &text, int16_t result)
 {
     QLineEdit *box = channelBoxes_[static_cast<size_t>(channel)];
     if (result == 0 || result == 19 || result == 20) {
-        SetBoxText(box, text);
+        SetTextIfChanged(box, text);
         if (result != 0)
             ShowRangeWarning(module_.model, static_cast<int16_t>(channel), result);
         return;
     }
-    SetBoxText(box, QStringLiteral("Error !!!"));
+    SetTextIfChanged(box, QStringLiteral("Error !!!"));
     ShowModuleErrorEx(module_.model, result, QStringLiteral("   Get Analog In Data"));
 }
 
@@ -167,7 +156,7 @@ void frmAI::ReadAIPass()
                           st_.ChannelSwitchFlag, text, width, result);
             ShowChannel(i, text[0], result);
         } else {
-            SetBoxText(channelBoxes_[static_cast<size_t>(i)], QStringLiteral("       "));
+            SetTextIfChanged(channelBoxes_[static_cast<size_t>(i)], QStringLiteral("       "));
         }
         mask = static_cast<uint8_t>(mask >> 1);
     }

@@ -353,12 +353,12 @@ QString SerialAoPanel::LastReadBackAO(uint8_t n)
         if (v.isEmpty())
             return v;
         const QString shown = ModuleProtocol == 1 ? valueOfCount(n, v).value_or(EngineeringText(0.0f)) : v.trimmed();
-        outputText[n]->setText(shown);
+        SetTextIfChanged(outputText[n], shown);
         if (SliderHeld != 1 && rangeApplied_[n]) {
             placeSlider(n, shown);
             positionKnown_[n] = true;
         }
-        txtAO[n]->setText(shown);
+        SetTextIfChanged(txtAO[n], shown);
         return v;
     }
     static const char *const kSuffix[] = {"", " (%)", " (hex)"};
@@ -373,7 +373,7 @@ QString SerialAoPanel::LastReadBackAO(uint8_t n)
         }
     }
     if (format <= 2)
-        outputText[n]->setText(v.trimmed() + QLatin1String(kSuffix[format]));
+        SetTextIfChanged(outputText[n], v.trimmed() + QLatin1String(kSuffix[format]));
     if (v.isEmpty())
         return v;
     QString value;
@@ -387,7 +387,7 @@ QString SerialAoPanel::LastReadBackAO(uint8_t n)
         const QString t = v.trimmed();
         value = t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-')) ? t : QLatin1Char('+') + t;
     }
-    txtAO[n]->setText(value);
+    SetTextIfChanged(txtAO[n], value);
     if ((!traits_.sliderHeld || SliderHeld != 1) && rangeApplied_[n]) {
         placeSlider(n, value);
         positionKnown_[n] = true;
@@ -410,13 +410,13 @@ QString SerialAoPanel::CurrentReadBackAO(uint8_t n)
     if (traits_.fourteenBitCounts) {
         if (ModuleProtocol == 1 && !v.isEmpty())
             v = valueOfCount(n, v).value_or(EngineeringText(0.0f));
-        readbackText[n]->setText(v.trimmed());
+        SetTextIfChanged(readbackText[n], v.trimmed());
         return v;
     }
     static const char *const kSuffix[] = {"", " (%)", " (hex)"};
     const int format = dataFormat();
     if (format <= 2)
-        readbackText[n]->setText(v.trimmed() + QLatin1String(kSuffix[format]));
+        SetTextIfChanged(readbackText[n], v.trimmed() + QLatin1String(kSuffix[format]));
     return v;
 }
 

@@ -59,10 +59,10 @@ void frmPW02::pass()
         FloatParams[0] = sliderValue(n);
         const int16_t rc = AnalogOut_PK(DwordParams, FloatParams, sendText_, receiveText_);
         if (rc > 0) {
-            ch_[i].output->setText(kError);
+            SetTextIfChanged(ch_[i].output, kError);
             ShowModuleError(modelStored_, rc);
         } else {
-            ch_[i].output->setText(Format(FloatParams[0], kValuePattern));
+            SetTextIfChanged(ch_[i].output, Format(FloatParams[0], kValuePattern));
         }
     }
     DwordParams[5] = n;
@@ -75,7 +75,7 @@ void frmPW02::readBack(int n)
     const auto i = static_cast<size_t>(n);
     const int16_t rc = AnalogOutReadBack_PK(DwordParams, FloatParams, sendText_, receiveText_);
     readbackResult_[i] = rc;
-    ch_[i].readback->setText(rc > 0 ? kError : Format(FloatParams[0], kValuePattern));
+    SetTextIfChanged(ch_[i].readback, rc > 0 ? kError : Format(FloatParams[0], kValuePattern));
 }
 
 void frmPW02::Slider1_MouseMove(int n)

@@ -360,14 +360,14 @@ void frmDIO::ReadDIAndShow()
     if (result != 0) {
         // No reading: the boxes go blank and every lamp shows an input at rest (a 1 bit on a
         // unit with reversed inputs) rather than the last reading as live.
-        txtDI[0]->clear();
-        txtDI[1]->clear();
+        SetTextIfChanged(txtDI[0], QString());
+        SetTextIfChanged(txtDI[1], QString());
         ShowValueOnDIRows(family_ == DioFamily::PW && DIReverse != 0 ? -1 : 0);
         ShowModuleErrorEx(modelName_, result, QStringLiteral("  Get DI Value"));
         return;
     }
-    txtDI[0]->setText(QString::number(value));
-    txtDI[1]->setText(DioHexText(value));
+    SetTextIfChanged(txtDI[0], QString::number(value));
+    SetTextIfChanged(txtDI[1], DioHexText(value));
     ShowValueOnDIRows(value);
 }
 
@@ -380,8 +380,8 @@ void frmDIO::ReadDOBackAndShow()
     ReadDOReadBack(PanelFoundBy, modelName_, addressHex_, PanelChecksum, PanelDOCount, PanelSlot, value, result);
     if (result != 0) {
         LastDOReadOk = false;
-        txtDO[0]->clear();
-        txtDO[1]->clear();
+        SetTextIfChanged(txtDO[0], QString());
+        SetTextIfChanged(txtDO[1], QString());
         if (PollActive == 1)   // a stored value on show stays
             ShowValueOnDORows(0);
         ShowModuleErrorEx(modelName_, result, QStringLiteral("  Get DO ReadBack"));
@@ -389,8 +389,8 @@ void frmDIO::ReadDOBackAndShow()
     }
     LastDOValue = value;
     LastDOReadOk = true;
-    txtDO[0]->setText(QString::number(value));
-    txtDO[1]->setText(DioHexText(value));
+    SetTextIfChanged(txtDO[0], QString::number(value));
+    SetTextIfChanged(txtDO[1], DioHexText(value));
     if (PollActive == 1)
         ShowValueOnDORows(LastDOValue);
 }

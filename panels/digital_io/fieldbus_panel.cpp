@@ -206,9 +206,9 @@ void frmQR39EF::ShowFieldbusGroups()
     for (int g = 0; g < GroupCount / 2 && g < kShownGroups; ++g) {
         const auto i = static_cast<size_t>(g);
         ledDO[i]->setValue(static_cast<uint32_t>(DOGroups[i]));
-        txtDO[i]->setText(FieldbusGroupText(DOGroups[i]));
+        SetTextIfChanged(txtDO[i], FieldbusGroupText(DOGroups[i]));
         ledDI[i]->setValue(static_cast<uint32_t>(DIGroups[i]));
-        txtDI[i]->setText(FieldbusGroupText(DIGroups[i]));
+        SetTextIfChanged(txtDI[i], FieldbusGroupText(DIGroups[i]));
     }
 }
 

@@ -106,8 +106,9 @@ void frmUDIO::nameChannel(int i, const QString &state)
     const QString direction = tglIOSwitch[i]->text();
     const QString channel =
         direction.isEmpty() ? QStringLiteral("Channel %1").arg(i) : direction + QLatin1Char(' ') + QString::number(i);
-    tglIOSwitch[i]->setAccessibleName(direction.isEmpty() ? channel + QStringLiteral(" direction") : channel);
-    btnUIO[i]->setAccessibleName(channel + QLatin1Char(' ') + (state.isEmpty() ? QStringLiteral("state") : state));
+    SetAccessibleNameIfChanged(tglIOSwitch[i], direction.isEmpty() ? channel + QStringLiteral(" direction") : channel);
+    SetAccessibleNameIfChanged(btnUIO[i],
+                               channel + QLatin1Char(' ') + (state.isEmpty() ? QStringLiteral("state") : state));
 }
 
 void frmUDIO::paintChannelDirection(int i)

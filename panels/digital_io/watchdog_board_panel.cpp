@@ -183,11 +183,12 @@ void monitor::pass()
     }
     if (code == 0) {
         for (int i = 0; i < 5; ++i)
-            Text[static_cast<size_t>(i)]->setText(BoardVoltageText(i, static_cast<uint8_t>(bytes[static_cast<size_t>(i)])));
+            SetTextIfChanged(Text[static_cast<size_t>(i)],
+                             BoardVoltageText(i, static_cast<uint8_t>(bytes[static_cast<size_t>(i)])));
         for (size_t i = 5; i < 8; ++i)
-            Text[i]->setText(QString::number(bytes[i]));
+            SetTextIfChanged(Text[i], QString::number(bytes[i]));
         for (size_t i = 8; i < 11; ++i)
-            Text[i]->setText(BoardFanText(static_cast<uint8_t>(bytes[i])));
+            SetTextIfChanged(Text[i], BoardFanText(static_cast<uint8_t>(bytes[i])));
         PanelExchange hostOk;
         hostOk.send("~**", kHostOkTimeoutMs, static_cast<uint8_t>(LoadChecksum));
     } else {

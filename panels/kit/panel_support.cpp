@@ -10,6 +10,7 @@
 #include "platform/seams.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <memory>
 
@@ -233,4 +234,22 @@ QObject *ControlIndex::lookup(const QMetaObject &type, const QString &name) cons
     else
         found_.remove(key);
     return found;
+}
+
+void SetTextIfChanged(QLineEdit *box, const QString &text)
+{
+    if (box && box->text() != text)
+        box->setText(text);
+}
+
+void SetAccessibleNameIfChanged(QWidget *control, const QString &name)
+{
+    if (control && control->accessibleName() != name)
+        control->setAccessibleName(name);
+}
+
+void SetAccessibleDescriptionIfChanged(QWidget *control, const QString &description)
+{
+    if (control && control->accessibleDescription() != description)
+        control->setAccessibleDescription(description);
 }

@@ -375,8 +375,8 @@ void AlarmFrame::clearLatch(bool high)
 
 void AlarmFrame::showReading(const QString &text)
 {
-    high_.reading->setText(text);
-    low_.reading->setText(text);
+    SetTextIfChanged(high_.reading, text);
+    SetTextIfChanged(low_.reading, text);
 }
 
 void AlarmFrame::showAlarmStates(int32_t high, int32_t low)

@@ -77,7 +77,7 @@ void frmPW73H::ScanChannels()
         const auto i = static_cast<size_t>(n);
         AlarmFrame &frame = *frames_[i];
         if (!ChannelEnabled[i]) {
-            outputText[i]->setText(kBlanks);
+            SetTextIfChanged(outputText[i], kBlanks);
             frame.showReading(kBlanks);
             continue;
         }
@@ -85,11 +85,11 @@ void frmPW73H::ScanChannels()
         const int16_t read = AnalogIn_PK(DwordParams, FloatParams, SendText, ReceiveText);
         if (read < 1) {
             const QString text = Format(FloatParams[0], kValuePattern);
-            outputText[i]->setText(text);
+            SetTextIfChanged(outputText[i], text);
             frame.showReading(text);
         } else {
             messageBoxes().beep();
-            outputText[i]->setText(QStringLiteral("Error !!!"));
+            SetTextIfChanged(outputText[i], QStringLiteral("Error !!!"));
             ShowModuleError(recordModel(), read);
         }
         frame.fillBlock(TimeoutMs, 1);

@@ -74,20 +74,20 @@ void frmPW61::ScanChannels()
     for (int n = 0; n < kChannels; ++n) {
         const auto i = static_cast<size_t>(n);
         if (!ChannelScanned[i]) {
-            outputText[i]->setText(kSevenBlanks);
+            SetTextIfChanged(outputText[i], kSevenBlanks);
             continue;
         }
         fillBlock(n, 1);
         const int16_t rc = AnalogIn_PK(DwordParams, FloatParams, SendText, ReceiveText);
         if (rc < 1) {
-            outputText[i]->setText(Format(FloatParams[0], kValuePattern));
+            SetTextIfChanged(outputText[i], Format(FloatParams[0], kValuePattern));
         } else if (rc == kUnderRange || rc == kOverRange) {
             // The value as the single it is (seven significant digits), not its double widening.
-            outputText[i]->setText(GeneralNumber(QString::number(FloatParams[0], 'g', 7).toDouble()));
+            SetTextIfChanged(outputText[i], GeneralNumber(QString::number(FloatParams[0], 'g', 7).toDouble()));
             ShowRangeWarning(modelStored_, static_cast<int16_t>(n), rc);
         } else {
             messageBoxes().beep();
-            outputText[i]->setText(QStringLiteral("Error !!!"));
+            SetTextIfChanged(outputText[i], QStringLiteral("Error !!!"));
             ShowModuleError(modelStored_, rc);
         }
     }

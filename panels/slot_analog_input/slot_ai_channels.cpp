@@ -40,7 +40,7 @@ void frmPW73::MonitorChannel(int n)
     if (Check1[static_cast<size_t>(n)]->isChecked())
         readMonitoredChannel(n, record().DataFormat);
     else
-        outputText[static_cast<size_t>(n)]->setText(kSevenBlanks);   // the reading boxes keep their text
+        SetTextIfChanged(outputText[static_cast<size_t>(n)], kSevenBlanks);   // the reading boxes keep their text
     DwordParams[7] = module_.slot;
     const int16_t rc = ReadAlarmStatus_PK(DwordParams, FloatParams, sendText_, receiveText_);
     if (rc > 0)
@@ -66,7 +66,7 @@ void frmPW73::readMonitoredChannel(int n, uint8_t format)
     }
     if (rc > 0) {
         messageBoxes().beep();
-        outputText[static_cast<size_t>(n)]->setText(QStringLiteral("Error !!!"));
+        SetTextIfChanged(outputText[static_cast<size_t>(n)], QStringLiteral("Error !!!"));
         ShowModuleError(record().Model, rc);
         return;
     }

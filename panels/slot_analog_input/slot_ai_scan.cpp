@@ -73,7 +73,7 @@ void frmPW73::ScanChannels()
         if (Check1[static_cast<size_t>(i)]->isChecked())
             readChannel(i, format);
         else
-            outputText[static_cast<size_t>(i)]->setText(kSevenBlanks);
+            SetTextIfChanged(outputText[static_cast<size_t>(i)], kSevenBlanks);
     }
     writeMaskIfChanged();
 }
@@ -82,7 +82,7 @@ void frmPW73::ShowCJCTemperature()
 {
     QString shown;
     readTemperature(&shown);
-    txtCJCTemperature->setText(shown);   // empty after a failed read
+    SetTextIfChanged(txtCJCTemperature, shown);   // empty after a failed read
 }
 
 void frmPW73::readChannel(int i, uint8_t format)
@@ -106,11 +106,11 @@ void frmPW73::readChannel(int i, uint8_t format)
     QLineEdit *box = outputText[static_cast<size_t>(i)];
     if (rc > 0) {
         messageBoxes().beep();
-        box->setText(QStringLiteral("Error !!!"));
+        SetTextIfChanged(box, QStringLiteral("Error !!!"));
         ShowModuleError(record().Model, rc);
         return;
     }
-    box->setText(shown);
+    SetTextIfChanged(box, shown);
 }
 
 void frmPW73::writeMaskIfChanged()
