@@ -247,9 +247,3 @@ void SetAccessibleNameIfChanged(QWidget *control, const QString &name)
     if (control && control->accessibleName() != name)
         control->setAccessibleName(name);
 }
-
-void SetAccessibleDescriptionIfChanged(QWidget *control, const QString &description)
-{
-    if (control && control->accessibleDescription() != description)
-        control->setAccessibleDescription(description);
-}
