@@ -1,5 +1,6 @@
 #include "platform/seams.h"
 
+#include "platform/assistive_calls.h"
 #include "platform/paint_gate.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStyle>
-#include <QThread>
 
 namespace {
 
@@ -21,11 +21,8 @@ class RealClock : public Clock {
 public:
     RealClock() { timer_.start(); }
     int64_t nowMs() override { return timer_.elapsed(); }
-    void sleepMs(int ms) override
-    {
-        if (ms > 0)
-            QThread::msleep(static_cast<unsigned long>(ms));
-    }
+    // Assistive tools are answered while the program pauses.
+    void sleepMs(int ms) override { SleepAnsweringAssistiveTools(ms); }
 
 private:
     QElapsedTimer timer_;

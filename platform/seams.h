@@ -14,7 +14,7 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual int64_t nowMs() = 0;          // monotonic milliseconds
-    virtual void sleepMs(int ms) = 0;     // blocks the calling thread for ms
+    virtual void sleepMs(int ms) = 0;     // blocks the calling thread for ms (assistive tools still answered)
     // The local date and time (the system's unless replaced).
     virtual QDateTime localNow() { return QDateTime::currentDateTime(); }
 };

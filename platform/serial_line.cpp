@@ -1,5 +1,7 @@
 #include "platform/serial_line.h"
 
+#include "platform/assistive_calls.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPort>
@@ -154,13 +156,12 @@ private:
 
 #ifdef Q_OS_UNIX
     // poll() on `fd` for `events` until `limitMs` after `since` started, resumed after a signal;
-    // its result (0 when the time ran out).
+    // its result (0 when the time ran out). Assistive tools are answered while it waits.
     static int waitFor(int fd, short events, const QElapsedTimer &since, int limitMs)
     {
-        pollfd watched{fd, events, 0};
         for (;;) {
             const qint64 left = std::max<qint64>(0, limitMs - since.elapsed());
-            const int ready = ::poll(&watched, 1, static_cast<int>(left));
+            const int ready = PollAnsweringAssistiveTools(fd, events, static_cast<int>(left));
             if (ready >= 0 || errno != EINTR)
                 return ready;
         }
