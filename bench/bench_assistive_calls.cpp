@@ -31,6 +31,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
@@ -42,6 +43,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -127,13 +129,12 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
-// Runs events for `ms` with the window's loops as they run in the program.
+// Runs the event loop for `ms`, as the program idles.
 void runEvents(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The module of the demo bench at `address` as the search lists it, its panel opened as a click
@@ -207,18 +208,25 @@ int main(int argc, char **argv)
     runEvents(500);
 
     const char *names[] = {"idle (floor)", "QL73 polling", "QL96 polling", "search"};
-    caller.phase = 0;
-    runEvents(phaseMs);
-    caller.phase = 1;
-    pollPanel(window, "QL73", 0x02, 9600, phaseMs);
-    caller.phase = 2;
-    pollPanel(window, "QL96", 0x10, 9600, phaseMs);
-    caller.phase = 3;
-    QTimer::singleShot(phaseMs, [] { SearchIdle = 1; });
-    QElapsedTimer searched;
-    searched.start();
-    window.StartSearch();
-    std::printf("search: %.1f s, %d modules found\n", static_cast<double>(searched.elapsed()) / 1000, ModuleCount);
+    // The program's processor time in each phase, as a share of one core (the caller's thread
+    // included: a few calls a second of a real reader cost less).
+    double share[4] = {};
+    auto timed = [&](int phase, const std::function<void()> &work) {
+        caller.phase = phase;
+        const double cpu = OwnCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        work();
+        share[phase] = (OwnCpuSeconds() - cpu) / std::max(1e-3, static_cast<double>(wall.elapsed()) / 1000);
+    };
+    timed(0, [&] { runEvents(phaseMs); });
+    timed(1, [&] { pollPanel(window, "QL73", 0x02, 9600, phaseMs); });
+    timed(2, [&] { pollPanel(window, "QL96", 0x10, 9600, phaseMs); });
+    timed(3, [&] {
+        QTimer::singleShot(phaseMs, [] { SearchIdle = 1; });
+        window.StartSearch();
+    });
+    std::printf("search: %d modules found\n", ModuleCount);
     caller.phase = -1;
     caller.stop = true;
     while (!caller.wait(10))
@@ -228,8 +236,9 @@ int main(int argc, char **argv)
     for (int p = 0; p < 4; ++p) {
         const std::vector<double> s = caller.samples(p);
         const double median = percentile(s, 0.5);
-        std::printf("%-14s %5zu calls: median %7.2f ms, 90th percentile %7.2f ms, longest %7.2f ms\n", names[p], s.size(),
-                    median, percentile(s, 0.9), percentile(s, 1.0));
+        std::printf("%-14s %5zu calls: median %7.2f ms, 90th percentile %7.2f ms, longest %7.2f ms; program %5.2f %% of"
+                    " a core\n",
+                    names[p], s.size(), median, percentile(s, 0.9), percentile(s, 1.0), share[p] * 100);
         if (p > 0 && (s.empty() || median > kGoalMedianMs))
             met = false;
     }
