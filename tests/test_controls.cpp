@@ -123,16 +123,17 @@ private slots:
         QCOMPARE(clicked.count(), 2);
     }
 
-    // For assistive tools the switch is a checkable button that can take the focus, checked while
-    // on (the program's value too); its press and toggle actions flip it and signal as a click
-    // does, and do nothing while it is disabled.
+    // For assistive tools the switch is a check box (as Qt reads a checkable button, so that a
+    // reader says its state) that can take the focus, checked while on (the program's value too);
+    // its press and toggle actions flip it and signal as a click does, and do nothing while it is
+    // disabled.
     void toggleSwitchAccessible()
     {
         ToggleSwitch t;
         QSignalSpy clicked(&t, &ToggleSwitch::clicked);
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&t);
         QVERIFY(a);
-        QCOMPARE(a->role(), QAccessible::Button);
+        QCOMPARE(a->role(), QAccessible::CheckBox);
         QVERIFY(a->state().checkable);
         QVERIFY(a->state().focusable);
         QVERIFY(!a->state().checked);
