@@ -256,6 +256,7 @@ frmStartSearch::frmStartSearch(QWidget *parent) : QWidget(parent)
     ProgressBar1 = new FlatProgressBar(status);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, kLastAddress);
+    ProgressBar1->setAccessibleName(QStringLiteral("Search progress"));
     ProgressBar1->setValue(0);
     auto *grid = new QGridLayout(status);
     grid->addWidget(new QLabel(QStringLiteral("COM Port:"), status), 0, 0);

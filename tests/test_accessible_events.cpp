@@ -17,6 +17,7 @@
 #include "panels/install.h"
 #include "platform/controls/instrument_controls.h"
 #include "platform/controls/tab_rows.h"
+#include "sim/sim_counter_module.h"
 #include "sim/sim_digital.h"
 #include "support/panel_harness.h"
 #include "support/atspi/atspi_reader.h"
@@ -376,7 +377,8 @@ private slots:
 
     // A selector's move, by the program, a key or a click: besides the value change, a state
     // change (checked) on the radio button of the position left, read unchecked, and on the one
-    // reached, read checked, each by its caption.
+    // reached, read checked, each by its caption; and, the selector having the focus, the focus on
+    // the position reached, as it has it on the position it stands at once it takes the focus.
     void selectorPositionsTold()
     {
         QWidget window;
@@ -389,6 +391,12 @@ private slots:
             selector->setCaption(position, captions.at(position));
         ShowActive(window);
         selector->setFocus(Qt::TabFocusReason);
+        // The position's focus follows Qt's own focus event of the selector, at the next pass.
+        QVERIFY(QTest::qWaitFor([selector] {
+            const QList<Heard> focused = HeardAbout(selector, QAccessible::Focus);
+            return !focused.isEmpty() && focused.last().child == 0;
+        }));
+        QVERIFY(QAccessible::queryAccessibleInterface(selector)->focusChild()->state().focused);
         struct Move {
             const char *by;
             int from, to;
@@ -412,6 +420,56 @@ private slots:
                 told.insert(h.child, bool(h.state.checked));
             }
             QCOMPARE(told, (QMap<int, bool>{{move.from, false}, {move.to, true}}));
+            const QList<Heard> focused = HeardAbout(selector, QAccessible::Focus);
+            QCOMPARE(focused.size(), 1);
+            QCOMPARE(focused[0].child, move.to);
+            QCOMPARE(focused[0].name, captions.at(move.to));
+            QVERIFY(focused[0].state.focused);
+        }
+        QVERIFY2(WrongClasses().isEmpty(), qPrintable(WrongClasses()));
+    }
+
+    // A reading (a count display, the odometer, the progress bar) tells each change of what it
+    // shows as a value change with the value it now reads, and nothing when the window sets
+    // again what it shows, as a polling window does at every pass.
+    void readingsTellWhatTheyShowAnew_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::newRow("count display") << "display";
+        QTest::newRow("odometer") << "odometer";
+        QTest::newRow("progress bar") << "bar";
+    }
+    void readingsTellWhatTheyShowAnew()
+    {
+        QFETCH(QString, reading);
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *display = new NumericLedDisplay;
+        auto *odometer = new Odometer;
+        auto *bar = new FlatProgressBar;
+        QWidget *shown = reading == QLatin1String("display") ? static_cast<QWidget *>(display)
+                         : reading == QLatin1String("odometer") ? static_cast<QWidget *>(odometer)
+                                                                : bar;
+        row->addWidget(shown);
+        display->setDigitCount(10);
+        bar->setRange(0, 255);
+        ShowActive(window);
+        QAccessibleValueInterface *value = QAccessible::queryAccessibleInterface(shown)->valueInterface();
+        QVERIFY(value);
+        struct Set {
+            int value;
+            bool changes;
+        };
+        for (const Set set : {Set{15, true}, Set{15, false}, Set{200, true}, Set{200, false}, Set{200, false}, Set{16, true}}) {
+            heard().clear();
+            display->setValue(set.value);
+            odometer->setValue(set.value);
+            bar->setValue(set.value);
+            QCOMPARE(value->currentValue().toDouble(), double(set.value));
+            const QList<Heard> told = HeardAbout(shown, QAccessible::ValueChanged);
+            QCOMPARE(told.size(), set.changes ? 1 : 0);
+            if (set.changes)
+                QCOMPARE(told[0].value.toDouble(), double(set.value));
         }
         QVERIFY2(WrongClasses().isEmpty(), qPrintable(WrongClasses()));
     }
@@ -578,7 +636,10 @@ private slots:
 
     // Read on the bus: a selector's current position by its caption (the one position that reads
     // checked), before and after a key steps it; the step is heard as the state changes (checked)
-    // of the position reached and of the one left.
+    // of the position reached and of the one left. The focus, as a reader that follows it meets
+    // it: the selector takes the focus and the position it stands at is heard focused ("High"),
+    // a key steps it and the focus is heard on the position reached ("None"), the one left no
+    // longer reading focused.
     void selectorCaptionReadOnTheBus()
     {
         BridgeHears bridge;
@@ -586,7 +647,9 @@ private slots:
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
         QWidget window;
         auto *row = new QHBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
         auto *selector = new SelectorSwitch(&window);
+        row->addWidget(before);
         row->addWidget(selector);
         selector->setPositionCount(3);
         selector->setCaption(0, QStringLiteral("Low"));
@@ -594,13 +657,21 @@ private slots:
         selector->setCaption(2, QStringLiteral("None"));
         selector->setPosition(1);
         ShowActive(window);
-        selector->setFocus(Qt::TabFocusReason);
+        before->setFocus(Qt::TabFocusReason);
         const QString dial = AtspiReader::pathOf(selector);
         QCOMPARE(reader.childCount(dial).value_or(-1), 3);
         QCOMPARE(CheckedChildrenOnBus(reader, dial), QStringLiteral("High"));
         const QString high = ChildOnBus(reader, dial, 1);
         const QString none = ChildOnBus(reader, dial, 2);
         QVERIFY2(!high.isEmpty() && !none.isEmpty(), qPrintable(reader.error()));
+        QCOMPARE(ReadOnBus(reader, high), QStringLiteral("High, checked"));
+
+        reader.clearEvents();
+        selector->setFocus(Qt::TabFocusReason);
+        QVERIFY2(reader.waitForEvent(high, QStringLiteral("StateChanged"), QStringLiteral("focused")),
+                 "no focus heard on the position the selector stands at");
+        QCOMPARE(StateChangesHeard(reader, high, QStringLiteral("focused")), QStringLiteral("1"));
+        QCOMPARE(ReadOnBus(reader, high), QStringLiteral("High, checked, focused"));
 
         reader.clearEvents();
         QTest::keyClick(selector, Qt::Key_Right);
@@ -612,6 +683,95 @@ private slots:
         QCOMPARE(StateChangesHeard(reader, none, QStringLiteral("checked")), QStringLiteral("1"));
         QCOMPARE(StateChangesHeard(reader, high, QStringLiteral("checked")), QStringLiteral("0"));
         QCOMPARE(CheckedChildrenOnBus(reader, dial), QStringLiteral("None"));
+        QVERIFY2(reader.waitForEvent(none, QStringLiteral("StateChanged"), QStringLiteral("focused")),
+                 "no focus heard on the position reached");
+        QCOMPARE(StateChangesHeard(reader, none, QStringLiteral("focused")), QStringLiteral("1"));
+        QCOMPARE(ReadOnBus(reader, none), QStringLiteral("None, checked, focused"));
+        QCOMPARE(ReadOnBus(reader, high), QStringLiteral("High"));
+    }
+
+    // Read on the bus: a switch is a check box a reader names and says on or off, checked exactly
+    // while on; Space flips it and the program sets it back, each change heard as a state change
+    // (checked) with the new state.
+    void switchReadOnTheBus()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *toggle = new ToggleSwitch(&window);
+        row->addWidget(toggle);
+        toggle->setAccessibleName(QStringLiteral("Counter 0 counting status"));
+        ShowActive(window);
+        toggle->setFocus(Qt::TabFocusReason);
+        const QString path = AtspiReader::pathOf(toggle);
+        QCOMPARE(reader.roleName(path).value_or(reader.error()), QStringLiteral("check box"));
+        QCOMPARE(ReadOnBus(reader, path), QStringLiteral("Counter 0 counting status, focused"));
+        QTest::keyClick(toggle, Qt::Key_Space);
+        // With a listener on the bus, keys reach the program after the registry's answer.
+        QVERIFY(QTest::qWaitFor([toggle] { return toggle->value(); }));
+        QVERIFY2(reader.waitForEvent(path, QStringLiteral("StateChanged"), QStringLiteral("checked")),
+                 "no state change (checked) heard on the bus");
+        QCOMPARE(ReadOnBus(reader, path), QStringLiteral("Counter 0 counting status, checked, focused"));
+        toggle->setValue(false);
+        QVERIFY(QTest::qWaitFor([&] { return reader.eventsAbout(path, QStringLiteral("StateChanged"), QStringLiteral("checked")).size() == 2; }));
+        QCOMPARE(StateChangesHeard(reader, path, QStringLiteral("checked")), QStringLiteral("1 0"));
+        QCOMPARE(ReadOnBus(reader, path), QStringLiteral("Counter 0 counting status, focused"));
+    }
+
+    // Read on the bus in QL96's window, opened as the program opens it, on a module found by
+    // Modbus RTU: a count display reads by the label beside it with the count it shows, and a
+    // new count is heard once as a value change however often the panel sets it; a switch reads
+    // as a named check box with its state; the LED selector, made with three positions, drops the
+    // third for the protocol, heard as a child gone, and reads its two positions by caption.
+    void counterPanelReadOnTheBus()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PanelHarness h;
+        InstallPanelsAndTools();
+        FillStartupTables();
+        sim::Module &module = h.addModule(0x01, QStringLiteral("QL96"), 9600, false, 1);
+        sim::counterModule(module).setCount(0, 15);
+        QString display, name, toggle, toggleRead, toggleRole, selector, positions;
+        std::optional<double> before, after;
+        int positionsGone = 0, valueChanges = -1;
+        h.atPass(2, [&] {
+            display = AtspiReader::pathOf(h.control<NumericLedDisplay>(QStringLiteral("NumLED1"), 0));
+            name = reader.name(display).value_or(reader.error());
+            before = reader.value(display);
+            toggle = AtspiReader::pathOf(h.control<ToggleSwitch>(QStringLiteral("tglStatus"), 0));
+            toggleRole = reader.roleName(toggle).value_or(reader.error());
+            toggleRead = ReadOnBus(reader, toggle);
+            selector = AtspiReader::pathOf(h.control<SelectorSwitch>(QStringLiteral("selLED")));
+            if (reader.waitForEvent(selector, QStringLiteral("ChildrenChanged"), QStringLiteral("remove")))
+                positionsGone = int(reader.eventsAbout(selector, QStringLiteral("ChildrenChanged"), QStringLiteral("remove")).size());
+            QStringList names;
+            for (int index = 0; index < reader.childCount(selector).value_or(0); ++index)
+                names << reader.name(ChildOnBus(reader, selector, index)).value_or(reader.error());
+            positions = names.join(QLatin1Char('|'));
+            reader.clearEvents();
+            sim::counterModule(module).setCount(0, 841);
+        });
+        h.atPass(6, [&] {
+            if (!reader.waitForEvent(display, QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")))
+                return;
+            // The answer comes after every event the program sent before it.
+            after = reader.value(display);
+            valueChanges = int(reader.eventsAbout(display, QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")).size());
+        });
+        h.closeAfterPasses(6);
+        h.open(0);
+        QCOMPARE(name, QStringLiteral("CH 0:"));
+        QCOMPARE(before.value_or(-1), 15.0);
+        QCOMPARE(valueChanges, 1);
+        QCOMPARE(after.value_or(-1), 841.0);
+        QCOMPARE(toggleRole, QStringLiteral("check box"));
+        QCOMPARE(toggleRead, QStringLiteral("Counter 0 counting status, checked"));
+        QCOMPARE(positionsGone, 1);
+        QCOMPARE(positions, QStringLiteral("A|B"));
     }
 
     // Read on the bus: a picture that shows a state reads checked exactly while it is on, and

@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <cmath>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QPainter>
@@ -123,16 +124,17 @@ private slots:
         QCOMPARE(clicked.count(), 2);
     }
 
-    // For assistive tools the switch is a checkable button that can take the focus, checked while
-    // on (the program's value too); its press and toggle actions flip it and signal as a click
-    // does, and do nothing while it is disabled.
+    // For assistive tools the switch is a check box (as Qt reads a checkable button, so that a
+    // reader says its state) that can take the focus, checked while on (the program's value too);
+    // its press and toggle actions flip it and signal as a click does, and do nothing while it is
+    // disabled.
     void toggleSwitchAccessible()
     {
         ToggleSwitch t;
         QSignalSpy clicked(&t, &ToggleSwitch::clicked);
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&t);
         QVERIFY(a);
-        QCOMPARE(a->role(), QAccessible::Button);
+        QCOMPARE(a->role(), QAccessible::CheckBox);
         QVERIFY(a->state().checkable);
         QVERIFY(a->state().focusable);
         QVERIFY(!a->state().checked);
@@ -764,40 +766,116 @@ private slots:
         QCOMPARE(turned.count() + moved.count() + clicked.count(), 0);
     }
 
-    // A lamp reads focused only while its row holds the focus, and only the lamp the keys are on:
-    // with the focus elsewhere no lamp of the row reads focused.
-    void lampFocusedOnlyWithItsRow()
+    // A part reads focused only while its control holds the focus, and only the part the keys
+    // are on, which is the control's focus child: the lamp of a row the keys are on, the position
+    // a selector stands at, following each key and each position the program sets. With the
+    // focus elsewhere no part reads focused.
+    void partFocusedOnlyWithItsControl_data()
     {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("lamp row") << "lamps";
+        QTest::newRow("selector") << "selector";
+    }
+    void partFocusedOnlyWithItsControl()
+    {
+        QFETCH(QString, control);
         QWidget window;
         auto *column = new QVBoxLayout(&window);
         auto *other = new QLineEdit(&window);
-        auto *row = new LedRow(&window);
         column->addWidget(other);
-        column->addWidget(row);
+        auto *row = new LedRow;
+        auto *selector = new SelectorSwitch;
+        QWidget *parts = control == QLatin1String("lamps") ? static_cast<QWidget *>(row) : selector;
+        column->addWidget(parts);
         row->setFixedSize(80, 20);
         row->setLampCount(4);
         row->setWritable(true);
+        selector->setPositionCount(3);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(row);
-        const auto focusedLamps = [a] {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(parts);
+        const auto focusedParts = [a] {
             QList<int> focused;
-            for (int lamp = 0; lamp < a->childCount(); ++lamp)
-                if (a->child(lamp)->state().focused)
-                    focused << lamp;
+            for (int part = 0; part < a->childCount(); ++part)
+                if (a->child(part)->state().focused)
+                    focused << part;
             return focused;
         };
+        // Where the keys go from the first part, and what the program then sets.
+        const auto step = [&] {
+            if (parts == row)
+                QTest::keyClick(row, Qt::Key_Left);
+            else
+                QTest::keyClick(selector, Qt::Key_Right);
+        };
         other->setFocus(Qt::TabFocusReason);
-        QCOMPARE(focusedLamps(), QList<int>{});
+        QCOMPARE(focusedParts(), QList<int>{});
         QVERIFY(a->focusChild() == nullptr);
-        row->setFocus(Qt::TabFocusReason);
-        QCOMPARE(focusedLamps(), QList<int>{0});
-        QTest::keyClick(row, Qt::Key_Left);
-        QCOMPARE(focusedLamps(), QList<int>{1});
+        parts->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focusedParts(), QList<int>{0});
+        QCOMPARE(a->focusChild(), a->child(0));
+        step();
+        QCOMPARE(focusedParts(), QList<int>{1});
+        QCOMPARE(a->focusChild(), a->child(1));
+        if (parts == selector) {
+            selector->setPosition(2);
+            QCOMPARE(focusedParts(), QList<int>{2});
+            QCOMPARE(a->focusChild()->text(QAccessible::Name), QStringLiteral("2"));
+        }
         other->setFocus(Qt::TabFocusReason);
-        QCOMPARE(focusedLamps(), QList<int>{});
+        QCOMPARE(focusedParts(), QList<int>{});
         QVERIFY(a->focusChild() == nullptr);
+    }
+
+    // A reading reads by the label beside it (its buddy) or the name its window gives it; its text
+    // and value are what it shows, and its value interface has the number shown. The progress bar
+    // is a progress bar with its value and range, read as the share done. No tool sets a reading.
+    void readingsReadWhatTheyShow()
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *caption = new QLabel(QStringLiteral("CH 0:"), &window);
+        auto *display = new NumericLedDisplay(&window);
+        auto *odometer = new Odometer(&window);
+        auto *bar = new FlatProgressBar(&window);
+        for (QWidget *w : std::initializer_list<QWidget *>{caption, display, odometer, bar})
+            column->addWidget(w);
+        caption->setBuddy(display);
+        odometer->setAccessibleName(QStringLiteral("Cycles"));
+        display->setDigitCount(6);
+        display->setHexadecimal(true);
+        display->setValue(255);
+        odometer->setWheelCount(6);
+        odometer->setValue(1000841);
+        bar->setRange(0, 200);
+        bar->setValue(50);
+        struct Read {
+            QWidget *reading;
+            QAccessible::Role role;
+            const char *name, *value;
+            double number, minimum, maximum;
+        };
+        for (const Read &r : {Read{display, QAccessible::StaticText, "CH 0:", "0000FF", 255, 0, 16777215},
+                              Read{odometer, QAccessible::StaticText, "Cycles", "000841", 841, 0, 999999},
+                              Read{bar, QAccessible::ProgressBar, "", "25%", 50, 0, 200}}) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(r.reading);
+            QVERIFY(a);
+            QCOMPARE(a->role(), r.role);
+            QCOMPARE(a->text(QAccessible::Name), QString::fromLatin1(r.name));
+            QCOMPARE(a->text(QAccessible::Value), QString::fromLatin1(r.value));
+            QAccessibleValueInterface *value = a->valueInterface();
+            QVERIFY(value);
+            QCOMPARE(value->currentValue().toDouble(), r.number);
+            QCOMPARE(value->minimumValue().toDouble(), r.minimum);
+            QCOMPARE(value->maximumValue().toDouble(), r.maximum);
+            value->setCurrentValue(7);
+            QCOMPARE(value->currentValue().toDouble(), r.number);
+            if (r.role == QAccessible::StaticText) {
+                QVERIFY(a->textInterface());
+                QCOMPARE(a->textInterface()->text(0, a->textInterface()->characterCount()), QString::fromLatin1(r.value));
+            }
+        }
     }
 
     // A picture that shows a state reads as a check box, checked exactly while the panel has it

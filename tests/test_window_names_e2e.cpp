@@ -243,6 +243,36 @@ private slots:
             QFAIL(qPrintable(QStringLiteral("no name for assistive tools:\n") + unnamed.join(QLatin1Char('\n'))));
     }
 
+    // Every reading a window shows (a count display, the odometer, a progress bar), which Tab
+    // never stops at, has a name too, so that a reader says what the number it reads counts.
+    void readingsHaveNames_data()
+    {
+        QTest::addColumn<ProgramWindow>("window");
+        for (const ProgramWindow &w : EveryProgramWindow())
+            if (QStringList{"frmQL96", "frmPW96", "frmPW00", "frmLogicMonitor", "frmStartSearch"}.contains(w.window))
+                QTest::newRow(qPrintable(ProgramWindowName(w))) << w;
+    }
+    void readingsHaveNames()
+    {
+        QFETCH(ProgramWindow, window);
+        PanelHarness h;
+        QStringList unnamed;
+        int readings = 0;
+        const bool opened = LookAtWindow(h, window, [&](QWidget &shown) {
+            for (QWidget *c : shown.findChildren<QWidget *>()) {
+                if (!qobject_cast<NumericLedDisplay *>(c) && !qobject_cast<Odometer *>(c) && !qobject_cast<FlatProgressBar *>(c))
+                    continue;
+                ++readings;
+                if (SpokenName(c).isEmpty())
+                    unnamed << Where(c, window);
+            }
+        });
+        QVERIFY2(opened, "no window opened");
+        QVERIFY2(readings > 0, "no reading in the window");
+        if (!unnamed.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("no name for assistive tools:\n") + unnamed.join(QLatin1Char('\n'))));
+    }
+
     // A control with no caption of its own reads the caption a sighted user reads beside it (an
     // up-down control the caption of the box it steps), not the title of the frame it is in.
     void tabStopsReadTheCaptionBesideThem_data() { tabStopsHaveNames_data(); }

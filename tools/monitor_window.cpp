@@ -108,11 +108,12 @@ void frmLogicMonitor::buildLayout()
     lbName = label(this, QStringLiteral("lbName"), QString(), TwipsRect(10600, 2460, 2580, 240));
 
     label(this, ControlName(QStringLiteral("Label3"), 0), QStringLiteral("Running"), TwipsRect(60, 3000, 800, 300));
-    label(this, QStringLiteral("Label2"), QStringLiteral("Cycles:"), TwipsRect(900, 3000, 700, 300));
+    QLabel *cyclesCaption = label(this, QStringLiteral("Label2"), QStringLiteral("Cycles:"), TwipsRect(900, 3000, 700, 300));
     Odometer1 = new Odometer(this);
     Odometer1->setObjectName(QStringLiteral("Odometer1"));
     Odometer1->setWheelCount(10);
     Odometer1->setGeometry(TwipsRect(1600, 2940, 2000, 420));
+    NameAfterLabel(cyclesCaption, Odometer1);
 
     auto *log = button(this, QStringLiteral("Command1"), QStringLiteral("Log the monitoring Data"), TwipsRect(3700, 2940, 2200, 420));
     cmdBrowse = button(this, QStringLiteral("cmdBrowse"), QStringLiteral("Browse Logged  Data"), TwipsRect(5950, 2940, 2000, 420));

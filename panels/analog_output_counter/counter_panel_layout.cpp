@@ -85,8 +85,10 @@ void frmQL96::buildControls()
         NumLED1[n] = named(new NumericLedDisplay, ControlName(QStringLiteral("NumLED1"), n));
         NumLED1[n]->setDigitCount(10);
         NumLED1[n]->setFixedSize(TwipsToPixels(3900), TwipsToPixels(600));
-        readingRow->addWidget(label(n == 0 ? QStringLiteral("CH 0:") : QStringLiteral("CH 1:")));
+        QLabel *channel = label(n == 0 ? QStringLiteral("CH 0:") : QStringLiteral("CH 1:"));
+        readingRow->addWidget(channel);
         readingRow->addWidget(NumLED1[n]);
+        NameAfterLabel(channel, NumLED1[n]);
     }
     Toggle2 = toggle(QStringLiteral("Toggle2"));
     readingRow->addWidget(Toggle2);

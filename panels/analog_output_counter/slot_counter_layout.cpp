@@ -145,4 +145,8 @@ void frmPW96::buildValueColumn(int n)
     c.overflow->setObjectName(ControlName(QStringLiteral("ledOverflow"), n));
     c.overflow->setGeometry(TwipsRect(60, 240, 1200, 360));
     c.overflow->setDigitCount(6);
+    // Read by the channel, as the label above them shows it, and the frame's title.
+    const QString channel = QStringLiteral("Ch ") + QString::fromLatin1(kChannelNames[n]) + QLatin1Char(' ');
+    c.value->setAccessibleName(channel + c.valueFrame->title());
+    c.overflow->setAccessibleName(channel + overflow->title());
 }

@@ -102,6 +102,7 @@ void frmPW00::buildControls()
     Image1 = PlaceTwips<FrontPanelPicture>(this, QStringLiteral("Image1"), 0, 0, kWindowWidth, kImageHeight);
     NumLED1 = PlaceTwips<NumericLedDisplay>(Image1, QStringLiteral("NumLED1"), 1700, 260, 3500, 800);
     NumLED1->setDigitCount(5);
+    NumLED1->setAccessibleName(QStringLiteral("Display"));   // the unit's own display, as the picture shows it
     HScroll1 = PlaceTwips<QScrollBar>(Image1, QStringLiteral("HScroll1"), 1700, 1130, 3500, 260);
     HScroll1->setOrientation(Qt::Horizontal);
     HScroll1->setFocusPolicy(Qt::StrongFocus);   // the arrow keys move it as the mouse does

@@ -1,8 +1,9 @@
-// Parts of a control that the control draws itself (a tab of the tab rows, a lamp of a lamp row),
-// for assistive tools: each part is a child of the control's own accessible interface, a leaf
-// without an object of its own, with a press or toggle action. The control's interface keeps its
-// parts' interfaces in an AccessibleParts, which makes each one when it is first asked for and
-// lets Qt forget them when the control's interface goes.
+// Parts of a control that the control draws itself (a tab of the tab rows, a lamp of a lamp row, a
+// position of a selector), for assistive tools: each part is a child of the control's own
+// accessible interface, a leaf without an object of its own, with a press or toggle action. The
+// control's interface keeps its parts' interfaces in an AccessibleParts, which makes each one when
+// it is first asked for and lets Qt forget them when the control's interface goes. A part that
+// reads checked or not is a CheckablePart.
 #pragma once
 
 #include <QAccessible>
@@ -43,6 +44,71 @@ protected:
 
     QPointer<Owner> owner_;
     int index_;
+};
+
+// What a control says of its checkable parts (a selector's positions, the lamps of a row), for
+// CheckablePart; specialised for each such control beside its accessible interface:
+//   static constexpr QAccessible::Role role;
+//   static bool exists(const Owner &, int part);     // the part is there to read
+//   static QString name(const Owner &, int part);
+//   static bool checked(const Owner &, int part);
+//   static int current(const Owner &);               // the part the keys are on
+//   static QRect area(const Owner &, int part);      // where it is drawn, in the owner's coordinates
+//   static QStringList actions();                    // what a tool may do to it: press, toggle
+//   static QStringList keys(const QString &action);  // the keys that do the same on the owner
+//   static void press(Owner &, int part);            // the user's press on it
+template <typename Owner>
+struct CheckableParts;
+
+// A part that reads checked or not, a selector's position or a lamp of a row: a name, a checkable
+// state, focused while its owner has the focus and the keys are on it, a place on the screen, and
+// actions that press it as the user would, refused while the owner is disabled.
+template <typename Owner>
+class CheckablePart : public AccessiblePart<Owner> {
+    using Parts = CheckableParts<Owner>;
+    using AccessiblePart<Owner>::owner_;
+    using AccessiblePart<Owner>::index_;
+
+public:
+    using AccessiblePart<Owner>::AccessiblePart;
+
+    bool isValid() const override { return owner_ && Parts::exists(*owner_, index_); }
+    QAccessible::Role role() const override { return Parts::role; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return isValid() && t == QAccessible::Name ? Parts::name(*owner_, index_) : QString();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.checkable = true;
+        s.checked = Parts::checked(*owner_, index_);
+        s.focusable = true;
+        s.focused = owner_->hasFocus() && Parts::current(*owner_) == index_;
+        s.disabled = !owner_->isEnabled();
+        s.invisible = !owner_->isVisible();
+        return s;
+    }
+
+    // In screen coordinates, where the part is drawn.
+    QRect rect() const override { return isValid() ? this->onScreen(Parts::area(*owner_, index_)) : QRect(); }
+
+    QStringList actionNames() const override
+    {
+        return isValid() && owner_->isEnabled() ? Parts::actions() : QStringList();
+    }
+    void doAction(const QString &name) override
+    {
+        if (isValid() && owner_->isEnabled() && Parts::actions().contains(name))
+            Parts::press(*owner_, index_);
+    }
+    QStringList keyBindingsForAction(const QString &name) const override { return Parts::keys(name); }
 };
 
 // The interfaces of one control's parts, by index.

@@ -1,467 +1,19 @@
 #include "platform/controls/instrument_controls.h"
 
-#include "platform/controls/accessible_part.h"
+#include "platform/controls/instrument_accessibles.h"
 #include "platform/controls/focus_frame.h"
 #include "platform/paint_gate.h"
 #include "platform/vb_text.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace {
 constexpr double kPi = 3.14159265358979;
-}
-
-// ---- Toggle switch ---------------------------------------------------------------------
-#if QT_CONFIG(accessibility)
-// The switch for assistive tools: a checkable button, checked while on, whose press and toggle
-// actions flip it as the user's click does.
-class ToggleSwitchAccessible : public QAccessibleWidget {
-public:
-    explicit ToggleSwitchAccessible(ToggleSwitch *toggle) : QAccessibleWidget(toggle, QAccessible::Button) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = true;
-        s.checked = toggle()->value();
-        return s;
-    }
-
-    QStringList actionNames() const override
-    {
-        return toggle()->isEnabled() ? QStringList{pressAction(), toggleAction()} : QStringList();
-    }
-
-    void doAction(const QString &name) override
-    {
-        if (toggle()->isEnabled() && (name == pressAction() || name == toggleAction()))
-            toggle()->userFlip();
-    }
-
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        return name == pressAction() || name == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList();
-    }
-
-private:
-    ToggleSwitch *toggle() const { return static_cast<ToggleSwitch *>(widget()); }
-};
-
-// One position of a selector, for assistive tools: a radio button named by the position's caption,
-// checked while the selector stands there, drawn where its caption is; its press action chooses
-// it as the user would.
-class SelectorPositionAccessible : public AccessiblePart<SelectorSwitch> {
-public:
-    using AccessiblePart::AccessiblePart;
-
-    bool isValid() const override { return owner_ && index_ < owner_->positionCount(); }
-    QAccessible::Role role() const override { return QAccessible::RadioButton; }
-
-    QString text(QAccessible::Text t) const override
-    {
-        return isValid() && t == QAccessible::Name ? owner_->caption(index_) : QString();
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.checkable = true;
-        s.checked = owner_->position() == index_;
-        s.disabled = !owner_->isEnabled();
-        s.invisible = !owner_->isVisible();
-        return s;
-    }
-
-    // In screen coordinates, where the caption is drawn.
-    QRect rect() const override { return isValid() ? onScreen(owner_->captionRect(index_).toAlignedRect()) : QRect(); }
-
-    QStringList actionNames() const override
-    {
-        return isValid() && owner_->isEnabled() ? QStringList{pressAction()} : QStringList();
-    }
-    void doAction(const QString &name) override
-    {
-        if (isValid() && owner_->isEnabled() && name == pressAction())
-            owner_->userSelect(index_);
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-};
-
-// The selector for assistive tools: a dial whose value is its position (0 .. count-1), read as the
-// caption of that position, with a radio button per position (children in position order); its
-// press action steps it as a click does, its increase and decrease actions as the keys do, and a
-// value set by the tool moves it there as the user would.
-class SelectorSwitchAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit SelectorSwitchAccessible(SelectorSwitch *selector) : QAccessibleWidget(selector, QAccessible::Dial) {}
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return selector()->caption(selector()->position());
-        return QAccessibleWidget::text(t);
-    }
-
-    QVariant currentValue() const override { return selector()->position(); }
-    void setCurrentValue(const QVariant &value) override
-    {
-        if (selector()->isEnabled())
-            selector()->userSelect(value.toInt());
-    }
-    QVariant maximumValue() const override { return selector()->positionCount() - 1; }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 1; }
-
-    QStringList actionNames() const override
-    {
-        return selector()->isEnabled() ? QStringList{pressAction(), increaseAction(), decreaseAction()} : QStringList();
-    }
-
-    void doAction(const QString &name) override
-    {
-        if (!selector()->isEnabled())
-            return;
-        if (name == pressAction() || name == increaseAction())
-            selector()->userStep(1);
-        else if (name == decreaseAction())
-            selector()->userStep(-1);
-    }
-
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        if (name == pressAction())
-            return {QStringLiteral("Space")};
-        if (name == increaseAction())
-            return {QStringLiteral("Right"), QStringLiteral("Up")};
-        if (name == decreaseAction())
-            return {QStringLiteral("Left"), QStringLiteral("Down")};
-        return {};
-    }
-
-    int childCount() const override { return selector()->positionCount(); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        return positions_.part(index, [this](int position) { return new SelectorPositionAccessible(selector(), position); });
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override { return positions_.indexOf(child); }
-
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const QPointF at = selector()->mapFromGlobal(QPoint(x, y));
-        for (int position = 0; position < childCount(); ++position)
-            if (selector()->captionRect(position).contains(at))
-                return child(position);
-        return nullptr;
-    }
-
-private:
-    SelectorSwitch *selector() const { return static_cast<SelectorSwitch *>(widget()); }
-    mutable AccessibleParts positions_;
-};
-
-// The knob for assistive tools: a dial with its value and range, turned by the increase and
-// decrease actions as the arrow keys turn it; a value set by the tool turns it there as the user
-// would.
-class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit KnobAccessible(Knob *knob) : QAccessibleWidget(knob, QAccessible::Dial) {}
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return QString::number(static_cast<double>(knob()->value()), 'g', 6);
-        return QAccessibleWidget::text(t);
-    }
-
-    QVariant currentValue() const override { return static_cast<double>(knob()->value()); }
-    void setCurrentValue(const QVariant &value) override
-    {
-        if (knob()->isEnabled())
-            knob()->turnTo(value.toFloat());
-    }
-    QVariant maximumValue() const override { return static_cast<double>(knob()->maximum()); }
-    QVariant minimumValue() const override { return static_cast<double>(knob()->minimum()); }
-    QVariant minimumStepSize() const override { return static_cast<double>(knob()->step()); }
-
-    QStringList actionNames() const override
-    {
-        return knob()->isEnabled() ? QStringList{increaseAction(), decreaseAction()} : QStringList();
-    }
-
-    void doAction(const QString &name) override
-    {
-        if (!knob()->isEnabled())
-            return;
-        if (name == increaseAction())
-            knob()->turnTo(knob()->value() + knob()->step());
-        else if (name == decreaseAction())
-            knob()->turnTo(knob()->value() - knob()->step());
-    }
-
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        if (name == increaseAction())
-            return {QStringLiteral("Up"), QStringLiteral("Right")};
-        if (name == decreaseAction())
-            return {QStringLiteral("Down"), QStringLiteral("Left")};
-        return {};
-    }
-
-private:
-    Knob *knob() const { return static_cast<Knob *>(widget()); }
-};
-
-// One lamp of a row that writes, for assistive tools: a check box named by the lamp's name,
-// checked while lit, drawn where the lamp is, focused while the keys are on it; its press and
-// toggle actions toggle it as a click on it does.
-class LampAccessible : public AccessiblePart<LedRow> {
-public:
-    using AccessiblePart::AccessiblePart;
-
-    bool isValid() const override { return owner_ && owner_->writes() && index_ < owner_->lampCount(); }
-    QAccessible::Role role() const override { return QAccessible::CheckBox; }
-
-    QString text(QAccessible::Text t) const override
-    {
-        return isValid() && t == QAccessible::Name ? owner_->lampName(index_) : QString();
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.checkable = true;
-        s.checked = owner_->lit(index_);
-        s.focusable = true;
-        s.focused = owner_->hasFocus() && owner_->currentLamp() == index_;
-        s.disabled = !owner_->isEnabled();
-        s.invisible = !owner_->isVisible();
-        return s;
-    }
-
-    // In screen coordinates, where the lamp is drawn.
-    QRect rect() const override { return isValid() ? onScreen(owner_->lampRect(index_)) : QRect(); }
-
-    QStringList actionNames() const override
-    {
-        return isValid() && owner_->isEnabled() ? QStringList{pressAction(), toggleAction()} : QStringList();
-    }
-    void doAction(const QString &name) override
-    {
-        if (isValid() && owner_->isEnabled() && (name == pressAction() || name == toggleAction()))
-            owner_->userToggle(index_);
-    }
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        return name == pressAction() || name == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList();
-    }
-};
-
-// A row of lamps for assistive tools. A row that writes is a group of check boxes, one per lamp
-// (children in lamp order, as the tab rows model their tabs), the accessible focus on the lamp the
-// keys are on. A row that only shows is an indicator without children. Either reads the lamp the
-// keys are on as its value ("CH 3 on") and every lamp as its description.
-class LedRowAccessible : public QAccessibleWidget {
-public:
-    explicit LedRowAccessible(LedRow *row)
-        : QAccessibleWidget(row, row->writes() ? QAccessible::Grouping : QAccessible::Indicator)
-    {
-    }
-
-    QAccessible::Role role() const override { return row()->writes() ? QAccessible::Grouping : QAccessible::Indicator; }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return row()->lampText(row()->currentLamp());
-        if (t == QAccessible::Description) {
-            QStringList lamps;
-            for (int lamp = 0; lamp < row()->lampCount(); ++lamp)
-                lamps << row()->lampText(lamp);
-            return lamps.join(QStringLiteral(", "));
-        }
-        return QAccessibleWidget::text(t);
-    }
-
-    int childCount() const override { return row()->writes() ? row()->lampCount() : 0; }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        return lamps_.part(index, [this](int lamp) { return new LampAccessible(row(), lamp); });
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override { return lamps_.indexOf(child); }
-
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        return row()->writes() ? child(row()->lampAt(row()->mapFromGlobal(QPoint(x, y)))) : nullptr;
-    }
-
-    QAccessibleInterface *focusChild() const override
-    {
-        return row()->hasFocus() ? child(row()->currentLamp()) : nullptr;
-    }
-
-private:
-    LedRow *row() const { return static_cast<LedRow *>(widget()); }
-    mutable AccessibleParts lamps_;
-};
-
-// A clickable picture for assistive tools: a button whose press action clicks it. A picture that
-// shows a state reads as Qt reads a checkable button: a check box, checked while what it shows is
-// on.
-class ClickablePictureAccessible : public QAccessibleWidget {
-public:
-    explicit ClickablePictureAccessible(ClickablePicture *picture) : QAccessibleWidget(picture, QAccessible::Button) {}
-
-    QAccessible::Role role() const override { return picture()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button; }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        if (picture()->isCheckable()) {
-            s.checkable = true;
-            s.checked = picture()->isChecked();
-        }
-        return s;
-    }
-
-    QStringList actionNames() const override
-    {
-        return widget()->isEnabled() ? QStringList{pressAction()} : QStringList();
-    }
-
-    void doAction(const QString &name) override
-    {
-        if (widget()->isEnabled() && name == pressAction())
-            emit picture()->clicked();
-    }
-
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        return name == pressAction() ? QStringList{QStringLiteral("Space"), QStringLiteral("Enter")} : QStringList();
-    }
-
-private:
-    ClickablePicture *picture() const { return static_cast<ClickablePicture *>(widget()); }
-};
-
-namespace {
-QAccessibleInterface *accessibleInstrument(const QString &className, QObject *object)
-{
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    if (className == QLatin1String("ToggleSwitch"))
-        return new ToggleSwitchAccessible(static_cast<ToggleSwitch *>(object));
-    if (className == QLatin1String("SelectorSwitch"))
-        return new SelectorSwitchAccessible(static_cast<SelectorSwitch *>(object));
-    if (className == QLatin1String("Knob"))
-        return new KnobAccessible(static_cast<Knob *>(object));
-    if (className == QLatin1String("LedRow"))
-        return new LedRowAccessible(static_cast<LedRow *>(object));
-    if (className == QLatin1String("ClickablePicture"))
-        return new ClickablePictureAccessible(static_cast<ClickablePicture *>(object));
-    return nullptr;
-}
-} // namespace
-#endif
-
-namespace {
-// The factory of the controls' accessible interfaces, installed once, by the first control made.
-void InstallAccessibleInstruments()
-{
-#if QT_CONFIG(accessibility)
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(accessibleInstrument); });
-#endif
-}
-
-// Tells assistive tools, while one listens, what changed on a control, with the event class Qt
-// gives each change (an event of the wrong class is refused by Qt, or dropped on its way to the
-// tool): a new value of a knob or a selector; the checked state of a switch or a picture, or of
-// one part (`child`): a lamp of a row, a position of a selector. An event about a part is the
-// part's own: Qt hands the tools the part's interface.
-void AnnounceValue(QWidget *control, const QVariant &value)
-{
-#if QT_CONFIG(accessibility)
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleValueChangeEvent event(control, value);
-    QAccessible::updateAccessibility(&event);
-#else
-    Q_UNUSED(control);
-    Q_UNUSED(value);
-#endif
-}
-
-void AnnounceChecked(QWidget *control, int child = -1)
-{
-#if QT_CONFIG(accessibility)
-    if (!QAccessible::isActive())
-        return;
-    QAccessible::State changed;
-    changed.checked = true;
-    QAccessibleStateChangeEvent event(control, changed);
-    if (child >= 0)
-        event.setChild(child);
-    QAccessible::updateAccessibility(&event);
-#else
-    Q_UNUSED(control);
-    Q_UNUSED(child);
-#endif
-}
-
-// A plain event (focus, a description that changed) on a control or one of its children.
-void Announce(QWidget *control, QAccessible::Event type, int child = -1)
-{
-#if QT_CONFIG(accessibility)
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleEvent event(control, type);
-    if (child >= 0)
-        event.setChild(child);
-    QAccessible::updateAccessibility(&event);
-#else
-    Q_UNUSED(control);
-    Q_UNUSED(type);
-    Q_UNUSED(child);
-#endif
-}
 
 // Space pressed (not a repeat) on a control: true when it went down; let go, true when it went
 // down on the control and is let go now (once, however long it was held).
@@ -482,6 +34,7 @@ bool SpaceUp(QKeyEvent *event, bool &down)
 }
 } // namespace
 
+// ---- Toggle switch ---------------------------------------------------------------------
 ToggleSwitch::ToggleSwitch(QWidget *parent) : QWidget(parent)
 {
     InstallAccessibleInstruments();
@@ -567,18 +120,30 @@ void SelectorSwitch::setPosition(int position)
     announceMove(before);
 }
 
-// The value, and the positions left and reached (each position a radio button of its own).
+// The value, the positions left and reached (each position a radio button of its own) and, while
+// the selector has the focus, the focus on the position reached.
 void SelectorSwitch::announceMove(int before)
 {
     AnnounceValue(this, position_);
     if (before < positionCount())
         AnnounceChecked(this, before);
     AnnounceChecked(this, position_);
+    announceFocusedPosition();
 }
 
+void SelectorSwitch::announceFocusedPosition()
+{
+    if (hasFocus())
+        Announce(this, QAccessible::Focus, position_);
+}
+
+// Positions that go are told while they can still be read, positions that come once they can.
 void SelectorSwitch::setPositionCount(int count)
 {
     count = std::max(count, 1);
+    const int had = positionCount();
+    for (int position = had - 1; position >= count; --position)
+        Announce(this, QAccessible::ObjectDestroyed, position);
     while (captions_.size() < count)
         captions_ << QString::number(captions_.size());
     while (captions_.size() > count)
@@ -586,6 +151,8 @@ void SelectorSwitch::setPositionCount(int count)
     const int before = position_;
     position_ = std::min(position_, count - 1);
     update();
+    for (int position = had; position < count; ++position)
+        Announce(this, QAccessible::ObjectCreated, position);
     if (position_ != before)
         announceMove(before);
 }
@@ -741,6 +308,14 @@ void SelectorSwitch::keyReleaseEvent(QKeyEvent *event)
         userStep(1);
     else if (event->key() != Qt::Key_Space)
         QWidget::keyReleaseEvent(event);
+}
+
+// Qt tells assistive tools that the selector took the focus once this handler has run; the
+// position it stands at is told to have it after that, so that the tools see the focus there.
+void SelectorSwitch::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    QMetaObject::invokeMethod(this, [this] { announceFocusedPosition(); }, Qt::QueuedConnection);
 }
 
 void SelectorSwitch::focusOutEvent(QFocusEvent *event)
@@ -1092,24 +667,40 @@ void ClickablePicture::focusOutEvent(QFocusEvent *event)
 }
 
 // ---- Numeric LED display -------------------------------------------------------------------
-NumericLedDisplay::NumericLedDisplay(QWidget *parent) : QWidget(parent) { setMinimumSize(30, 16); }
+NumericLedDisplay::NumericLedDisplay(QWidget *parent) : QWidget(parent)
+{
+    InstallAccessibleInstruments();
+    setMinimumSize(30, 16);
+}
 
 void NumericLedDisplay::setDigitCount(int count)
 {
+    const QString before = text();
     digits_ = std::clamp(count, 1, 16);
-    update();
+    shown(before);
 }
 
 void NumericLedDisplay::setHexadecimal(bool hex)
 {
+    const QString before = text();
     hex_ = hex;
-    update();
+    shown(before);
 }
 
 void NumericLedDisplay::setValue(double value)
 {
+    const QString before = text();
     value_ = value;
+    shown(before);
+}
+
+// Windows set their readings at every poll: only what the display shows anew is painted and told.
+void NumericLedDisplay::shown(const QString &before)
+{
+    if (text() == before)
+        return;
     update();
+    AnnounceValue(this);
 }
 
 QString NumericLedDisplay::text() const
@@ -1141,6 +732,7 @@ void NumericLedDisplay::paintEvent(QPaintEvent *)
 // ---- Odometer --------------------------------------------------------------------------------
 Odometer::Odometer(QWidget *parent) : QWidget(parent)
 {
+    InstallAccessibleInstruments();
     setMinimumSize(40, 16);
     // The count changes at every module the monitor reads: the odometer paints its own
     // background, so its window is not painted beneath it each time.
@@ -1149,19 +741,26 @@ Odometer::Odometer(QWidget *parent) : QWidget(parent)
 
 void Odometer::setWheelCount(int count)
 {
+    const QString before = text();
     wheels_ = std::clamp(count, 1, 18);
     update();
+    if (text() != before)
+        AnnounceValue(this);
 }
 
 void Odometer::setValue(double value)
 {
+    const QString before = text();
     value_ = std::isfinite(value) ? value : 0.0;
+    if (text() == before)
+        return;
     // The monitor counts every module it reads: values set again before the next paint only
     // wait for that paint, which shows the last of them.
     if (!repaintAsked_) {
         repaintAsked_ = true;
         update();
     }
+    AnnounceValue(this);
 }
 
 QString Odometer::text() const
@@ -1213,16 +812,20 @@ void Odometer::paintEvent(QPaintEvent *)
 
 FlatProgressBar::FlatProgressBar(QWidget *parent) : QWidget(parent)
 {
+    InstallAccessibleInstruments();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent);   // every pixel is painted below
 }
 
 void FlatProgressBar::setRange(int minimum, int maximum)
 {
+    const int before = value_;
     minimum_ = minimum;
     maximum_ = std::max(minimum, maximum);
     value_ = std::clamp(value_, minimum_, maximum_);
     update();
+    if (value_ != before)
+        AnnounceValue(this, value_);
 }
 
 void FlatProgressBar::setValue(int value)
@@ -1236,6 +839,7 @@ void FlatProgressBar::setValue(int value)
         const QRect area = inner();
         update(QRect(area.left() + std::min(before, after), area.top(), std::abs(after - before), area.height()));
     }
+    AnnounceValue(this, value_);
 }
 
 int FlatProgressBar::filledWidth() const

@@ -6,13 +6,16 @@
 // Whatever the mouse does on a control that acts, a key does through the same path, so the same
 // handlers run and the same frames go to a module: each such control takes the focus on a click
 // and on Tab, shows it with the kit's focus frame (platform/controls/focus_frame.h) and, for
-// assistive tools, says what it is and its state (a switch on or off, a selector's position, a
-// knob's value, each lamp of a row that writes by its name, on or off, a picture that shows an
-// output checked while the output is on). Every change, the user's or the program's, is told to
-// assistive tools with the event class Qt gives it: a value change for a knob and a selector (both
-// have a value interface, as QDial does), a state change (checked) for a switch, a lamp, each of a
-// selector's positions and a picture that shows a state, and a focus change when the keys move
-// from lamp to lamp.
+// assistive tools, says what it is and its state (a switch on or off, a selector's position by
+// its caption, a knob's value, each lamp of a row that writes by its name, on or off, a picture
+// that shows an output checked while the output is on). The readings (the displays, the odometer
+// and the progress bar) say what they show, by the name their window gives them. Every change, the
+// user's or the program's, is told to assistive tools with the event class Qt gives it: a value
+// change for a knob, a selector and a reading (each has a value interface, as QDial and
+// QProgressBar do), a state change (checked) for a switch, a lamp, each of a selector's positions
+// and a picture that shows a state, and a focus change when the keys move from lamp to lamp or
+// the selector from position to position. A reading set again to what it shows tells nothing.
+// The interfaces are in platform/controls/instrument_accessibles.h.
 //   toggle switch   Space flips it (when let go, as a button clicks)
 //   selector        Space, Right or Up: the next position (as a click, wrapping to the first);
 //                   Left or Down: the previous one; a held arrow steps once, as a button clicks
@@ -35,8 +38,8 @@
 
 // An on/off switch that a click flips; `clicked` follows the flip. It takes the focus on a click
 // and on Tab and shows it with the style's focus frame; Space flips it as a click does, when the
-// key is let go (as a button clicks). For assistive tools it is a checkable button whose press
-// and toggle actions flip it the same way.
+// key is let go (as a button clicks). For assistive tools it is a check box, checked while on, as
+// Qt reads a checkable button; its press and toggle actions flip it the same way.
 class ToggleSwitch : public QWidget {
     Q_OBJECT
 public:
@@ -66,8 +69,10 @@ private:
 //
 // Assistive tools read it as a dial whose value is its position, with one radio button per
 // position (children in position order), named by the position's caption and checked at the
-// position it stands at: a reader hears the caption, which a value alone does not carry to every
-// tool. A position's press action chooses it as the user would.
+// position it stands at. While the selector has the focus, the accessible focus is on the position
+// it stands at, moving with it: a reader that follows the focus says the caption, which a value
+// alone does not carry to every tool. A position's press action chooses it as the user would.
+// Positions added or dropped are told as children made or gone.
 class SelectorSwitch : public QWidget {
     Q_OBJECT
 public:
@@ -92,10 +97,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 private:
     friend class SelectorSwitchAccessible;
-    friend class SelectorPositionAccessible;
+    template <typename>
+    friend struct CheckableParts;
     // The user's step, +1 to the next position (wrapping), -1 to the previous one.
     void userStep(int direction);
     // The user's choice of `position` (an assistive tool sets it); outside 0 .. count-1 or where
@@ -103,6 +110,8 @@ private:
     void userSelect(int position);
     // Tells assistive tools that the switch moved from `before` to where it stands.
     void announceMove(int before);
+    // Tells assistive tools, while the switch has the focus, that the position it stands at has it.
+    void announceFocusedPosition();
     // The user's move to `position`: painted at once, then positionChanged (when it moved) and
     // mouseClicked.
     void userMove(int position);
@@ -200,7 +209,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 private:
     friend class LedRowAccessible;
-    friend class LampAccessible;
+    template <typename>
+    friend struct CheckableParts;
     // The user's toggle of a lamp: its bit, then lampClicked.
     void userToggle(int lamp);
     void setCurrentLamp(int lamp);
@@ -250,7 +260,8 @@ private:
 };
 
 // A seven-segment style number display with a settable digit count, decimal or hexadecimal.
-// A number wider than the digits shows dashes.
+// A number wider than the digits shows dashes. For assistive tools it reads what it shows, by the
+// name its window gives it (the label beside it), and tells each change of what it shows.
 class NumericLedDisplay : public QWidget {
     Q_OBJECT
 public:
@@ -266,13 +277,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
 private:
+    // Repaints and tells assistive tools when what it shows is no longer `before`.
+    void shown(const QString &before);
     int digits_ = 4;
     bool hex_ = false;
     double value_ = 0.0;
 };
 
 // A rolling-digit counter showing a non-negative whole number in a fixed number of wheels
-// (leading zeros shown); it wraps like a mechanical odometer.
+// (leading zeros shown); it wraps like a mechanical odometer. For assistive tools it reads as a
+// number display does.
 class Odometer : public QWidget {
     Q_OBJECT
 public:
@@ -297,7 +311,8 @@ private:
 // A progress bar drawn as a plain bar in a thin frame, without a style's shading, stripes or text.
 // It moves at every step of a search: a step repaints only the strip of the bar that changed, and
 // that paint waits for the window's next paint like any other change (nothing is painted at once).
-// Values outside the range are ignored, as a progress bar does.
+// Values outside the range are ignored, as a progress bar does. For assistive tools it is a
+// progress bar with its value and range, each step told as Qt's own progress bar tells it.
 class FlatProgressBar : public QWidget {
     Q_OBJECT
 public:

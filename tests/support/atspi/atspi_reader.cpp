@@ -15,6 +15,8 @@ const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
 const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 const QString kObjectEvents = QStringLiteral("org.a11y.atspi.Event.Object");
 const QString kPathPrefix = QStringLiteral("/org/a11y/atspi/accessible/");
+// The object events heard, as the bus names them.
+const QStringList kEventKinds{QStringLiteral("StateChanged"), QStringLiteral("PropertyChange"), QStringLiteral("ChildrenChanged")};
 
 // An object reference, (so): the bus name and the path.
 QPair<QString, QString> Reference(const QDBusArgument &argument)
@@ -64,7 +66,7 @@ AtspiReader::AtspiReader()
         error_ = QStringLiteral("no connection to the accessibility bus: ") + bus_.lastError().message();
         return;
     }
-    for (const QString &kind : {QStringLiteral("StateChanged"), QStringLiteral("PropertyChange")})
+    for (const QString &kind : kEventKinds)
         bus_.connect(QString(), QString(), kObjectEvents, kind, this, SLOT(heard(QDBusMessage)));
     // The bridge registers the program with the registry once its connection is up.
     if (!QTest::qWaitFor([this] { return findApp(); }, 10000))
@@ -79,8 +81,8 @@ AtspiReader::~AtspiReader()
         deregister << event;
         call(bus_, deregister);
     }
-    bus_.disconnect(QString(), QString(), kObjectEvents, QStringLiteral("StateChanged"), this, SLOT(heard(QDBusMessage)));
-    bus_.disconnect(QString(), QString(), kObjectEvents, QStringLiteral("PropertyChange"), this, SLOT(heard(QDBusMessage)));
+    for (const QString &kind : kEventKinds)
+        bus_.disconnect(QString(), QString(), kObjectEvents, kind, this, SLOT(heard(QDBusMessage)));
     QDBusConnection::disconnectFromBus(connectionName_);
     if (registered_.isEmpty())
         return;
@@ -131,8 +133,10 @@ bool AtspiReader::listen()
     if (!ready())
         return false;
     // The bridge reads the whole list of registered events each time one registers: the last
-    // one registered is heard only once it has read them all.
-    for (const QString &event : {QStringLiteral("object:property-change"), QStringLiteral("object:state-changed")}) {
+    // one registered is heard only once it has read them all. A value change goes out only to a
+    // listener for it by name, as a screen reader registers.
+    for (const QString &event : {QStringLiteral("object:property-change"), QStringLiteral("object:property-change:accessible-value"),
+                                 QStringLiteral("object:children-changed"), QStringLiteral("object:state-changed")}) {
         QDBusMessage registerEvent = QDBusMessage::createMethodCall(kRegistry, QStringLiteral("/org/a11y/atspi/registry"), kRegistry,
                                                                     QStringLiteral("RegisterEvent"));
         registerEvent << event;
@@ -189,9 +193,10 @@ std::optional<QDBusMessage> AtspiReader::callApp(const QString &path, const QStr
     return call(bus_, message);
 }
 
-std::optional<QVariant> AtspiReader::property(const QString &path, const QString &name)
+std::optional<QVariant> AtspiReader::property(const QString &path, const QString &name, const QString &interface)
 {
-    const auto reply = callApp(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"), {kAccessible, name});
+    const auto reply = callApp(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                               {interface.isEmpty() ? kAccessible : interface, name});
     if (!reply)
         return std::nullopt;
     return reply->arguments().value(0).value<QDBusVariant>().variant();
@@ -201,6 +206,18 @@ std::optional<QString> AtspiReader::name(const QString &path)
 {
     const auto value = property(path, QStringLiteral("Name"));
     return value ? std::optional<QString>(value->toString()) : std::nullopt;
+}
+
+std::optional<QString> AtspiReader::roleName(const QString &path)
+{
+    const auto reply = callApp(path, kAccessible, QStringLiteral("GetRoleName"));
+    return reply ? std::optional<QString>(reply->arguments().value(0).toString()) : std::nullopt;
+}
+
+std::optional<double> AtspiReader::value(const QString &path)
+{
+    const auto value = property(path, QStringLiteral("CurrentValue"), QStringLiteral("org.a11y.atspi.Value"));
+    return value ? std::optional<double>(value->toDouble()) : std::nullopt;
 }
 
 std::optional<int> AtspiReader::childCount(const QString &path)

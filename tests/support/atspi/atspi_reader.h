@@ -46,9 +46,9 @@ inline bool Has(quint64 states, State state) { return (states >> state) & 1U; }
 class AtspiReader : public QObject {
     Q_OBJECT
 public:
-    // One object event as the bus carries it: its kind ("StateChanged", "PropertyChange"), the
-    // object it is about, its detail ("checked", "accessible-name") and first number (a state's
-    // new value).
+    // One object event as the bus carries it: its kind ("StateChanged", "PropertyChange",
+    // "ChildrenChanged"), the object it is about, its detail ("checked", "accessible-name", "add")
+    // and first number (a state's new value).
     struct Event {
         QString kind;
         QString path;
@@ -75,6 +75,8 @@ public:
 
     // What the bridge answers for the object at `path`.
     std::optional<QString> name(const QString &path);
+    std::optional<QString> roleName(const QString &path);   // "check box", as a reader says it
+    std::optional<double> value(const QString &path);       // through its value interface
     std::optional<quint64> states(const QString &path);
     std::optional<int> childCount(const QString &path);
     std::optional<QString> childAt(const QString &path, int index);   // the child's path
@@ -94,7 +96,8 @@ private:
     std::optional<QDBusMessage> call(QDBusConnection connection, const QDBusMessage &method, int timeoutMs = 5000);
     std::optional<QDBusMessage> callApp(const QString &path, const QString &interface, const QString &method,
                                         const QVariantList &arguments = {});
-    std::optional<QVariant> property(const QString &path, const QString &name);
+    // A property of the Accessible interface, or of `interface`.
+    std::optional<QVariant> property(const QString &path, const QString &name, const QString &interface = QString());
     bool findApp();
 
     QString connectionName_;

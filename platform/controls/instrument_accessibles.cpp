@@ -1,0 +1,550 @@
+#include "platform/controls/instrument_accessibles.h"
+
+#include "platform/controls/accessible_part.h"
+#include "platform/controls/instrument_controls.h"
+
+#include <QAccessibleWidget>
+#include <QWidget>
+#include <cmath>
+#include <mutex>
+
+#if QT_CONFIG(accessibility)
+namespace {
+
+// The keys that press or toggle a control: Space, as on a button.
+QStringList SpaceFor(const QString &action)
+{
+    return action == QAccessibleActionInterface::pressAction() || action == QAccessibleActionInterface::toggleAction()
+               ? QStringList{QStringLiteral("Space")}
+               : QStringList();
+}
+
+} // namespace
+
+// ---- Toggle switch ---------------------------------------------------------------------
+// The switch for assistive tools: a check box, checked while on, as Qt reads a checkable button
+// (a reader then says "checked" or "not checked" with its name, and each change); its press and
+// toggle actions flip it as the user's click does.
+class ToggleSwitchAccessible : public QAccessibleWidget {
+public:
+    explicit ToggleSwitchAccessible(ToggleSwitch *toggle) : QAccessibleWidget(toggle, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = toggle()->value();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return toggle()->isEnabled() ? QStringList{pressAction(), toggleAction()} : QStringList();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (toggle()->isEnabled() && (name == pressAction() || name == toggleAction()))
+            toggle()->userFlip();
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override { return SpaceFor(name); }
+
+private:
+    ToggleSwitch *toggle() const { return static_cast<ToggleSwitch *>(widget()); }
+};
+
+// ---- Selector switch ---------------------------------------------------------------------
+// A selector's positions: radio buttons named by their captions, checked where the selector
+// stands, the focused one while the selector has the focus, drawn where the captions are; a press
+// chooses the position as the user would.
+template <>
+struct CheckableParts<SelectorSwitch> {
+    static constexpr QAccessible::Role role = QAccessible::RadioButton;
+    static bool exists(const SelectorSwitch &s, int position) { return position < s.positionCount(); }
+    static QString name(const SelectorSwitch &s, int position) { return s.caption(position); }
+    static bool checked(const SelectorSwitch &s, int position) { return s.position() == position; }
+    static int current(const SelectorSwitch &s) { return s.position(); }
+    static QRect area(const SelectorSwitch &s, int position) { return s.captionRect(position).toAlignedRect(); }
+    static QStringList actions() { return {QAccessibleActionInterface::pressAction()}; }
+    static QStringList keys(const QString &) { return {}; }
+    static void press(SelectorSwitch &s, int position) { s.userSelect(position); }
+};
+
+// The selector for assistive tools: a dial whose value is its position (0 .. count-1), read as the
+// caption of that position, with a radio button per position (children in position order). While
+// it has the focus, the position it stands at holds the accessible focus, so that a reader that
+// follows the focus says the caption. Its press action steps it as a click does, its increase and
+// decrease actions as the keys do, and a value set by the tool moves it there as the user would.
+class SelectorSwitchAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SelectorSwitchAccessible(SelectorSwitch *selector) : QAccessibleWidget(selector, QAccessible::Dial) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return selector()->caption(selector()->position());
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return selector()->position(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        if (selector()->isEnabled())
+            selector()->userSelect(value.toInt());
+    }
+    QVariant maximumValue() const override { return selector()->positionCount() - 1; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+    QStringList actionNames() const override
+    {
+        return selector()->isEnabled() ? QStringList{pressAction(), increaseAction(), decreaseAction()} : QStringList();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (!selector()->isEnabled())
+            return;
+        if (name == pressAction() || name == increaseAction())
+            selector()->userStep(1);
+        else if (name == decreaseAction())
+            selector()->userStep(-1);
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == pressAction())
+            return {QStringLiteral("Space")};
+        if (name == increaseAction())
+            return {QStringLiteral("Right"), QStringLiteral("Up")};
+        if (name == decreaseAction())
+            return {QStringLiteral("Left"), QStringLiteral("Down")};
+        return {};
+    }
+
+    int childCount() const override { return selector()->positionCount(); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return positions_.part(index, [this](int position) { return new CheckablePart<SelectorSwitch>(selector(), position); });
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override { return positions_.indexOf(child); }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPointF at = selector()->mapFromGlobal(QPoint(x, y));
+        for (int position = 0; position < childCount(); ++position)
+            if (selector()->captionRect(position).contains(at))
+                return child(position);
+        return nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        return selector()->hasFocus() ? child(selector()->position()) : nullptr;
+    }
+
+private:
+    SelectorSwitch *selector() const { return static_cast<SelectorSwitch *>(widget()); }
+    mutable AccessibleParts positions_;
+};
+
+// ---- Knob --------------------------------------------------------------------------------
+// The knob for assistive tools: a dial with its value and range, turned by the increase and
+// decrease actions as the arrow keys turn it; a value set by the tool turns it there as the user
+// would.
+class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit KnobAccessible(Knob *knob) : QAccessibleWidget(knob, QAccessible::Dial) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QString::number(static_cast<double>(knob()->value()), 'g', 6);
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return static_cast<double>(knob()->value()); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        if (knob()->isEnabled())
+            knob()->turnTo(value.toFloat());
+    }
+    QVariant maximumValue() const override { return static_cast<double>(knob()->maximum()); }
+    QVariant minimumValue() const override { return static_cast<double>(knob()->minimum()); }
+    QVariant minimumStepSize() const override { return static_cast<double>(knob()->step()); }
+
+    QStringList actionNames() const override
+    {
+        return knob()->isEnabled() ? QStringList{increaseAction(), decreaseAction()} : QStringList();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (!knob()->isEnabled())
+            return;
+        if (name == increaseAction())
+            knob()->turnTo(knob()->value() + knob()->step());
+        else if (name == decreaseAction())
+            knob()->turnTo(knob()->value() - knob()->step());
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == increaseAction())
+            return {QStringLiteral("Up"), QStringLiteral("Right")};
+        if (name == decreaseAction())
+            return {QStringLiteral("Down"), QStringLiteral("Left")};
+        return {};
+    }
+
+private:
+    Knob *knob() const { return static_cast<Knob *>(widget()); }
+};
+
+// ---- LED row -------------------------------------------------------------------------------
+// The lamps of a row that writes: check boxes named by the lamps' names, checked while lit, the
+// focused one where the keys are while the row has the focus, drawn where the lamps are; a press
+// or a toggle toggles the lamp as a click on it does.
+template <>
+struct CheckableParts<LedRow> {
+    static constexpr QAccessible::Role role = QAccessible::CheckBox;
+    static bool exists(const LedRow &row, int lamp) { return row.writes() && lamp < row.lampCount(); }
+    static QString name(const LedRow &row, int lamp) { return row.lampName(lamp); }
+    static bool checked(const LedRow &row, int lamp) { return row.lit(lamp); }
+    static int current(const LedRow &row) { return row.currentLamp(); }
+    static QRect area(const LedRow &row, int lamp) { return row.lampRect(lamp); }
+    static QStringList actions() { return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}; }
+    static QStringList keys(const QString &action) { return SpaceFor(action); }
+    static void press(LedRow &row, int lamp) { row.userToggle(lamp); }
+};
+
+// A row of lamps for assistive tools. A row that writes is a group of check boxes, one per lamp
+// (children in lamp order, as the tab rows model their tabs), the accessible focus on the lamp the
+// keys are on. A row that only shows is an indicator without children. Either reads the lamp the
+// keys are on as its value ("CH 3 on") and every lamp as its description.
+class LedRowAccessible : public QAccessibleWidget {
+public:
+    explicit LedRowAccessible(LedRow *row)
+        : QAccessibleWidget(row, row->writes() ? QAccessible::Grouping : QAccessible::Indicator)
+    {
+    }
+
+    QAccessible::Role role() const override { return row()->writes() ? QAccessible::Grouping : QAccessible::Indicator; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return row()->lampText(row()->currentLamp());
+        if (t == QAccessible::Description) {
+            QStringList lamps;
+            for (int lamp = 0; lamp < row()->lampCount(); ++lamp)
+                lamps << row()->lampText(lamp);
+            return lamps.join(QStringLiteral(", "));
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return row()->writes() ? row()->lampCount() : 0; }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return lamps_.part(index, [this](int lamp) { return new CheckablePart<LedRow>(row(), lamp); });
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override { return lamps_.indexOf(child); }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return row()->writes() ? child(row()->lampAt(row()->mapFromGlobal(QPoint(x, y)))) : nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        return row()->hasFocus() ? child(row()->currentLamp()) : nullptr;
+    }
+
+private:
+    LedRow *row() const { return static_cast<LedRow *>(widget()); }
+    mutable AccessibleParts lamps_;
+};
+
+// ---- Clickable picture ---------------------------------------------------------------------
+// A clickable picture for assistive tools: a button whose press action clicks it. A picture that
+// shows a state reads as Qt reads a checkable button: a check box, checked while what it shows is
+// on.
+class ClickablePictureAccessible : public QAccessibleWidget {
+public:
+    explicit ClickablePictureAccessible(ClickablePicture *picture) : QAccessibleWidget(picture, QAccessible::Button) {}
+
+    QAccessible::Role role() const override { return picture()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (picture()->isCheckable()) {
+            s.checkable = true;
+            s.checked = picture()->isChecked();
+        }
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return widget()->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (widget()->isEnabled() && name == pressAction())
+            emit picture()->clicked();
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        return name == pressAction() ? QStringList{QStringLiteral("Space"), QStringLiteral("Enter")} : QStringList();
+    }
+
+private:
+    ClickablePicture *picture() const { return static_cast<ClickablePicture *>(widget()); }
+};
+
+// ---- Readings ------------------------------------------------------------------------------
+// A number display or an odometer for assistive tools: text named by the name the window gives it
+// (the label beside it, or a name of its own), whose text and value are what it shows ("00FF",
+// "0000000841"), the number shown also through a value interface, within what its digits can
+// show. A reader that reads a window line by line reads the text. A tool cannot set it.
+class ReadingAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
+public:
+    explicit ReadingAccessible(QWidget *reading) : QAccessibleWidget(reading, QAccessible::StaticText) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The text shown, read only, without a caret or a selection.
+    QString text(int startOffset, int endOffset) const override
+    {
+        return shown().trimmed().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(shown().trimmed().size()); }
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return shown().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+
+    // The number shown; a display that shows dashes (a number its digits cannot hold) reads the
+    // number it was given.
+    QVariant currentValue() const override
+    {
+        if (const auto *display = qobject_cast<const NumericLedDisplay *>(object())) {
+            bool ok = false;
+            const QString text = display->text().trimmed();
+            const double shownNumber = display->hexadecimal() ? double(text.toLongLong(&ok, 16)) : text.toDouble(&ok);
+            return ok ? shownNumber : display->value();
+        }
+        return shown().toDouble();
+    }
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return std::pow(base(), digits()) - 1; }
+    QVariant minimumValue() const override
+    {
+        const auto *display = qobject_cast<const NumericLedDisplay *>(object());
+        return display && !display->hexadecimal() ? 1 - std::pow(10.0, digits() - 1) : 0.0;
+    }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    QString shown() const
+    {
+        if (const auto *display = qobject_cast<const NumericLedDisplay *>(object()))
+            return display->text();
+        return static_cast<const Odometer *>(object())->text();
+    }
+    int digits() const
+    {
+        if (const auto *display = qobject_cast<const NumericLedDisplay *>(object()))
+            return display->digitCount();
+        return static_cast<const Odometer *>(object())->wheelCount();
+    }
+    double base() const
+    {
+        const auto *display = qobject_cast<const NumericLedDisplay *>(object());
+        return display && display->hexadecimal() ? 16.0 : 10.0;
+    }
+};
+
+// The flat progress bar for assistive tools: a progress bar with its value and range, read as the
+// share done ("45%"), as Qt reads its own progress bar. A tool cannot set it.
+class FlatProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit FlatProgressBarAccessible(FlatProgressBar *bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) {
+            const qint64 span = qint64(bar()->maximum()) - bar()->minimum();
+            const qint64 done = qint64(bar()->value()) - bar()->minimum();
+            return QString::number(span > 0 ? done * 100 / span : 0) + QLatin1Char('%');
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return bar()->value(); }
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return bar()->maximum(); }
+    QVariant minimumValue() const override { return bar()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    FlatProgressBar *bar() const { return static_cast<FlatProgressBar *>(widget()); }
+};
+
+namespace {
+QAccessibleInterface *accessibleInstrument(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("ToggleSwitch"))
+        return new ToggleSwitchAccessible(static_cast<ToggleSwitch *>(object));
+    if (className == QLatin1String("SelectorSwitch"))
+        return new SelectorSwitchAccessible(static_cast<SelectorSwitch *>(object));
+    if (className == QLatin1String("Knob"))
+        return new KnobAccessible(static_cast<Knob *>(object));
+    if (className == QLatin1String("LedRow"))
+        return new LedRowAccessible(static_cast<LedRow *>(object));
+    if (className == QLatin1String("ClickablePicture"))
+        return new ClickablePictureAccessible(static_cast<ClickablePicture *>(object));
+    if (className == QLatin1String("NumericLedDisplay") || className == QLatin1String("Odometer"))
+        return new ReadingAccessible(static_cast<QWidget *>(object));
+    if (className == QLatin1String("FlatProgressBar"))
+        return new FlatProgressBarAccessible(static_cast<FlatProgressBar *>(object));
+    return nullptr;
+}
+} // namespace
+#endif
+
+void InstallAccessibleInstruments()
+{
+#if QT_CONFIG(accessibility)
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(accessibleInstrument); });
+#endif
+}
+
+void AnnounceValue(QWidget *control, const QVariant &value)
+{
+#if QT_CONFIG(accessibility)
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent event(control, value);
+    QAccessible::updateAccessibility(&event);
+#else
+    Q_UNUSED(control);
+    Q_UNUSED(value);
+#endif
+}
+
+void AnnounceValue(QWidget *control)
+{
+#if QT_CONFIG(accessibility)
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+    if (face && face->valueInterface())
+        AnnounceValue(control, face->valueInterface()->currentValue());
+#else
+    Q_UNUSED(control);
+#endif
+}
+
+void AnnounceChecked(QWidget *control, int child)
+{
+#if QT_CONFIG(accessibility)
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(control, changed);
+    if (child >= 0)
+        event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+#else
+    Q_UNUSED(control);
+    Q_UNUSED(child);
+#endif
+}
+
+void Announce(QWidget *control, QAccessible::Event type, int child)
+{
+#if QT_CONFIG(accessibility)
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(control, type);
+    if (child >= 0)
+        event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+#else
+    Q_UNUSED(control);
+    Q_UNUSED(type);
+    Q_UNUSED(child);
+#endif
+}
