@@ -731,6 +731,41 @@ private slots:
         QCOMPARE(read, QStringLiteral("active; Map file lines, focused"));
         QCOMPARE(readAfterTab, QStringLiteral("Map file lines, focused"));
     }
+
+    // Read on the bus: QL96's output picture, opened as the program opens the panel, reads as the
+    // label beside it says ("DO(0): OFF"); the output toggled by a click on it, the picture is
+    // heard renamed and reads the label's new words with its new state.
+    void pictureNameFollowsItsLabelOnTheBus()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PanelHarness h;
+        InstallPanelsAndTools();
+        FillStartupTables();
+        h.addModule(0x01, QStringLiteral("QL96"));
+        QString path, before, after, label;
+        bool renamed = false;
+        h.atPass(1, [&] {
+            auto *picture = h.panel()->findChild<ClickablePicture *>(QStringLiteral("imgOutAlarm_0"));
+            QVERIFY(picture);
+            path = AtspiReader::pathOf(picture);
+            before = ReadOnBus(reader, path);
+            reader.clearEvents();
+            QTest::mouseClick(picture, Qt::LeftButton);
+        });
+        h.atPass(3, [&] {
+            label = h.panel()->findChild<QLabel *>(QStringLiteral("lbDOStatus_0"))->text();
+            renamed = reader.waitForEvent(path, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"));
+            after = ReadOnBus(reader, path);
+        });
+        h.closeAfterPasses(3);
+        h.open(0);
+        QCOMPARE(before, QStringLiteral("DO(0): OFF"));
+        QCOMPARE(label, QStringLiteral("DO(0): ON"));
+        QVERIFY2(renamed, "no name change of the picture heard on the bus");
+        QCOMPARE(after, QStringLiteral("DO(0): ON, checked"));
+    }
 };
 
 QTEST_MAIN(TestAccessibleEvents)
