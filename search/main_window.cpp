@@ -107,6 +107,8 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName(QStringLiteral("mdiArea"));
     mdiArea_->setBackground(QColor(0xAB, 0xAB, 0xAB));
+    // The area the program's windows open in (the search window first) reads as what it holds.
+    mdiArea_->setAccessibleName(QStringLiteral("VELK Utility windows"));
     setCentralWidget(mdiArea_);
 
     auto *bar = new QStatusBar(this);

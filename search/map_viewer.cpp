@@ -166,14 +166,25 @@ void Form11::activated()
     const QString path = ChooseMapFile(FileDialogKind::Open, this);
     if (path.isEmpty()) {
         noFileSelection();
-        return;
-    }
-    if (!hasMapExtension(path)) {
+    } else if (!hasMapExtension(path)) {
         messageBoxes().beep();
         messageBoxes().show(path, QStringLiteral("File Extension Error !!!"), BoxIcon::Critical, BoxButtons::Ok);
-        return;
+    } else {
+        readFile(path);
     }
-    readFile(path);
+    takeTheKeyboard();
+}
+
+void Form11::takeTheKeyboard()
+{
+    // The file dialog opened over the viewer before the window manager had made the viewer
+    // active, and once it closes, the manager may leave the keyboard with no window at all: the
+    // viewer then shows on top and is never activated, and assistive tools never hear it nor its
+    // list. The viewer asks for the keyboard itself, with the list where it lands.
+    if (!isVisible())
+        return;
+    List1->setFocus(Qt::OtherFocusReason);
+    activateWindow();
 }
 
 void Form11::readFile(const QString &path)

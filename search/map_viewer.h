@@ -28,6 +28,7 @@ protected:
 
 private:
     void activated();
+    void takeTheKeyboard();
     void readFile(const QString &path);
     void noFileSelection();
     void printClick();

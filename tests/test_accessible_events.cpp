@@ -22,11 +22,20 @@
 #include "support/panel_harness.h"
 #include "support/atspi/atspi_reader.h"
 #include "support/program_windows.h"
+#include "platform/choosers.h"
+#include "platform/desktop.h"
+#include "search/main_window.h"
+#include "search/map_viewer.h"
+#include "search/search_window.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 #include <cmath>
 
@@ -798,6 +807,124 @@ private slots:
             QCOMPARE(StateChangesHeard(reader, path, QStringLiteral("checked")), on ? QStringLiteral("1") : QStringLiteral("0"));
             QCOMPARE(ReadOnBus(reader, path), on ? QStringLiteral("DO(0), checked, focused") : QStringLiteral("DO(0), focused"));
         }
+    }
+
+
+    // Read on the bus: the map viewer, opened with Ctrl+O from the search window as the program
+    // opens it, asks for its file in a dialog of its own over it; once that closes, the viewer is
+    // heard as the active window and its list as the focus, and reads so; Tab leaves the keyboard
+    // in the list, its one Tab stop.
+    void mapViewerHeardWhenItOpens()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        TestEnvironment env;
+        const QString mapFile = env.filePath(QStringLiteral("found.map"));
+        {
+            QFile file(mapFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("QL17  1[1]      9600\r\nQL73  2[2]      9600\r\n");
+        }
+        // The file dialog: a modal window over the viewer, active while the user chooses.
+        bool chooserActive = false, keyboardLeft = false;
+        setFileChooser([&](const FileRequest &request) {
+            QDialog chooser(request.parent);
+            chooser.setWindowTitle(request.title);
+            (new QHBoxLayout(&chooser))->addWidget(new QLineEdit(mapFile, &chooser));
+            QTimer::singleShot(0, &chooser, [&] {
+                chooserActive = QTest::qWaitForWindowActive(&chooser);
+                chooser.accept();
+            });
+            chooser.exec();
+            // Once it has closed, the window manager leaves the keyboard with no window.
+            keyboardLeft = LeaveKeyboardWithNoWindow();
+            reader.clearEvents();
+            return mapFile;
+        });
+        InstallPanelsAndTools();
+        FillStartupTables();
+        ShowMainWindows();
+        std::unique_ptr<MDIForm1> main(mainWindow());
+        QVERIFY(main);
+        ShowActive(*main);
+        frmStartSearch *search = main->searchWindow();
+        QVERIFY(search);
+        search->ListView1->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        reader.clearEvents();
+
+        QString heardActive, heardFocus, read, readAfterTab;
+        int lines = 0;
+        setModalRunner([&](QDialog &dialog) {
+            QTimer::singleShot(0, &dialog, [&] {
+                auto *viewer = qobject_cast<Form11 *>(&dialog);
+                if (!viewer)
+                    return dialog.reject();
+                QTest::qWaitFor([viewer] { return viewer->List1->count() > 0; });
+                lines = viewer->List1->count();
+                const QString viewerPath = AtspiReader::pathOf(viewer);
+                const QString listPath = AtspiReader::pathOf(viewer->List1);
+                heardActive = reader.waitForEvent(viewerPath, QStringLiteral("Activate"), QString()) ? QStringLiteral("heard") : QStringLiteral("not heard");
+                heardFocus = reader.waitForEvent(listPath, QStringLiteral("Focus"), QString()) ? QStringLiteral("heard") : QStringLiteral("not heard");
+                const auto states = reader.states(viewerPath);
+                read = (states && atspi::Has(*states, atspi::Active) ? QStringLiteral("active; ") : QStringLiteral("not active; ")) +
+                       ReadOnBus(reader, listPath);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : viewer, Qt::Key_Tab);
+                QCoreApplication::processEvents();
+                readAfterTab = ReadOnBus(reader, listPath);
+                dialog.accept();
+            });
+            return dialog.exec();
+        });
+        QTest::keyClick(search->ListView1, Qt::Key_O, Qt::ControlModifier);
+        setModalRunner(nullptr);
+        setFileChooser(nullptr);
+        main.reset();
+        QCoreApplication::processEvents();
+
+        QVERIFY(chooserActive);
+        QVERIFY(keyboardLeft);
+        QCOMPARE(lines, 2);
+        QCOMPARE(heardActive, QStringLiteral("heard"));
+        QCOMPARE(heardFocus, QStringLiteral("heard"));
+        QCOMPARE(read, QStringLiteral("active; Map file lines, focused"));
+        QCOMPARE(readAfterTab, QStringLiteral("Map file lines, focused"));
+    }
+
+    // Read on the bus: QL96's output picture, opened as the program opens the panel, reads as the
+    // label beside it says ("DO(0): OFF"); the output toggled by a click on it, the picture is
+    // heard renamed and reads the label's new words with its new state.
+    void pictureNameFollowsItsLabelOnTheBus()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PanelHarness h;
+        InstallPanelsAndTools();
+        FillStartupTables();
+        h.addModule(0x01, QStringLiteral("QL96"));
+        QString path, before, after, label;
+        bool renamed = false;
+        h.atPass(1, [&] {
+            auto *picture = h.panel()->findChild<ClickablePicture *>(QStringLiteral("imgOutAlarm_0"));
+            QVERIFY(picture);
+            path = AtspiReader::pathOf(picture);
+            before = ReadOnBus(reader, path);
+            reader.clearEvents();
+            QTest::mouseClick(picture, Qt::LeftButton);
+        });
+        h.atPass(3, [&] {
+            label = h.panel()->findChild<QLabel *>(QStringLiteral("lbDOStatus_0"))->text();
+            renamed = reader.waitForEvent(path, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"));
+            after = ReadOnBus(reader, path);
+        });
+        h.closeAfterPasses(3);
+        h.open(0);
+        QCOMPARE(before, QStringLiteral("DO(0): OFF"));
+        QCOMPARE(label, QStringLiteral("DO(0): ON"));
+        QVERIFY2(renamed, "no name change of the picture heard on the bus");
+        QCOMPARE(after, QStringLiteral("DO(0): ON, checked"));
     }
 };
 

@@ -1016,6 +1016,38 @@ private slots:
         ControllerMode = 0;
         QVERIFY(b.h.boxes().isEmpty());
     }
+
+    // A screen reader says the names of the objects around the focus, from the window in: no
+    // object of the panel, on any of its pages, bears the name of an object it lies in, so no name
+    // is said twice in a row ("Counter 0:" the frame, then "Counter 0:" again). A tab bar reads as
+    // its current tab, as Qt's own does, and is left out.
+    void noNameSaidTwiceInARow()
+    {
+        Bench b;
+        QStringList twice;
+        b.run([&](frmQL96 &panel) {
+            auto *tabs = panel.findChild<QTabWidget *>();
+            QVERIFY(tabs);
+            std::function<void(QAccessibleInterface *, QStringList)> walk = [&](QAccessibleInterface *iface, QStringList around) {
+                if (iface->role() == QAccessible::PageTabList)
+                    return;
+                const QString name = iface->text(QAccessible::Name).simplified();
+                if (!name.isEmpty() && around.contains(name))
+                    twice << QStringLiteral("\"%1\" in \"%1\" (%2)").arg(name, QLatin1String(iface->object()->metaObject()->className()));
+                if (!name.isEmpty())
+                    around << name;
+                for (int i = 0; i < iface->childCount(); ++i)
+                    if (QAccessibleInterface *child = iface->child(i); child && !child->state().invisible)
+                        walk(child, around);
+            };
+            for (int page = 0; page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                walk(QAccessible::queryAccessibleInterface(&panel), {});
+            }
+        });
+        twice.removeDuplicates();
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_MAIN(TestCounterPanel)

@@ -8,6 +8,7 @@
 #include "sim/inprocess_line.h"
 #include "tools/data_logger.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
@@ -143,6 +144,9 @@ private slots:
         l.script(entries);
         l.c<QCheckBox>("Check1")->setChecked(false);
         l.w.show();
+        // The list reads as what it holds, before the run and after every command.
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(l.c<QTreeWidget>("ListView1"));
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("I/O commands"));
         l.stopAfter(static_cast<uint32_t>(commands), exit);
         QTEST(QStringList(sim::lineEvents().begin(), sim::lineEvents().end()), "events");
         QCOMPARE(l.w.openPort(), int16_t(0));
@@ -153,6 +157,7 @@ private slots:
         if (!exit) {
             QCOMPARE(l.c<QPushButton>("Command2")->text(), QStringLiteral("Start"));
             QCOMPARE(l.c<QLabel>("lbTotalIOCommand")->text(), QStringLiteral("Totla I/O commands: %1").arg(commands));
+            QCOMPARE(list->text(QAccessible::Name), QStringLiteral("I/O commands"));
             QCOMPARE(l.c<QTreeWidget>("ListView1")->topLevelItem(0)->text(5), QStringLiteral("QL17"));
         }
     }

@@ -27,6 +27,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QAccessible>
+#include <QMdiArea>
 #include <QtTest>
 #include <memory>
 
@@ -130,6 +132,19 @@ private slots:
         QCOMPARE(BaudSelected, (std::array<int16_t, 11>{0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
         QCOMPARE(BaudMask, int16_t(0));
         QCOMPARE(mainWindow(), f.window.get());
+    }
+
+    // The area the search window and the program's other windows open in reads as what it is, as
+    // a screen reader says it before most window changes; not as an unnamed pane.
+    void documentAreaNamed()
+    {
+        Fixture f;
+        auto *area = f.window->findChild<QMdiArea *>();
+        QVERIFY(area);
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(area);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->role(), QAccessible::LayeredPane);
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("VELK Utility windows"));
     }
 
     void menuBarCaptionsAndOrder()

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QtTest>
 #include <algorithm>
@@ -55,8 +56,12 @@ QString CaptionOf(const QWidget *w)
 {
     if (!w->isVisible() || qobject_cast<const ClickablePicture *>(w))
         return {};
-    if (auto *label = qobject_cast<const QLabel *>(w))
-        return SpokenCaption(label->text());
+    if (auto *label = qobject_cast<const QLabel *>(w)) {
+        // A count after its words ("Total I/O commands: 0") is a reading the window changes as it
+        // runs, not the caption of what stands beside it.
+        static const QRegularExpression count(QStringLiteral(":\\s+\\d+$"));
+        return count.match(label->text()).hasMatch() ? QString() : SpokenCaption(label->text());
+    }
     if (auto *box = qobject_cast<const QCheckBox *>(w))
         return SpokenCaption(box->text());
     return {};

@@ -3,7 +3,6 @@
 
 #include "core/globals.h"
 #include "core/startup.h"
-#include "panels/kit/accessible_names.h"
 #include "platform/choosers.h"
 #include "platform/pord.h"
 #include "platform/safe_save.h"
@@ -226,7 +225,6 @@ void frmRunDataLogger::sendEntry(size_t index, const QDateTime &passTime)
     LogEntry &e = entries_[index];
     ++CommandCount;
     lbTotalIOCommand->setText(QStringLiteral("Totla I/O commands: ") + QString::number(CommandCount));
-    ListView1->setAccessibleName(SpokenCaption(lbTotalIOCommand->text()));   // the list reads the count above it
 
     usePort(e.Port, e.BaudRate);
     e.Response = QByteArray(kLogResponseSize, ' ');

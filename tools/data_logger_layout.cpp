@@ -83,8 +83,9 @@ void frmRunDataLogger::buildLayout()
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(TwipsRect(120, 1440, 8820, 3300));
-    // The list of I/O commands reads as the count of them above it, a list reading no label of its own.
-    NameAfterLabel(lbTotalIOCommand, ListView1);
+    // The list reads as what it holds; the count above it, changed at every command, is a label
+    // of its own and no part of the list's name.
+    ListView1->setAccessibleName(QStringLiteral("I/O commands"));
     ListView1->setRootIsDecorated(false);
     ListView1->setItemsExpandable(false);
     ShowFocusFrame(ListView1);   // empty until a run: no current row shows where Tab has put the keyboard

@@ -7,6 +7,7 @@
 #include "core/identification.h"
 #include "core/reporting.h"
 #include "core/tables.h"
+#include "panels/kit/accessible_names.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
 #include "platform/vennor.h"
@@ -293,7 +294,11 @@ void frmQL96::showOutputs(int alarmState)
     }
     for (int k = 0; k < 2; ++k) {
         const bool on = DOStates[k] == 1;
-        lbDOStatus[k]->setText(QString::fromLatin1(on ? rows[k]->on : rows[k]->off));
+        const QString text = QString::fromLatin1(on ? rows[k]->on : rows[k]->off);
+        lbDOStatus[k]->setText(text);
+        // The picture reads as its label reads now, renamed before its state is told: a reader
+        // hears "DO(0): ON" with the state on, not the name the label had before.
+        SetAccessibleNameIfChanged(imgOutAlarm[k], SpokenCaption(text));
         ShowOutputPicture(*imgOutAlarm[k],
                           on ? QStringLiteral("ON2.ICO") : rows[k]->alarm ? QStringLiteral("NO2.ICO") : QStringLiteral("off2.ico"), on);
     }

@@ -24,9 +24,14 @@ T *named(T *widget, const QString &name)
     return widget;
 }
 
+// A frame reads as its own title: unnamed, Qt would name a frame in a frame after the outer
+// frame's title, and a reader would say that title twice in a row.
 QGroupBox *frame(const QString &name, const QString &caption)
 {
-    return named(new QGroupBox(caption), name);
+    auto *box = named(new QGroupBox(caption), name);
+    if (!caption.trimmed().isEmpty())
+        box->setAccessibleName(SpokenCaption(caption));
+    return box;
 }
 
 QLabel *label(const QString &text, const QString &name = QString())
@@ -52,17 +57,16 @@ ToggleSwitch *toggle(const QString &name)
     return t;
 }
 
-// A toggle between two captions, as the counting, clearing and signal switches are drawn.
-QWidget *captionedToggle(ToggleSwitch *t, const QString &left, const QString &right)
+// A toggle between two captions, as the counting, clearing and signal switches are drawn, laid
+// straight in its frame (no container between, which Qt would name after the frame).
+QHBoxLayout *captionedToggle(ToggleSwitch *t, const QString &left, const QString &right)
 {
-    auto *row = new QWidget;
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
+    auto *h = new QHBoxLayout;
     h->addWidget(new QLabel(left));
     h->addWidget(t);
     h->addWidget(new QLabel(right));
     h->addStretch();
-    return row;
+    return h;
 }
 
 UpDownArrows *upDown(const QString &name)
@@ -170,12 +174,12 @@ QWidget *frmQL96::buildCounterTab()
         auto *counter = frame(n == 0 ? QStringLiteral("fmeCounter0") : QStringLiteral("fmeCounter1"),
                               n == 0 ? QStringLiteral("Counter 0: ") : QStringLiteral("Counter 1: "));
         auto *v = new QVBoxLayout(counter);
-        auto *status = new QGroupBox(QStringLiteral("Counting Status: "));
+        auto *status = frame(QString(), QStringLiteral("Counting Status: "));
         tglStatus[n] = toggle(ControlName(QStringLiteral("tglStatus"), n));
-        (new QVBoxLayout(status))->addWidget(captionedToggle(tglStatus[n], QStringLiteral("Counting"), QStringLiteral("Stop")));
-        auto *clear = new QGroupBox(QStringLiteral("Clear Counting: "));
+        (new QVBoxLayout(status))->addLayout(captionedToggle(tglStatus[n], QStringLiteral("Counting"), QStringLiteral("Stop")));
+        auto *clear = frame(QString(), QStringLiteral("Clear Counting: "));
         tglClear[n] = toggle(ControlName(QStringLiteral("tglClear"), n));
-        (new QVBoxLayout(clear))->addWidget(captionedToggle(tglClear[n], QStringLiteral(" Yes"), QStringLiteral(" No")));
+        (new QVBoxLayout(clear))->addLayout(captionedToggle(tglClear[n], QStringLiteral(" Yes"), QStringLiteral(" No")));
         v->addWidget(status);
         v->addWidget(clear);
         g->addWidget(counter, 0, n);
@@ -183,7 +187,7 @@ QWidget *frmQL96::buildCounterTab()
         auto *signal = frame(n == 0 ? QStringLiteral("Frame3") : QStringLiteral("Frame4"),
                              n == 0 ? QStringLiteral("Counter 0 Signal Mode: ") : QStringLiteral("Counter 1 Signal Mode: "));
         tglSignal[n] = toggle(ControlName(QStringLiteral("tglSignal"), n));
-        (new QVBoxLayout(signal))->addWidget(captionedToggle(tglSignal[n], QStringLiteral(" TTL"), QStringLiteral("Photo")));
+        (new QVBoxLayout(signal))->addLayout(captionedToggle(tglSignal[n], QStringLiteral(" TTL"), QStringLiteral("Photo")));
         g->addWidget(signal, 1, n);
         // Each switch stands between its two captions in a frame of its counter.
         tglStatus[n]->setAccessibleName(QStringLiteral("Counter %1 counting status").arg(n));
@@ -313,7 +317,9 @@ QWidget *frmQL96::buildAlarmTab()
     h->addWidget(alarm);
     auto *settingColumn = new QVBoxLayout;
     cmdAlarmSetting = toggle(QStringLiteral("cmdAlarmSetting"));
-    settingColumn->addWidget(label(QStringLiteral("Setting")));
+    QLabel *settingCaption = label(QStringLiteral("Setting"));
+    settingColumn->addWidget(settingCaption);
+    NameAfterLabel(settingCaption, cmdAlarmSetting);
     settingColumn->addWidget(cmdAlarmSetting);
     settingColumn->addStretch();
     h->addLayout(settingColumn);
@@ -338,7 +344,7 @@ QWidget *frmQL96::buildAlarmTab()
         half->addWidget(lbDOStatus[k]);
         half->addWidget(imgOutAlarm[k]);
         // Its label says what the output stands for in the alarm mode and its state ("DO(0): OFF",
-        // "Ch 0 Hi-Alarm ON"): the picture reads as the label reads now.
+        // "Ch 0 Hi-Alarm ON"): the picture reads as the label reads, and is renamed with it.
         NameAfterLabel(lbDOStatus[k], imgOutAlarm[k]);
         half->addStretch();
         og->addLayout(half, 1);

@@ -7,16 +7,26 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QtTest>
+#include <algorithm>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace {
 
 const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
 const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 const QString kObjectEvents = QStringLiteral("org.a11y.atspi.Event.Object");
+const QString kWindowEvents = QStringLiteral("org.a11y.atspi.Event.Window");
+const QString kFocusEvents = QStringLiteral("org.a11y.atspi.Event.Focus");
+
+// The events the reader hears: (interface, kind).
+const std::pair<const QString &, const char *> kHeardEvents[] = {
+    {kObjectEvents, "StateChanged"}, {kObjectEvents, "PropertyChange"}, {kObjectEvents, "ChildrenChanged"},
+    {kWindowEvents, "Activate"},     {kWindowEvents, "Deactivate"},     {kFocusEvents, "Focus"},
+};
 const QString kPathPrefix = QStringLiteral("/org/a11y/atspi/accessible/");
-// The object events heard, as the bus names them.
-const QStringList kEventKinds{QStringLiteral("StateChanged"), QStringLiteral("PropertyChange"), QStringLiteral("ChildrenChanged")};
 
 // An object reference, (so): the bus name and the path.
 QPair<QString, QString> Reference(const QDBusArgument &argument)
@@ -66,8 +76,8 @@ AtspiReader::AtspiReader()
         error_ = QStringLiteral("no connection to the accessibility bus: ") + bus_.lastError().message();
         return;
     }
-    for (const QString &kind : kEventKinds)
-        bus_.connect(QString(), QString(), kObjectEvents, kind, this, SLOT(heard(QDBusMessage)));
+    for (const auto &[interface, kind] : kHeardEvents)
+        bus_.connect(QString(), QString(), interface, QString::fromLatin1(kind), this, SLOT(heard(QDBusMessage)));
     // The bridge registers the program with the registry once its connection is up.
     if (!QTest::qWaitFor([this] { return findApp(); }, 10000))
         error_ = QStringLiteral("this program is not on the accessibility bus (last: %1)").arg(error_);
@@ -81,8 +91,8 @@ AtspiReader::~AtspiReader()
         deregister << event;
         call(bus_, deregister);
     }
-    for (const QString &kind : kEventKinds)
-        bus_.disconnect(QString(), QString(), kObjectEvents, kind, this, SLOT(heard(QDBusMessage)));
+    for (const auto &[interface, kind] : kHeardEvents)
+        bus_.disconnect(QString(), QString(), interface, QString::fromLatin1(kind), this, SLOT(heard(QDBusMessage)));
     QDBusConnection::disconnectFromBus(connectionName_);
     if (registered_.isEmpty())
         return;
@@ -135,7 +145,8 @@ bool AtspiReader::listen()
     // The bridge reads the whole list of registered events each time one registers: the last
     // one registered is heard only once it has read them all. A value change goes out only to a
     // listener for it by name, as a screen reader registers.
-    for (const QString &event : {QStringLiteral("object:property-change"), QStringLiteral("object:property-change:accessible-value"),
+    for (const QString &event : {QStringLiteral("window:activate"), QStringLiteral("window:deactivate"), QStringLiteral("focus:"),
+                                 QStringLiteral("object:property-change"), QStringLiteral("object:property-change:accessible-value"),
                                  QStringLiteral("object:children-changed"), QStringLiteral("object:state-changed")}) {
         QDBusMessage registerEvent = QDBusMessage::createMethodCall(kRegistry, QStringLiteral("/org/a11y/atspi/registry"), kRegistry,
                                                                     QStringLiteral("RegisterEvent"));
@@ -276,4 +287,27 @@ void AtspiReader::heard(const QDBusMessage &message)
     e.detail = message.arguments().value(0).toString();
     e.value = message.arguments().value(1).toInt();
     events_ << e;
+}
+
+bool LeaveKeyboardWithNoWindow()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t *display = x11->connection();
+    xcb_set_input_focus(display, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    // A property changed on a window of the program's brings the program a time stamp from after
+    // the change: what it asks of the display later is not taken as older than the change.
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const auto shown = std::find_if(windows.begin(), windows.end(), [](const QWindow *w) { return w->isVisible(); });
+    if (shown != windows.end()) {
+        static const char kName[] = "VELK_TEST_TIME";
+        const auto reply = xcb_intern_atom_reply(display, xcb_intern_atom(display, 0, sizeof kName - 1, kName), nullptr);
+        if (reply) {
+            xcb_change_property(display, XCB_PROP_MODE_REPLACE, xcb_window_t((*shown)->winId()), reply->atom, XCB_ATOM_STRING, 8, 1, "x");
+            free(reply);
+        }
+    }
+    xcb_flush(display);
+    return QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000);
 }

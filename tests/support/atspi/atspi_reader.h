@@ -46,9 +46,10 @@ inline bool Has(quint64 states, State state) { return (states >> state) & 1U; }
 class AtspiReader : public QObject {
     Q_OBJECT
 public:
-    // One object event as the bus carries it: its kind ("StateChanged", "PropertyChange",
-    // "ChildrenChanged"), the object it is about, its detail ("checked", "accessible-name", "add")
-    // and first number (a state's new value).
+    // One event as the bus carries it: its kind ("StateChanged", "PropertyChange",
+    // "ChildrenChanged"; a window's "Activate" or "Deactivate"; "Focus"), the object it is about, its
+    // detail ("checked", "accessible-name", "add"; empty for a window's and the focus event) and
+    // first number (a state's new value).
     struct Event {
         QString kind;
         QString path;
@@ -65,8 +66,8 @@ public:
     bool ready() const { return !app_.isEmpty(); }
     QString error() const { return error_; }
 
-    // Registers with the registry as a listener for object events (the bridge sends them only
-    // while one listens) and waits until the bridge sends them.
+    // Registers with the registry as a listener for object, window and focus events (the bridge
+    // sends them only while one listens) and waits until the bridge sends them.
     bool listen();
 
     // Where the bridge serves an interface or an object's interface.
@@ -107,3 +108,8 @@ private:
     QStringList registered_;
     QList<Event> events_;
 };
+
+// What a window manager may do when a window of the program closes: it leaves the keyboard with
+// no window at all (the display's input focus to none). Returns once the program has taken note
+// (no window of its own active any more); false when that did not happen within a few seconds.
+bool LeaveKeyboardWithNoWindow();
