@@ -861,7 +861,7 @@ private slots:
                 auto *viewer = qobject_cast<Form11 *>(&dialog);
                 if (!viewer)
                     return dialog.reject();
-                QTest::qWaitFor([viewer] { return viewer->List1->count() > 0; });
+                (void)QTest::qWaitFor([viewer] { return viewer->List1->count() > 0; });
                 lines = viewer->List1->count();
                 const QString viewerPath = AtspiReader::pathOf(viewer);
                 const QString listPath = AtspiReader::pathOf(viewer->List1);
