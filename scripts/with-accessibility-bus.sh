@@ -9,7 +9,8 @@
 # Every step has a time limit and everything the script starts is stopped when the program ends:
 # a missing tool, a display or bus that does not come up, or a program that runs past its limit
 # fails with the reason instead of hanging. The program's own exit status is the script's.
-# VELK_A11Y_SECONDS sets the program's limit (240 s by default).
+# VELK_A11Y_SECONDS sets the program's limit (240 s by default; CTest gives the tests run through
+# it a limit above its own time-out, so that CTest's is the one that fires).
 #
 # A SIGTERM, SIGINT (Ctrl+C) or SIGHUP to the script (a cancelled CI job) stops everything it
 # started at once, the program too, and the script ends with 128 + the signal's number. What it

@@ -10,6 +10,7 @@
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
+#include "platform/set_if_changed.h"
 #include "search/describe_modbus.h"
 #include "search/describe_velk.h"
 #include "search/dispatch.h"
@@ -285,8 +286,7 @@ frmStartSearch::frmStartSearch(QWidget *parent) : QWidget(parent)
 
     // The list refresh writes the row of the last click, in whichever search window it was.
     setSelectedRowWriter([](int column, const QString &text) {
-        if (QTreeWidgetItem *item = SelectedListRow())
-            item->setText(column, text);
+        SetTextIfChanged(SelectedListRow(), column, text);
     });
 }
 
@@ -574,8 +574,7 @@ void frmStartSearch::addRow(const QString &text)
 
 void frmStartSearch::setRowText(int column, const QString &text)
 {
-    if (QTreeWidgetItem *item = ListView1->topLevelItem(currentRow_))
-        item->setText(column, printable(text));
+    SetTextIfChanged(ListView1->topLevelItem(currentRow_), column, printable(text));
 }
 
 QString frmStartSearch::rowText(int column) const

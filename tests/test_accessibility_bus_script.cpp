@@ -7,7 +7,9 @@
 //
 // The processes of a run are known here by a mark of the test's own in the environment the script
 // starts with, which every process started under it inherits, whatever its process group or
-// session. The stand-in program says "started" once everything is up.
+// session. The stand-in program says "started" once everything is up; a process still starting
+// then (a fork on its way to its program) or one whose entry in /proc is not yet readable is
+// waited for, never taken as the run's state.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -62,25 +64,39 @@ QString Describe(const QMap<qint64, QString> &processes)
     return lines.join(QLatin1Char('\n'));
 }
 
-// Whether one of `processes` runs `command`: its command line contains it, or (exactly) is one of
-// `exactly`.
-bool Any(const QMap<qint64, QString> &processes, const QString &command, const QStringList &exactly = {})
+// How many processes run each program (the first word of the command line, without its folder).
+QMap<QString, int> Programs(const QMap<qint64, QString> &processes)
 {
+    QMap<QString, int> count;
     for (const QString &line : processes)
-        if ((!command.isEmpty() && line.contains(command)) || exactly.contains(line))
-            return true;
-    return false;
+        ++count[line.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('/'), -1)];
+    return count;
 }
+// The programs of a whole run: both halves of the script, the display, the session bus and its
+// daemon, the accessibility bus launcher and its daemon, the two time limits, and what the
+// stand-in runs.
+QMap<QString, int> WholeRun(const QStringList &programs)
+{
+    QMap<QString, int> whole{{QStringLiteral("bash"), 2},         {QStringLiteral("Xvfb"), 1},
+                             {QStringLiteral("dbus-run-session"), 1}, {QStringLiteral("dbus-daemon"), 2},
+                             {QStringLiteral("at-spi-bus-launcher"), 1}, {QStringLiteral("timeout"), 2}};
+    for (const QString &program : programs)
+        ++whole[program];
+    return whole;
+}
+
+// Generous: a machine loaded by other builds may take long to start a run's processes.
+constexpr int kSettleMs = 60000;
 
 // One run of the script with a stand-in program, in a process group of its own (as a shell
 // starts a job), with the signals it is stopped by at their defaults.
 class Run {
 public:
-    Run(const QByteArray &mark, const QString &standIn) : mark_(mark)
+    Run(const QByteArray &mark, const QString &standIn, int limitSeconds = 120) : mark_(mark)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kMarkName), QString::fromLatin1(mark));
-        env.insert(QStringLiteral("VELK_A11Y_SECONDS"), QStringLiteral("120"));
+        env.insert(QStringLiteral("VELK_A11Y_SECONDS"), QString::number(limitSeconds));
         process_.setProcessEnvironment(env);
         process_.setChildProcessModifier([] {
             ::setpgid(0, 0);
@@ -103,9 +119,17 @@ public:
         return QTest::qWaitFor([this] {
             output_ += process_.readAllStandardOutput();
             return output_.contains("started") || process_.state() == QProcess::NotRunning;
-        }, 60000) && output_.contains("started");
+        }, kSettleMs) && output_.contains("started");
     }
-    bool ended(int timeoutMs = 20000)
+    // Waits until the run's processes are `whole`'s programs, each as many times as it says, and
+    // nothing else (no process still on its way); returns them, or what was seen last.
+    QMap<qint64, QString> settled(const QMap<QString, int> &whole)
+    {
+        QMap<qint64, QString> now;
+        QTest::qWaitFor([&] { return Programs(now = processes()) == whole; }, kSettleMs);
+        return now;
+    }
+    bool ended(int timeoutMs = kSettleMs)
     {
         return QTest::qWaitFor([this] { return process_.state() == QProcess::NotRunning; }, timeoutMs);
     }
@@ -136,9 +160,12 @@ private slots:
     {
         QVERIFY2(QFile::exists(Script()), qPrintable(Script()));
         // A run beside the ones stopped: none of its processes may end with them.
-        neighbour_ = std::make_unique<Run>(NewMark("neighbour"), QStringLiteral("echo started; exec sleep 300"));
+        // It outlives the whole test, whatever the machine's load.
+        neighbour_ = std::make_unique<Run>(NewMark("neighbour"), QStringLiteral("echo started; exec sleep 3000"), 3000);
         QVERIFY2(neighbour_->started(), qPrintable(neighbour_->errors()));
-        neighbourProcesses_ = neighbour_->processes().keys();
+        const QMap<qint64, QString> whole = neighbour_->settled(WholeRun({QStringLiteral("sleep")}));
+        QVERIFY2(Programs(whole) == WholeRun({QStringLiteral("sleep")}), qPrintable(Describe(whole)));
+        neighbourProcesses_ = whole.keys();
     }
     void cleanupTestCase()
     {
@@ -155,28 +182,35 @@ private slots:
     {
         QTest::addColumn<int>("signal");     // 0: the program ends by itself
         QTest::addColumn<bool>("toGroup");   // to the script's process group, as a terminal sends it
-        QTest::newRow("program ends") << 0 << false;
-        QTest::newRow("SIGTERM to the script") << int(SIGTERM) << false;
-        QTest::newRow("Ctrl+C: SIGINT to its group") << int(SIGINT) << true;
-        QTest::newRow("hang-up: SIGHUP to its group") << int(SIGHUP) << true;
+        QTest::addColumn<QString>("standIn");
+        QTest::addColumn<QStringList>("programs");   // what the stand-in runs once it is up
+        // A program that ends when told to (a line on its input), or one that does not, as a test
+        // stopped half-way; and one that leaves behind a process that ignores SIGTERM in a session
+        // of its own, which only SIGKILL ends.
+        const QString ends = QStringLiteral("echo started; read line; exit 3");
+        const QString sleeps = QStringLiteral("echo started; exec sleep 300");
+        const QString stubborn = QStringLiteral("(trap '' TERM; exec setsid sleep 300) & ") + sleeps;
+        const QStringList sh{QStringLiteral("sh")};
+        const QStringList sleep{QStringLiteral("sleep")};
+        QTest::newRow("program ends") << 0 << false << ends << sh;
+        QTest::newRow("SIGTERM to the script") << int(SIGTERM) << false << sleeps << sleep;
+        QTest::newRow("Ctrl+C: SIGINT to its group") << int(SIGINT) << true << sleeps << sleep;
+        QTest::newRow("hang-up: SIGHUP to its group") << int(SIGHUP) << true << sleeps << sleep;
+        QTest::newRow("SIGTERM, a process left that ignores it in a session of its own")
+            << int(SIGTERM) << false << stubborn << sleep + sleep;
     }
     void stopsWhatItStarted()
     {
         QFETCH(int, signal);
         QFETCH(bool, toGroup);
-        // A program that ends when told to (a line on its input), or one that does not, as a test
-        // stopped half-way.
-        const QString standIn = signal == 0 ? QStringLiteral("echo started; read line; exit 3")
-                                            : QStringLiteral("echo started; exec sleep 300");
+        QFETCH(QString, standIn);
+        QFETCH(QStringList, programs);
         Run run(NewMark("run"), standIn);
         QVERIFY2(run.started(), qPrintable(run.errors()));
         // The mark reaches every process of the run, whatever its group or session: the program
-        // (the shell, or the sleep it became), the display, the bus launcher.
-        const QMap<qint64, QString> before = run.processes();
-        QVERIFY2(Any(before, {}, {QStringLiteral("sh -c ") + standIn, QStringLiteral("sleep 300")}) &&
-                     Any(before, QStringLiteral("at-spi-bus-launcher")) && Any(before, QStringLiteral("Xvfb")) &&
-                     before.size() >= 9,
-                 qPrintable(Describe(before)));
+        // (the shell, or the sleep it became), the display, the buses and their launcher.
+        const QMap<qint64, QString> before = run.settled(WholeRun(programs));
+        QVERIFY2(Programs(before) == WholeRun(programs), qPrintable(Describe(before)));
 
         const pid_t script = static_cast<pid_t>(run.process().processId());
         if (signal == 0)
@@ -184,7 +218,7 @@ private slots:
         else
             QCOMPARE(::kill(toGroup ? -script : script, signal), 0);
         QVERIFY2(run.ended(), "the script did not end");
-        QVERIFY2(QTest::qWaitFor([&run] { return run.processes().isEmpty(); }, 5000),
+        QVERIFY2(QTest::qWaitFor([&run] { return run.processes().isEmpty(); }, kSettleMs / 2),
                  qPrintable(QStringLiteral("left running:\n") + Describe(run.processes())));
         QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.process().exitCode(), signal == 0 ? 3 : 128 + signal);

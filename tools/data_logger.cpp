@@ -6,6 +6,7 @@
 #include "platform/choosers.h"
 #include "platform/pord.h"
 #include "platform/safe_save.h"
+#include "platform/set_if_changed.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -272,8 +273,7 @@ void frmRunDataLogger::refillList()
                                  ShownText(e.Response),           ShownText(e.Trimmed),
                                  QString::fromLatin1(e.Reference), QString::number(e.IntervalMs)};
         for (int column = 0; column < 8; ++column)
-            if (row->text(column) != cells[column])
-                row->setText(column, cells[column]);
+            SetTextIfChanged(row, column, cells[column]);
     }
 }
 

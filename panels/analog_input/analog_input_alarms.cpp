@@ -7,6 +7,7 @@
 #include "core/ai_settings.h"
 #include "core/ai_wrappers.h"
 #include "core/reporting.h"
+#include "platform/set_if_changed.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -6,6 +6,7 @@
 
 #include "core/analog_input_services.h"
 #include "panels/kit/up_down_arrows.h"
+#include "platform/set_if_changed.h"
 
 #include <QLineEdit>
 #include <QPushButton>

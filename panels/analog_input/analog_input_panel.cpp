@@ -9,6 +9,7 @@
 #include "platform/pord.h"
 #include "platform/seams.h"
 #include "search/dispatch.h"
+#include "platform/set_if_changed.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

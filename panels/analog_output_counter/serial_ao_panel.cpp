@@ -11,6 +11,7 @@
 #include "panels/kit/up_down_arrows.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
+#include "platform/set_if_changed.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -6,6 +6,7 @@
 #include "core/reporting.h"
 #include "platform/pord.h"
 #include "platform/riz00_slot.h"
+#include "platform/set_if_changed.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

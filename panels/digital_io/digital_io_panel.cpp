@@ -16,6 +16,7 @@
 #include "panels/digital_io/twips_geometry.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
+#include "platform/set_if_changed.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -5,6 +5,7 @@
 #include "core/reporting.h"
 #include "panels/kit/accessible_names.h"
 #include "platform/pord.h"
+#include "platform/set_if_changed.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

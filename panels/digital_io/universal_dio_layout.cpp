@@ -2,6 +2,7 @@
 #include "panels/digital_io/twips_geometry.h"
 #include "panels/kit/panel_controls.h"
 #include "panels/digital_io/universal_dio_panel.h"
+#include "platform/set_if_changed.h"
 
 #include <QFrame>
 #include <QGroupBox>

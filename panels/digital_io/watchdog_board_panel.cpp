@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/reporting.h"
 #include "platform/pord.h"
+#include "platform/set_if_changed.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

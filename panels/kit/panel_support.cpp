@@ -236,14 +236,3 @@ QObject *ControlIndex::lookup(const QMetaObject &type, const QString &name) cons
     return found;
 }
 
-void SetTextIfChanged(QLineEdit *box, const QString &text)
-{
-    if (box && box->text() != text)
-        box->setText(text);
-}
-
-void SetAccessibleNameIfChanged(QWidget *control, const QString &name)
-{
-    if (control && control->accessibleName() != name)
-        control->setAccessibleName(name);
-}

@@ -174,14 +174,6 @@ void KeepRunLabelBlinking(PollDriver &driver, std::function<int()> phase, std::f
 QColor RunLabelOffColour();
 QString RunLabelOffStyle();
 
-// ---- What a pass shows -------------------------------------------------------------------------
-// A box's text, or a control's name for assistive tools, set only where it is new.
-// Qt tells assistive tools of a change whenever these are set, even to what they already hold, so
-// a window that shows the same reading at every pass would interrupt a screen reader at every
-// pass; set through these, only a reading that changed is heard.
-void SetTextIfChanged(QLineEdit *box, const QString &text);
-void SetAccessibleNameIfChanged(QWidget *control, const QString &name);
-
 // ---- Back colours ------------------------------------------------------------------------------
 // A control whose design gives it the button face as its back colour (a status label showing
 // nothing) shows the colour of what it stands on, as in the design's toolkit, where frames, tab

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/reporting.h"
 #include "platform/riz00_slot.h"
+#include "platform/set_if_changed.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "platform/pord.h"
 #include "platform/riz00_analog.h"
 #include "platform/riz00_slot.h"
+#include "platform/set_if_changed.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

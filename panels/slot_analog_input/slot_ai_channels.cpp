@@ -6,6 +6,7 @@
 #include "core/reporting.h"
 #include "platform/riz00_analog.h"
 #include "platform/riz00_slot.h"
+#include "platform/set_if_changed.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
