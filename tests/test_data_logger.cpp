@@ -223,32 +223,63 @@ private slots:
     // The report's file stops taking bytes after the second command: one box says so, the lines
     // written so far stay, and the run goes on to the Stop with every entry sent and counted.
     // A failed exchange leaves the reply buffer blank, so its cut answer is empty: against an
-    // empty reference it is still a mismatch, counted and reported as such.
+    // empty reference it is still a mismatch, counted and reported as such. The entry's row shows
+    // each command's answer as it came: a failed command's none, never the last good one.
     void failedExchangeNeverMatches_data()
     {
         QTest::addColumn<QByteArray>("entry");
-        QTest::addColumn<bool>("badChecksum");
-        QTest::newRow("no answer") << QByteArray("1,9600,0,$05M,0,0,,0\r\n") << false;
-        QTest::newRow("answer with a wrong checksum") << QByteArray("1,9600,1,$03M,0,0,,0\r\n") << true;
+        QTest::addColumn<bool>("checksum");        // the module's checksum setting
+        QTest::addColumn<QList<int>>("faults");    // the module's fault at each command (sim::Fault)
+        QTest::addColumn<QStringList>("answers");  // what each command's row shows: "response|trimmed"
+        const int none = int(sim::Fault::None);
+        const QString good = QStringLiteral("!03QL17|QL17");
+        QTest::newRow("no answer") << QByteArray("1,9600,0,$03M,0,0,,0\r\n") << false
+                                   << QList<int>{int(sim::Fault::Silence)} << QStringList{QStringLiteral("|")};
+        QTest::newRow("answer with a wrong checksum") << QByteArray("1,9600,1,$03M,0,0,,0\r\n") << true
+                                                      << QList<int>{int(sim::Fault::BadChecksum)}
+                                                      << QStringList{QStringLiteral("|")};
+        QTest::newRow("answers, fails, answers again")
+            << QByteArray("1,9600,0,$03M,3,0,QL17,0\r\n") << false << QList<int>{none, int(sim::Fault::Silence), none}
+            << QStringList{good, QStringLiteral("|"), good};
     }
     void failedExchangeNeverMatches()
     {
         QFETCH(QByteArray, entry);
-        QFETCH(bool, badChecksum);
+        QFETCH(bool, checksum);
+        QFETCH(QList<int>, faults);
+        QFETCH(QStringList, answers);
         Logger l;
-        sim::Module &m = l.port1.add(0x03, QStringLiteral("QL17"), 9600, true);
-        if (badChecksum)
-            m.fault = sim::Fault::BadChecksum;
+        sim::Module &m = l.port1.add(0x03, QStringLiteral("QL17"), 9600, checksum);
         l.script(entry);
         l.c<QCheckBox>("CountCheck")->setChecked(true);
         l.w.show();
-        l.stopAfter(1);
-        QCOMPARE(l.w.commandCount(), uint32_t(1));
-        QCOMPARE(l.w.errorCount(), uint32_t(1));
-        QCOMPARE(l.c<QLineEdit>("Text3")->text(), QStringLiteral(" 1"));
+        // The row as each command left it; the module's fault set before each command.
+        QStringList shown;
+        m.fault = sim::Fault(faults.value(0));
+        l.run([&] {
+            if (l.w.commandCount() <= uint32_t(shown.size()) || !l.w.isVisible())
+                return;
+            const QTreeWidgetItem *row = l.c<QTreeWidget>("ListView1")->topLevelItem(0);
+            shown << (row ? row->text(4).trimmed() + QLatin1Char('|') + row->text(5).trimmed() : QString());
+            if (shown.size() < faults.size())
+                m.fault = sim::Fault(faults.value(int(shown.size())));
+            else
+                l.c<QPushButton>("Command2")->click();
+        });
+        QCOMPARE(shown, answers);
+        const auto failed = static_cast<uint32_t>(answers.count(QStringLiteral("|")));
+        QCOMPARE(l.w.commandCount(), uint32_t(answers.size()));
+        QCOMPARE(l.w.errorCount(), failed);
+        QCOMPARE(l.c<QLineEdit>("Text3")->text(), QStringLiteral(" %1").arg(failed));
         const QStringList lines = l.report();
-        QCOMPARE(lines.size() > 1, true);
-        QVERIFY2(lines[1].endsWith(QStringLiteral(",,,-1")), qPrintable(lines[1]));
+        const QString reference = QString::fromLatin1(entry.split(',').value(6));
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            const QString trimmed = answers[i].section(QLatin1Char('|'), 1);
+            const QString tail = QStringLiteral(",%1,%2,%3").arg(trimmed, reference,
+                                                                  answers[i] == QStringLiteral("|") ? QStringLiteral("-1")
+                                                                                                    : QStringLiteral("0"));
+            QVERIFY2(lines.value(1 + i).endsWith(tail), qPrintable(lines.value(1 + i)));
+        }
     }
 
     void reportWriteFailsMidRun()
