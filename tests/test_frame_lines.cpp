@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QtTest>
+#include <algorithm>
 
 Q_DECLARE_METATYPE(ProgramWindow)
 
@@ -172,17 +173,27 @@ Lines linesOf(QGroupBox &box, QWidget &window)
             break;
     }
     Lines lines;
-    QRect drawn;
-    for (int y = 0; y < image.height(); ++y)
+    // Read row by row (the drawing is 32-bit ARGB): a pixel at a time costs a call each.
+    const auto pixelRow = [&image](int y) { return reinterpret_cast<const QRgb *>(image.constScanLine(y)); };
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = pixelRow(y);
         for (int x = 0; x < image.width(); ++x)
-            if (linePixel(image.pixel(x, y)))
-                drawn |= QRect(x, y, 1, 1);
-    if (drawn.isEmpty())
+            if (linePixel(row[x])) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+    }
+    if (right < 0)
         return lines;
+    const QRect drawn(QPoint(left, top), QPoint(right, bottom));
     lines.top = drawn.top();
-    for (int y = 0; y < image.height(); ++y)
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = pixelRow(y);
         for (int x = 0; x < image.width(); ++x) {
-            if (!linePixel(image.pixel(x, y)) || !seen.contains(x, y))
+            if (!linePixel(row[x]) || !seen.contains(x, y))
                 continue;
             const QPoint at = QPoint(x, y) + origin;
             lines.bounds |= QRect(at, QSize(1, 1));
@@ -195,22 +206,26 @@ Lines linesOf(QGroupBox &box, QWidget &window)
             if (x == drawn.right())
                 lines.rightColumn << at;
         }
+    }
     return lines;
 }
 
 // Whether a horizontal line's pixels run through `r` (`clear` px or more of it above and below),
-// or a vertical line's (`clear` px or more of it either side).
+// or a vertical line's (`clear` px or more of it either side). A row's pixels share their y and
+// come from left to right, a column's share their x and come from top to bottom.
 bool acrossRows(const QList<QPoint> &row, const QRect &r, int clear = kClear)
 {
-    return std::any_of(row.begin(), row.end(), [&](const QPoint &p) {
-        return p.y() - r.top() >= clear && r.bottom() - p.y() >= clear && p.x() >= r.left() && p.x() <= r.right();
-    });
+    if (row.isEmpty() || row.first().y() - r.top() < clear || r.bottom() - row.first().y() < clear)
+        return false;
+    const auto at = std::lower_bound(row.begin(), row.end(), r.left(), [](const QPoint &p, int x) { return p.x() < x; });
+    return at != row.end() && at->x() <= r.right();
 }
 bool acrossColumns(const QList<QPoint> &column, const QRect &r, int clear = kClear)
 {
-    return std::any_of(column.begin(), column.end(), [&](const QPoint &p) {
-        return p.x() - r.left() >= clear && r.right() - p.x() >= clear && p.y() >= r.top() && p.y() <= r.bottom();
-    });
+    if (column.isEmpty() || column.first().x() - r.left() < clear || r.right() - column.first().x() < clear)
+        return false;
+    const auto at = std::lower_bound(column.begin(), column.end(), r.top(), [](const QPoint &p, int y) { return p.y() < y; });
+    return at != column.end() && at->y() <= r.bottom();
 }
 
 // What a frame's line must stay out of: each control on view (its rectangle), each label's text
