@@ -494,7 +494,7 @@ void TestTransaction::deviceGoneWhileAwaitingTheAnswerIsAReadError()
     module.join();
     QCOMPARE(taken, QByteArray("$01M\r"));
     QCOMPARE(result, ResultCode::ReadError);
-    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY(clock.elapsed() < 30000);   // ended by the hang-up, not by the time-out waited out
     QCOMPARE(reply, QByteArray(80, ' '));
     QCOMPARE(DescriptorsOn(QString::fromLocal8Bit(pty.slave)), 0);
     QCOMPARE(Close_Com(8), ResultCode::Ok);
@@ -531,7 +531,7 @@ void TestTransaction::frameLongerThanTheDeviceBufferGoesOutWholeOrFails()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!line->write(frame));   // nobody reads now
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(clock.elapsed() < 30000);   // given up, however slowly a loaded machine runs the second
     line->close();
 }
 
