@@ -122,12 +122,10 @@ public:
         }, kSettleMs) && output_.contains("started");
     }
     // Waits until the run's processes are `whole`'s programs, each as many times as it says, and
-    // nothing else (no process still on its way); returns them, or what was seen last.
-    QMap<qint64, QString> settled(const QMap<QString, int> &whole)
+    // nothing else (no process still on its way); `seen` holds them, or what was there last.
+    bool settled(const QMap<QString, int> &whole, QMap<qint64, QString> &seen)
     {
-        QMap<qint64, QString> now;
-        QTest::qWaitFor([&] { return Programs(now = processes()) == whole; }, kSettleMs);
-        return now;
+        return QTest::qWaitFor([&] { return Programs(seen = processes()) == whole; }, kSettleMs);
     }
     bool ended(int timeoutMs = kSettleMs)
     {
@@ -163,8 +161,8 @@ private slots:
         // It outlives the whole test, whatever the machine's load.
         neighbour_ = std::make_unique<Run>(NewMark("neighbour"), QStringLiteral("echo started; exec sleep 3000"), 3000);
         QVERIFY2(neighbour_->started(), qPrintable(neighbour_->errors()));
-        const QMap<qint64, QString> whole = neighbour_->settled(WholeRun({QStringLiteral("sleep")}));
-        QVERIFY2(Programs(whole) == WholeRun({QStringLiteral("sleep")}), qPrintable(Describe(whole)));
+        QMap<qint64, QString> whole;
+        QVERIFY2(neighbour_->settled(WholeRun({QStringLiteral("sleep")}), whole), qPrintable(Describe(whole)));
         neighbourProcesses_ = whole.keys();
     }
     void cleanupTestCase()
@@ -209,8 +207,8 @@ private slots:
         QVERIFY2(run.started(), qPrintable(run.errors()));
         // The mark reaches every process of the run, whatever its group or session: the program
         // (the shell, or the sleep it became), the display, the buses and their launcher.
-        const QMap<qint64, QString> before = run.settled(WholeRun(programs));
-        QVERIFY2(Programs(before) == WholeRun(programs), qPrintable(Describe(before)));
+        QMap<qint64, QString> before;
+        QVERIFY2(run.settled(WholeRun(programs), before), qPrintable(Describe(before)));
 
         const pid_t script = static_cast<pid_t>(run.process().processId());
         if (signal == 0)

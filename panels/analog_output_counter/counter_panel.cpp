@@ -10,6 +10,7 @@
 #include "panels/kit/accessible_names.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
+#include "platform/set_if_changed.h"
 #include "platform/vennor.h"
 
 #include <QCloseEvent>
