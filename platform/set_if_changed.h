@@ -13,3 +13,14 @@ class QWidget;
 void SetTextIfChanged(QLineEdit *box, const QString &text);
 void SetTextIfChanged(QTreeWidgetItem *row, int column, const QString &text);
 void SetAccessibleNameIfChanged(QWidget *control, const QString &name);
+
+// A value a control keeps itself (a caption it draws and names a part by): `kept` takes `value`
+// only when they differ; true when it changed, and the control then paints and tells it.
+template <typename T>
+bool SetIfChanged(T &kept, const T &value)
+{
+    if (kept == value)
+        return false;
+    kept = value;
+    return true;
+}

@@ -3,6 +3,7 @@
 #include "platform/controls/instrument_accessibles.h"
 #include "platform/controls/focus_frame.h"
 #include "platform/paint_gate.h"
+#include "platform/set_if_changed.h"
 #include "platform/vb_text.h"
 
 #include <QKeyEvent>
@@ -164,8 +165,7 @@ QString SelectorSwitch::caption(int position) const
 
 void SelectorSwitch::setCaption(int position, const QString &caption)
 {
-    if (position >= 0 && position < positionCount() && captions_.at(position) != caption) {
-        captions_[position] = caption;
+    if (position >= 0 && position < positionCount() && SetIfChanged(captions_[position], caption)) {
         update();
         Announce(this, QAccessible::NameChanged, position);   // the position's radio button
     }
