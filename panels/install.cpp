@@ -9,10 +9,12 @@
 #include "panels/analog_output_counter/slot_panels.h"
 #include "panels/analog_output_counter/counter_panel.h"
 #include "panels/slot_analog_input/slot_ai_install.h"
+#include "platform/controls/instrument_accessibles.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
 {
+    InstallAccessibleInstruments();
     InstallMonitorTool();
     InstallSerialAoPanels();
     InstallLoggerAndTerminal();

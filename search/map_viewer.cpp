@@ -151,12 +151,41 @@ Form11::Form11(QWidget *parent) : QDialog(parent)
     setFixedSize(720, 440);
 }
 
+namespace {
+// The longest the viewer waits to be made the active window before it asks for its file.
+constexpr int kActivationWaitMs = 500;
+} // namespace
+
 void Form11::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (event->spontaneous() || activatedOnce_)
         return;
     activatedOnce_ = true;
+    // The file dialog opens once the viewer is the active window (or, where the window system
+    // never makes it so, a moment later): a dialog opened before that leaves the window manager
+    // nothing to give the keyboard back to when it closes, and the viewer would stay silent for
+    // assistive tools, its list unfocused.
+    List1->setFocus(Qt::OtherFocusReason);
+    awaitingActivation_ = true;
+    if (isActiveWindow())
+        startActivation();
+    else
+        QTimer::singleShot(kActivationWaitMs, this, &Form11::startActivation);
+}
+
+void Form11::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        startActivation();
+}
+
+void Form11::startActivation()
+{
+    if (!awaitingActivation_)
+        return;
+    awaitingActivation_ = false;
     QTimer::singleShot(0, this, &Form11::activated);
 }
 

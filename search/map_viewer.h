@@ -25,8 +25,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void startActivation();
     void activated();
     void takeTheKeyboard();
     void readFile(const QString &path);
@@ -35,4 +37,5 @@ private:
 
     QStringList store_;
     bool activatedOnce_ = false;
+    bool awaitingActivation_ = false;
 };

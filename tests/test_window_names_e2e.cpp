@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QtTest>
+#include <functional>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -276,6 +277,32 @@ private slots:
         QVERIFY2(readings > 0, "no reading in the window");
         if (!unnamed.isEmpty())
             QFAIL(qPrintable(QStringLiteral("no name for assistive tools:\n") + unnamed.join(QLatin1Char('\n'))));
+    }
+
+    // No unnamed layered pane: a screen reader says one ("layered pane") each time the focus
+    // enters it, as Qt reads a tab control's page stack, just after the page's tab was said.
+    void noUnnamedLayeredPane_data() { tabStopsHaveNames_data(); }
+    void noUnnamedLayeredPane()
+    {
+        QFETCH(ProgramWindow, window);
+        PanelHarness h;
+        QStringList unnamed;
+        int panes = 0;
+        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *iface) {
+            if (!iface)
+                return;
+            if (iface->role() == QAccessible::LayeredPane && iface->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << (iface->object() ? ControlName(qobject_cast<QWidget *>(iface->object())) : QStringLiteral("?"));
+            if (iface->object() && iface->object()->inherits("QStackedWidget"))
+                ++panes;
+            for (int i = 0; i < iface->childCount(); ++i)
+                walk(iface->child(i));
+        };
+        const bool opened = LookAtWindow(h, window, [&](QWidget &shown) { walk(QAccessible::queryAccessibleInterface(&shown)); });
+        QVERIFY2(opened, "no window opened");
+        if (!unnamed.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("%1 unnamed layered panes (of %2 stacks): ").arg(unnamed.size()).arg(panes) +
+                             unnamed.join(QStringLiteral(", "))));
     }
 
     // A control with no caption of its own reads the caption a sighted user reads beside it (an

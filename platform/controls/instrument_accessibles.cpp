@@ -477,6 +477,12 @@ QAccessibleInterface *accessibleInstrument(const QString &className, QObject *ob
         return new ReadingAccessible(static_cast<QWidget *>(object));
     if (className == QLatin1String("FlatProgressBar"))
         return new FlatProgressBarAccessible(static_cast<FlatProgressBar *>(object));
+    // The page stack of a tab control (Qt's or the kit's tab rows): Qt reads it as an unnamed
+    // layered pane, which a screen reader says each time the focus enters a page, just after the
+    // page's tab. A plain container is passed over, as the page itself is.
+    if (className == QLatin1String("QStackedWidget") && object->parent()
+        && (object->parent()->inherits("QTabWidget") || object->parent()->inherits("TabRows")))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Client);
     return nullptr;
 }
 } // namespace

@@ -16,7 +16,8 @@
 
 class QWidget;
 
-// Installs the factory of the controls' interfaces, once, whichever control is made first.
+// Installs the factory of the controls' interfaces, once, whichever control is made first (and the
+// program at its start, for the tab controls' page stacks, which it reads as plain containers).
 void InstallAccessibleInstruments();
 
 // The control's value is now `value`.
