@@ -376,6 +376,11 @@ private:
             if (!told.isEmpty())
                 fault(h.object, h.child, EventName(h.type),
                       QStringLiteral("%1: %2 with no change (%3)").arg(Described(h.object, h.child), EventName(h.type), told));
+            // A new name is told as it ends the pass: a reader keeps the name it heard last.
+            if (byPass && h.type == QAccessible::NameChanged && h.said && now.contains(key) && h.said->name != now.value(key).name)
+                fault(h.object, h.child, QStringLiteral("stale name"),
+                      QStringLiteral("%1: name change told as \"%2\", the name then \"%3\"")
+                          .arg(Described(h.object, h.child), h.said->name, now.value(key).name));
         }
     }
 

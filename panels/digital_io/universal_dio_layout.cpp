@@ -51,7 +51,7 @@ void frmUDIO::buildControls()
         lbIndex[i] = PlaceTwips<QLabel>(f, ControlName(QStringLiteral("lbIndex"), i), left, 1030, 600, 220);
         lbIndex[i]->setText(QString::number(i));
         lbIndex[i]->setAlignment(Qt::AlignCenter);
-        nameChannel(i, {});
+        nameChannel(i, tglIOSwitch[i]->text(), {});
         connect(tglIOSwitch[i], &QPushButton::clicked, this, [this, i] { tglIOSwitch_Click(i); });
         connect(btnUIO[i], &QPushButton::clicked, this, [this, i] { btnUIO_Click(i); });
     }
@@ -102,9 +102,8 @@ void frmUDIO::layoutForSixteen()
 // The buttons' captions say the direction and the state alone; the channel is the number under
 // them. The direction button reads its caption with the channel ("DI 3"), the state button the
 // channel's direction and its state ("DO 3 ON"; a blank olive button is off).
-void frmUDIO::nameChannel(int i, const QString &state)
+void frmUDIO::nameChannel(int i, const QString &direction, const QString &state)
 {
-    const QString direction = tglIOSwitch[i]->text();
     const QString channel =
         direction.isEmpty() ? QStringLiteral("Channel %1").arg(i) : direction + QLatin1Char(' ') + QString::number(i);
     SetAccessibleNameIfChanged(tglIOSwitch[i], direction.isEmpty() ? channel + QStringLiteral(" direction") : channel);
@@ -112,17 +111,21 @@ void frmUDIO::nameChannel(int i, const QString &state)
                                channel + QLatin1Char(' ') + (state.isEmpty() ? QStringLiteral("state") : state));
 }
 
+// Each button is named before its caption changes: a caption's change is told at once, and it is
+// then told with the new name, never the old one.
 void frmUDIO::paintChannelDirection(int i)
 {
     const bool input = DirectionFlags[i] == 1;
-    tglIOSwitch[i]->setText(input ? QStringLiteral("DI") : QStringLiteral("DO"));
+    const QString direction = input ? QStringLiteral("DI") : QStringLiteral("DO");
+    nameChannel(i, direction, {});
+    tglIOSwitch[i]->setText(direction);
     paint(tglIOSwitch[i], input ? kGreen : kRed);
     btnUIO[i]->setText(QString());
-    nameChannel(i, {});
 }
 
 void frmUDIO::paintLiveState(int i, bool on)
 {
+    nameChannel(i, tglIOSwitch[i]->text(), on ? QStringLiteral("ON") : QStringLiteral("OFF"));
     if (on) {
         btnUIO[i]->setText(QStringLiteral("ON"));
         paint(btnUIO[i], DirectionFlags[i] == 1 ? kGreen : kRed);
@@ -130,7 +133,6 @@ void frmUDIO::paintLiveState(int i, bool on)
         btnUIO[i]->setText(QString());
         paint(btnUIO[i], kOlive);
     }
-    nameChannel(i, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
 }
 
 void frmUDIO::ShowStoredValue(uint32_t value)
@@ -138,10 +140,10 @@ void frmUDIO::ShowStoredValue(uint32_t value)
     for (int i = 0; i < channelCount_; ++i) {
         if (DirectionFlags[i] == 1)
             continue;
-        const bool on = ((value >> i) & 1u) != 0;
-        btnUIO[i]->setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
-        paint(btnUIO[i], on ? kYellow : kOlive);
-        nameChannel(i, btnUIO[i]->text());
+        const QString state = ((value >> i) & 1u) != 0 ? QStringLiteral("ON") : QStringLiteral("OFF");
+        nameChannel(i, tglIOSwitch[i]->text(), state);
+        btnUIO[i]->setText(state);
+        paint(btnUIO[i], state == QLatin1String("ON") ? kYellow : kOlive);
     }
 }
 

@@ -50,7 +50,7 @@ private:
     void paintChannelDirection(int i);
     // The names a screen reader reads for channel i's buttons, with the state its state button
     // shows ("ON", "OFF"; empty while it shows none).
-    void nameChannel(int i, const QString &state);
+    void nameChannel(int i, const QString &direction, const QString &state);
     void paintLiveState(int i, bool on);
     void ShowStoredValue(uint32_t value);
     void setButtonsEnabled();
