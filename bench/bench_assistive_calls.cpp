@@ -13,14 +13,12 @@
 //
 //   scripts/with-accessibility-bus.sh build/bench/bench_assistive_calls [seconds per phase]
 #include "core/globals.h"
-#include "core/settings_file.h"
 #include "panels/install.h"
 #include "platform/assistive_calls.h"
 #include "platform/desktop.h"
 #include "platform/paint_gate.h"
 #include "platform/seams.h"
 #include "search/dispatch.h"
-#include "search/main_window.h"
 #include "search/search_window.h"
 
 #include "bench_stats.h"
@@ -52,25 +50,6 @@ namespace {
 constexpr double kGoalMedianMs = 10.0;
 constexpr int kGapMs = 10;
 constexpr int kCallLimitMs = 20000;
-
-QString sourceFile(const char *relative) { return QStringLiteral(VELK_SOURCE_DIR "/") + QLatin1String(relative); }
-
-bool readDemoSettings(const QString &folder)
-{
-    QProcess script;
-    script.start(QStringLiteral("bash"), {sourceFile("scripts/demo-settings.sh"), sourceFile("sim/demo_bench.txt")});
-    if (!script.waitForFinished(30000) || script.exitCode() != 0)
-        return false;
-    QFile file(folder + QStringLiteral("/PELTIS.CFG"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(script.readAllStandardOutput()) <= 0)
-        return false;
-    file.close();
-    setProgramFolder(folder);
-    ReadSettingsFile();
-    UnpackBaudMask();   // the rates the search tries, as the main window takes them at start
-    setProgramFolder(QString());
-    return true;
-}
 
 // Asks the program for its root's state, over and over, and keeps each answer's time under the
 // phase it started and ended in.
@@ -173,12 +152,12 @@ int main(int argc, char **argv)
     QuietBoxes boxes;
     setMessageBoxes(&boxes);
     QTemporaryDir folder;
-    if (!folder.isValid() || !readDemoSettings(folder.path())) {
+    if (!folder.isValid() || !ReadDemoSettings(folder.path())) {
         std::printf("the demo's settings could not be made\n");
         return 1;
     }
     QProcess simulator;
-    const QByteArray device = StartWireTimedSimulator(simulator, sourceFile("sim/demo_bench.txt"), ComPort);
+    const QByteArray device = StartWireTimedSimulator(simulator, BenchSourceFile("sim/demo_bench.txt"), ComPort);
     if (device.isEmpty()) {
         std::printf("velk-sim did not start\n");
         return 1;

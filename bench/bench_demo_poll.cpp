@@ -12,7 +12,6 @@
 //
 //   bench_demo_poll [seconds per round]   (velk-sim from the build, or the path in VELK_SIM_BIN)
 #include "core/globals.h"
-#include "core/settings_file.h"
 #include "panels/analog_input/analog_input_panel.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
@@ -38,29 +37,6 @@ namespace {
 constexpr int kAddress = 0x02;   // the QL73 of the demo bench
 constexpr int32_t kBaud = 9600;
 constexpr double kGoalShareOfCore = 0.05;
-
-QString sourceFile(const char *relative)
-{
-    return QStringLiteral(VELK_SOURCE_DIR "/") + QLatin1String(relative);
-}
-
-// The demo's settings file in `folder`, read by the program's settings reader; false when the
-// script failed.
-bool readDemoSettings(const QString &folder)
-{
-    QProcess script;
-    script.start(QStringLiteral("bash"), {sourceFile("scripts/demo-settings.sh"), sourceFile("sim/demo_bench.txt")});
-    if (!script.waitForFinished(30000) || script.exitCode() != 0)
-        return false;
-    QFile file(folder + QStringLiteral("/PELTIS.CFG"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(script.readAllStandardOutput()) <= 0)
-        return false;
-    file.close();
-    setProgramFolder(folder);
-    ReadSettingsFile();
-    setProgramFolder(QString());
-    return true;
-}
 
 struct Figures {
     double passesPerSecond;
@@ -100,14 +76,14 @@ int main(int argc, char **argv)
     QuietBoxes boxes;
     setMessageBoxes(&boxes);
     QTemporaryDir folder;
-    if (!folder.isValid() || !readDemoSettings(folder.path())) {
+    if (!folder.isValid() || !ReadDemoSettings(folder.path())) {
         std::printf("the demo's settings could not be made\n");
         return 1;
     }
     std::printf("demo settings: COM %d, time-out %d ms\n", ComPort, TimeoutMs);
 
     QProcess simulator;
-    const QByteArray device = StartWireTimedSimulator(simulator, sourceFile("sim/demo_bench.txt"), ComPort);
+    const QByteArray device = StartWireTimedSimulator(simulator, BenchSourceFile("sim/demo_bench.txt"), ComPort);
     if (device.isEmpty()) {
         std::printf("velk-sim did not start\n");
         return 1;

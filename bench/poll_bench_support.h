@@ -5,7 +5,9 @@
 // the start of the simulator they run against with the counting line over it.
 #pragma once
 
+#include "core/settings_file.h"
 #include "platform/seams.h"
+#include "search/main_window.h"
 #include "platform/serial_line.h"
 
 #include "raw_line.h"
@@ -23,6 +25,33 @@
 #include <vector>
 
 namespace {
+
+// A file of the source tree (the benchmarks are built with its path).
+inline QString BenchSourceFile(const char *relative)
+{
+    return QStringLiteral(VELK_SOURCE_DIR "/") + QLatin1String(relative);
+}
+
+// The demo's settings file, as scripts/demo-settings.sh prints it for the demo bench, written in
+// `folder` and read by the program's settings reader (the search then tries the rates it names);
+// false when the script failed.
+inline bool ReadDemoSettings(const QString &folder)
+{
+    QProcess script;
+    script.start(QStringLiteral("bash"),
+                 {BenchSourceFile("scripts/demo-settings.sh"), BenchSourceFile("sim/demo_bench.txt")});
+    if (!script.waitForFinished(30000) || script.exitCode() != 0)
+        return false;
+    QFile file(folder + QStringLiteral("/PELTIS.CFG"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(script.readAllStandardOutput()) <= 0)
+        return false;
+    file.close();
+    setProgramFolder(folder);
+    ReadSettingsFile();
+    UnpackBaudMask();
+    setProgramFolder(QString());
+    return true;
+}
 
 // Processor time (user and system) this process has used, in seconds.
 inline double OwnCpuSeconds()
@@ -272,7 +301,7 @@ QByteArray StartWireTimedSimulator(QProcess &simulator, const QString &benchFile
 }
 
 // Every opening of COM `port` gets a counting line over the one real line to the simulator.
-void InstallCountingLine(int port, int64_t &bytes, std::vector<Exchange> &pass)
+inline void InstallCountingLine(int port, int64_t &bytes, std::vector<Exchange> &pass)
 {
     std::shared_ptr<SerialLine> line(createSerialLine(port));
     setSerialLineFactory([line, port, &bytes, &pass](int opened) -> std::unique_ptr<SerialLine> {
