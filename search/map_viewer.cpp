@@ -214,6 +214,13 @@ void Form11::takeTheKeyboard()
         return;
     List1->setFocus(Qt::OtherFocusReason);
     activateWindow();
+    // The manager may still be taking the closed dialog away and refuse or pass on the request:
+    // asked again, a moment later, while the viewer is still not the active window.
+    for (const int ms : {100, 400})
+        QTimer::singleShot(ms, this, [this] {
+            if (isVisible() && !isActiveWindow())
+                activateWindow();
+        });
 }
 
 void Form11::readFile(const QString &path)
