@@ -169,11 +169,17 @@ struct BusCase {
     QList<BusStep> steps;
 };
 
-template <class T>
-T *Named(T *widget, const char *name)
+// A control made with `made` (and the window) added to the window's row, named `name`.
+template <class T, class... Made>
+T *Add(QWidget &window, const char *name, Made... made)
 {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
+    auto *row = qobject_cast<QHBoxLayout *>(window.layout());
+    if (!row)
+        row = new QHBoxLayout(&window);
+    auto *control = new T(made..., &window);
+    control->setObjectName(QLatin1String(name));
+    row->addWidget(control);
+    return control;
 }
 
 std::function<void(Scene &)> Focus(const char *control)
@@ -309,10 +315,8 @@ const QList<BusCase> &BusCases()
         // are; a lamp toggled by a key is heard as a state change (checked) and read checked.
         {"lamp row that writes",
          [](QWidget &window) {
-             auto *row = new QHBoxLayout(&window);
-             row->addWidget(Named(new QLineEdit(&window), "before"));
-             auto *lamps = Named(new LedRow(&window), "lamps");
-             row->addWidget(lamps);
+             Add<QLineEdit>(window, "before");
+             auto *lamps = Add<LedRow>(window, "lamps");
              lamps->setFixedSize(80, 20);
              lamps->setLampCount(4);
              lamps->setBitZeroLeft(true);
@@ -339,12 +343,10 @@ const QList<BusCase> &BusCases()
         // bar, named by the page it shows, as a name change.
         {"tab rows",
          [](QWidget &window) {
-             auto *column = new QHBoxLayout(&window);
-             auto *tabs = Named(new TabRows(2, &window), "tabs");
-             column->addWidget(tabs);
+             auto *tabs = Add<TabRows>(window, "tabs", 2);
              for (const char *caption : {"Setting", "Alarm", "Counter"})
                  tabs->addTab(new QWidget, QString::fromLatin1(caption));
-             Named(tabs->rowsBar(), "bar");
+             tabs->rowsBar()->setObjectName(QStringLiteral("bar"));
          },
          {},
          {{.what = QStringLiteral("the focus on the bar"),
@@ -370,10 +372,8 @@ const QList<BusCase> &BusCases()
         // the one left no longer reading focused. A position the program renames is heard renamed.
         {"selector",
          [](QWidget &window) {
-             auto *row = new QHBoxLayout(&window);
-             row->addWidget(Named(new QLineEdit(&window), "before"));
-             auto *selector = Named(new SelectorSwitch(&window), "selector");
-             row->addWidget(selector);
+             Add<QLineEdit>(window, "before");
+             auto *selector = Add<SelectorSwitch>(window, "selector");
              selector->setPositionCount(3);
              selector->setCaption(0, QStringLiteral("Low"));
              selector->setCaption(1, QStringLiteral("High"));
@@ -412,9 +412,7 @@ const QList<BusCase> &BusCases()
         // (checked) with the new state.
         {"switch",
          [](QWidget &window) {
-             auto *row = new QHBoxLayout(&window);
-             auto *toggle = Named(new ToggleSwitch(&window), "switch");
-             row->addWidget(toggle);
+             auto *toggle = Add<ToggleSwitch>(window, "switch");
              toggle->setAccessibleName(QStringLiteral("Counter 0 counting status"));
          },
          {},
@@ -436,9 +434,7 @@ const QList<BusCase> &BusCases()
         // heard as a state change (checked) with the new state.
         {"picture that shows a state",
          [](QWidget &window) {
-             auto *row = new QHBoxLayout(&window);
-             auto *picture = Named(new ClickablePicture(&window), "picture");
-             row->addWidget(picture);
+             auto *picture = Add<ClickablePicture>(window, "picture");
              picture->setAccessibleName(QStringLiteral("DO(0)"));
              picture->setCheckable(true);
          },

@@ -37,7 +37,6 @@
 #include <algorithm>
 #include <any>
 #include <cstring>
-#include <optional>
 
 namespace {
 
