@@ -9,10 +9,11 @@
 // state change. Values the program sets are told alike, and panels that set their knobs,
 // selectors and lamps as they load and poll open and close without fault.
 //
-// Most tests catch the events in the program, before Qt's bridge to the accessibility bus; the
-// tests named "...ReadOnTheBus" read what the bridge itself serves and sends on the bus, as a
-// screen reader does (support/atspi/atspi_reader.h): a lamp's checked state, the current tab's
-// selected state, a selector's caption and a picture's state.
+// Most tests catch the events in the program, before Qt's bridge to the accessibility bus
+// (support/atspi/heard_events.h); readOnTheBus, a table of cases, and the map viewer's test read
+// what the bridge itself serves and sends on the bus, as a screen reader does
+// (support/atspi/atspi_reader.h): a lamp's checked state, the current tab's selected state, a
+// selector's caption, a switch's and a picture's state, what QL96's window reads.
 #include "core/globals.h"
 #include "panels/install.h"
 #include "platform/controls/instrument_controls.h"
@@ -21,6 +22,7 @@
 #include "sim/sim_digital.h"
 #include "support/panel_harness.h"
 #include "support/atspi/atspi_reader.h"
+#include "support/atspi/heard_events.h"
 #include "support/program_windows.h"
 #include "platform/choosers.h"
 #include "platform/desktop.h"
@@ -37,79 +39,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace {
-
-// One event as a tool hears it: its kind and class, the control (and child) it is about, and what
-// that control or child says at that moment.
-struct Heard {
-    QAccessible::Event type = QAccessible::InvalidEvent;
-    QString eventClass;   // "value", "state" or "plain"
-    QObject *object = nullptr;
-    int child = -1;
-    QVariant value;                 // a value change's value
-    QAccessible::State changed;     // a state change's changed states
-    QString name;
-    QAccessible::Role role = QAccessible::NoRole;
-    QAccessible::State state;
-};
-
-QList<Heard> &heard()
-{
-    static QList<Heard> events;
-    return events;
-}
-
-void Listen(QAccessibleEvent *event)
-{
-    Heard h;
-    h.type = event->type();
-    h.object = event->object();
-    h.child = event->child();
-    if (auto *value = dynamic_cast<QAccessibleValueChangeEvent *>(event)) {
-        h.eventClass = QStringLiteral("value");
-        h.value = value->value();
-    } else if (auto *state = dynamic_cast<QAccessibleStateChangeEvent *>(event)) {
-        h.eventClass = QStringLiteral("state");
-        h.changed = state->changedStates();
-    } else {
-        h.eventClass = QStringLiteral("plain");
-    }
-    if (QAccessibleInterface *about = event->accessibleInterface()) {
-        h.name = about->text(QAccessible::Name);
-        h.role = about->role();
-        h.state = about->state();
-    }
-    heard() << h;
-}
-
-// The events heard about `object` (with any child) of kind `type`.
-QList<Heard> HeardAbout(const QObject *object, QAccessible::Event type)
-{
-    QList<Heard> out;
-    for (const Heard &h : heard())
-        if (h.object == object && h.type == type)
-            out << h;
-    return out;
-}
-
-// Every value change heard came as a value change event, every state change as a state change
-// event: the classes a tool's bridge reads them by.
-QString WrongClasses()
-{
-    QStringList wrong;
-    for (const Heard &h : heard()) {
-        const bool ok = (h.type != QAccessible::ValueChanged || h.eventClass == QLatin1String("value")) &&
-                        (h.type != QAccessible::StateChanged || h.eventClass == QLatin1String("state"));
-        if (!ok)
-            wrong << QStringLiteral("%1 event 0x%2 sent as a %3 event")
-                         .arg(h.object ? QLatin1String(h.object->metaObject()->className()) : QLatin1String("?"))
-                         .arg(int(h.type), 0, 16)
-                         .arg(h.eventClass);
-    }
-    return wrong.join(QLatin1Char('\n'));
-}
 
 // A window shown and active on the display, as the user has it.
 void ShowActive(QWidget &window)
@@ -120,19 +55,6 @@ void ShowActive(QWidget &window)
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
 }
-
-// While it lives, the bridge to the accessibility bus hears the program's events, as on a desktop
-// (instead of the in-process listener).
-class BridgeHears {
-public:
-    BridgeHears() : previous_(QAccessible::installUpdateHandler(nullptr)) {}
-    ~BridgeHears() { QAccessible::installUpdateHandler(previous_); }
-    BridgeHears(const BridgeHears &) = delete;
-    BridgeHears &operator=(const BridgeHears &) = delete;
-
-private:
-    QAccessible::UpdateHandler previous_;
-};
 
 // What a screen reader reads on the bus for the object at `path`: its name and those of the
 // states checked, selected and focused it has ("CH 1, checked, focused").
@@ -186,6 +108,397 @@ QString StateChangesHeard(const AtspiReader &reader, const QString &path, const 
     return values.join(QLatin1Char(' '));
 }
 
+
+// --- Read on the bus, a table of cases ---------------------------------------------------------
+// Each case opens a window (one of its own, or a panel as the program opens it), then steps: an
+// act (the focus, a key, a click, the program's or the module's change), and what a reader then
+// hears and reads on the bus.
+
+// A window's controls as a step finds them (by object name), and the module behind a panel.
+struct Scene {
+    QWidget *window = nullptr;
+    sim::Module *module = nullptr;
+
+    template <class T = QWidget>
+    T *find(const char *name) const
+    {
+        return window ? window->findChild<T *>(QLatin1String(name)) : nullptr;
+    }
+};
+
+// A part of the window as the bus serves it: a control by its object name, or its child.
+struct Part {
+    const char *control = nullptr;
+    int child = -1;
+};
+
+// What a reader reads of a part: what it says (ReadOnBus), its name, its role, its value, its
+// number of children, the names of its children that read checked, the names of all of them.
+enum class Reads { Said, Name, Role, Value, ChildCount, CheckedChildren, ChildNames };
+
+struct Reading {
+    Part part{};
+    Reads what = Reads::Said;
+    QString expected{};
+};
+
+// Events of one kind and detail heard on the bus about a part: for state changes, their new
+// values in order ("1 0"); for others, how many (0: at least one).
+struct Hearing {
+    Part part{};
+    QString kind{};
+    QString detail{};
+    QString values{};
+    int times = 0;
+};
+
+struct BusStep {
+    QString what{};                        // in failure messages: "Right, Space"
+    std::function<void(Scene &)> act{};    // none: only read
+    std::function<bool(Scene &)> taken{};  // the program has taken the act (none: at once)
+    QList<Hearing> hears{};                // waited for, then counted once the readings are made
+    QList<Reading> reads{};
+    bool afresh = false;   // events counted from this act (else from the step before that did, or from listening)
+    int pass = 0;          // in a panel: the event pass (from its opening) the step runs in
+};
+
+struct BusCase {
+    const char *name;
+    std::function<void(QWidget &)> build;                    // a window of its own, its controls named
+    std::function<sim::Module *(PanelHarness &)> modules;    // or a panel, on these modules (entry 0)
+    QList<BusStep> steps;
+};
+
+// A control made with `made` (and the window) added to the window's row, named `name`.
+template <class T, class... Made>
+T *Add(QWidget &window, const char *name, Made... made)
+{
+    auto *row = qobject_cast<QHBoxLayout *>(window.layout());
+    if (!row)
+        row = new QHBoxLayout(&window);
+    auto *control = new T(made..., &window);
+    control->setObjectName(QLatin1String(name));
+    row->addWidget(control);
+    return control;
+}
+
+std::function<void(Scene &)> Focus(const char *control)
+{
+    return [control](Scene &s) {
+        if (QWidget *w = s.find(control))
+            w->setFocus(Qt::TabFocusReason);
+    };
+}
+
+std::function<void(Scene &)> Keys(const char *control, QList<Qt::Key> keys)
+{
+    return [control, keys](Scene &s) {
+        if (QWidget *w = s.find(control))
+            for (const Qt::Key key : keys)
+                QTest::keyClick(w, key);
+    };
+}
+
+std::function<void(Scene &)> Click(const char *control)
+{
+    return [control](Scene &s) {
+        if (QWidget *w = s.find(control))
+            QTest::mouseClick(w, Qt::LeftButton);
+    };
+}
+
+QString Described(const Part &part)
+{
+    return part.child < 0 ? QLatin1String(part.control)
+                          : QStringLiteral("%1, child %2").arg(QLatin1String(part.control)).arg(part.child);
+}
+
+// Where the bus serves `part`; empty when it cannot be found.
+QString PathOf(AtspiReader &reader, const Scene &scene, const Part &part)
+{
+    QWidget *control = scene.find(part.control);
+    if (!control)
+        return {};
+    const QString path = AtspiReader::pathOf(control);
+    return part.child < 0 ? path : ChildOnBus(reader, path, part.child);
+}
+
+QString ReadPart(AtspiReader &reader, const Scene &scene, const Reading &reading)
+{
+    const QString path = PathOf(reader, scene, reading.part);
+    if (path.isEmpty())
+        return QStringLiteral("(not found: %1)").arg(reader.error());
+    const auto unread = [&reader] { return QStringLiteral("(unread: %1)").arg(reader.error()); };
+    switch (reading.what) {
+    case Reads::Said:
+        return ReadOnBus(reader, path);
+    case Reads::Name:
+        return reader.name(path).value_or(unread());
+    case Reads::Role:
+        return reader.roleName(path).value_or(unread());
+    case Reads::Value: {
+        const auto value = reader.value(path);
+        return value ? QString::number(*value) : unread();
+    }
+    case Reads::ChildCount: {
+        const auto count = reader.childCount(path);
+        return count ? QString::number(*count) : unread();
+    }
+    case Reads::CheckedChildren:
+        return CheckedChildrenOnBus(reader, path);
+    case Reads::ChildNames: {
+        QStringList names;
+        for (int index = 0; index < reader.childCount(path).value_or(0); ++index)
+            names << reader.name(ChildOnBus(reader, path, index)).value_or(unread());
+        return names.join(QLatin1Char('|'));
+    }
+    }
+    return {};
+}
+
+// What was heard of `hearing`: the state changes' new values, or how many events.
+QString HeardOnBus(const AtspiReader &reader, const QString &path, const Hearing &hearing)
+{
+    if (hearing.kind == QLatin1String("StateChanged"))
+        return StateChangesHeard(reader, path, hearing.detail);
+    return QString::number(reader.eventsAbout(path, hearing.kind, hearing.detail).size());
+}
+
+void RunStep(AtspiReader &reader, Scene &scene, const BusStep &step)
+{
+    if (step.afresh)
+        reader.clearEvents();
+    if (step.act)
+        step.act(scene);
+    // With a listener on the bus, keys reach the program after the registry's answer.
+    if (step.taken)
+        QVERIFY2(QTest::qWaitFor([&] { return step.taken(scene); }), qPrintable(step.what + QStringLiteral(": not taken by the program")));
+    QStringList paths;
+    for (const Hearing &hearing : step.hears) {
+        const QString path = PathOf(reader, scene, hearing.part);
+        paths << path;
+        const qsizetype needed = hearing.values.isEmpty() ? std::max(hearing.times, 1)
+                                                          : hearing.values.split(QLatin1Char(' ')).size();
+        const bool heardIt = !path.isEmpty() && QTest::qWaitFor([&] {
+            return reader.eventsAbout(path, hearing.kind, hearing.detail).size() >= needed;
+        });
+        QVERIFY2(heardIt,
+                 qPrintable(QStringLiteral("%1: no %2 (%3) of %4 heard on the bus (%5)")
+                                .arg(step.what, hearing.kind, hearing.detail, Described(hearing.part), reader.error())));
+    }
+    for (const Reading &reading : step.reads) {
+        static const char *const what[] = {"says", "its name", "its role", "its value", "its child count",
+                                           "its children checked", "its children's names"};
+        const QString read = ReadPart(reader, scene, reading);
+        QVERIFY2(read == reading.expected,
+                 qPrintable(QStringLiteral("%1: %2, %3: \"%4\", not \"%5\"")
+                                .arg(step.what, Described(reading.part), QLatin1String(what[int(reading.what)]), read,
+                                     reading.expected)));
+    }
+    // Counted once the readings are made: nothing more was told meanwhile.
+    for (qsizetype i = 0; i < step.hears.size(); ++i) {
+        const Hearing &hearing = step.hears[i];
+        const QString expected = hearing.values.isEmpty() ? QString::number(hearing.times) : hearing.values;
+        if (hearing.values.isEmpty() && hearing.times == 0)
+            continue;   // at least one, as waited for
+        const QString told = HeardOnBus(reader, paths[i], hearing);
+        QVERIFY2(told == expected,
+                 qPrintable(QStringLiteral("%1: %2 (%3) of %4 heard as \"%5\", not \"%6\"")
+                                                  .arg(step.what, hearing.kind, hearing.detail, Described(hearing.part), told, expected)));
+    }
+}
+
+const QList<BusCase> &BusCases()
+{
+    static const QList<BusCase> cases{
+        // A row that writes reads each lamp by its name, checked while lit, focused where the keys
+        // are; a lamp toggled by a key is heard as a state change (checked) and read checked.
+        {"lamp row that writes",
+         [](QWidget &window) {
+             Add<QLineEdit>(window, "before");
+             auto *lamps = Add<LedRow>(window, "lamps");
+             lamps->setFixedSize(80, 20);
+             lamps->setLampCount(4);
+             lamps->setBitZeroLeft(true);
+             lamps->setWritable(true);
+             lamps->setLampNames({QStringLiteral("CH 0"), QStringLiteral("CH 1"), QStringLiteral("CH 2"), QStringLiteral("CH 3")});
+             lamps->setValue(0x1);
+         },
+         {},
+         {{.what = QStringLiteral("the focus before the row"),
+           .act = Focus("before"),
+           .reads = {{{"lamps", 0}, Reads::Said, QStringLiteral("CH 0, checked")}, {{"lamps", 1}, Reads::Said, QStringLiteral("CH 1")}}},
+          {.what = QStringLiteral("the focus taken"),
+           .act = Focus("lamps"),
+           .reads = {{{"lamps", 0}, Reads::Said, QStringLiteral("CH 0, checked, focused")}}},
+          {.what = QStringLiteral("Right, Space"),
+           .act = Keys("lamps", {Qt::Key_Right, Qt::Key_Space}),
+           .taken = [](Scene &s) { return s.find<LedRow>("lamps")->value() == 0x3u; },
+           .hears = {{{"lamps", 1}, QStringLiteral("StateChanged"), QStringLiteral("checked"), QStringLiteral("1")}},
+           .reads = {{{"lamps", 1}, Reads::Said, QStringLiteral("CH 1, checked, focused")},
+                     {{"lamps", 0}, Reads::Said, QStringLiteral("CH 0, checked")}}}}},
+
+        // The tab rows' current tab reads selected, the others not, before and after an arrow key
+        // steps to the next tab; the step is heard as the tab's state change (selected), and the
+        // bar, named by the page it shows, as a name change.
+        {"tab rows",
+         [](QWidget &window) {
+             auto *tabs = Add<TabRows>(window, "tabs", 2);
+             for (const char *caption : {"Setting", "Alarm", "Counter"})
+                 tabs->addTab(new QWidget, QString::fromLatin1(caption));
+             tabs->rowsBar()->setObjectName(QStringLiteral("bar"));
+         },
+         {},
+         {{.what = QStringLiteral("the focus on the bar"),
+           .act = Focus("bar"),
+           .reads = {{{"bar", 0}, Reads::Said, QStringLiteral("Setting, selected, focused")},
+                     {{"bar", 1}, Reads::Said, QStringLiteral("Alarm")}}},
+          {.what = QStringLiteral("Right"),
+           .act = Keys("bar", {Qt::Key_Right}),
+           .taken = [](Scene &s) { return s.find<TabRows>("tabs")->currentIndex() == 1; },
+           .hears = {{{"bar", 1}, QStringLiteral("StateChanged"), QStringLiteral("selected"), QStringLiteral("1")},
+                     {{"bar"}, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name")}},
+           .reads = {{{"bar", 1}, Reads::Said, QStringLiteral("Alarm, selected, focused")},
+                     {{"bar", 0}, Reads::Said, QStringLiteral("Setting")},
+                     {{"bar", 2}, Reads::Said, QStringLiteral("Counter")},
+                     {{"bar"}, Reads::Name, QStringLiteral("Alarm")}},
+           .afresh = true}}},
+
+        // A selector's current position reads by its caption (the one position that reads
+        // checked), before and after a key steps it; the step is heard as the state changes
+        // (checked) of the position reached and of the one left. The focus, as a reader that
+        // follows it meets it: the selector takes the focus and the position it stands at is heard
+        // focused ("High"), a key steps it and the focus is heard on the position reached ("None"),
+        // the one left no longer reading focused. A position the program renames is heard renamed.
+        {"selector",
+         [](QWidget &window) {
+             Add<QLineEdit>(window, "before");
+             auto *selector = Add<SelectorSwitch>(window, "selector");
+             selector->setPositionCount(3);
+             selector->setCaption(0, QStringLiteral("Low"));
+             selector->setCaption(1, QStringLiteral("High"));
+             selector->setCaption(2, QStringLiteral("None"));
+             selector->setPosition(1);
+         },
+         {},
+         {{.what = QStringLiteral("the focus before the selector"),
+           .act = Focus("before"),
+           .reads = {{{"selector"}, Reads::ChildCount, QStringLiteral("3")},
+                     {{"selector"}, Reads::CheckedChildren, QStringLiteral("High")},
+                     {{"selector", 1}, Reads::Said, QStringLiteral("High, checked")}}},
+          {.what = QStringLiteral("the focus taken"),
+           .act = Focus("selector"),
+           .hears = {{{"selector", 1}, QStringLiteral("StateChanged"), QStringLiteral("focused"), QStringLiteral("1")}},
+           .reads = {{{"selector", 1}, Reads::Said, QStringLiteral("High, checked, focused")}},
+           .afresh = true},
+          {.what = QStringLiteral("Right"),
+           .act = Keys("selector", {Qt::Key_Right}),
+           .taken = [](Scene &s) { return s.find<SelectorSwitch>("selector")->position() == 2; },
+           .hears = {{{"selector", 2}, QStringLiteral("StateChanged"), QStringLiteral("checked"), QStringLiteral("1")},
+                     {{"selector", 1}, QStringLiteral("StateChanged"), QStringLiteral("checked"), QStringLiteral("0")},
+                     {{"selector", 2}, QStringLiteral("StateChanged"), QStringLiteral("focused"), QStringLiteral("1")}},
+           .reads = {{{"selector"}, Reads::CheckedChildren, QStringLiteral("None")},
+                     {{"selector", 2}, Reads::Said, QStringLiteral("None, checked, focused")},
+                     {{"selector", 1}, Reads::Said, QStringLiteral("High")}},
+           .afresh = true},
+          {.what = QStringLiteral("the program's new caption"),
+           .act = [](Scene &s) { s.find<SelectorSwitch>("selector")->setCaption(2, QStringLiteral("Off")); },
+           .hears = {{{"selector", 2}, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name")}},
+           .reads = {{{"selector", 2}, Reads::Said, QStringLiteral("Off, checked, focused")}},
+           .afresh = true}}},
+
+        // A switch is a check box a reader names and says on or off, checked exactly while on;
+        // Space flips it and the program sets it back, each change heard as a state change
+        // (checked) with the new state.
+        {"switch",
+         [](QWidget &window) {
+             auto *toggle = Add<ToggleSwitch>(window, "switch");
+             toggle->setAccessibleName(QStringLiteral("Counter 0 counting status"));
+         },
+         {},
+         {{.what = QStringLiteral("the focus taken"),
+           .act = Focus("switch"),
+           .reads = {{{"switch"}, Reads::Role, QStringLiteral("check box")},
+                     {{"switch"}, Reads::Said, QStringLiteral("Counter 0 counting status, focused")}}},
+          {.what = QStringLiteral("Space"),
+           .act = Keys("switch", {Qt::Key_Space}),
+           .taken = [](Scene &s) { return s.find<ToggleSwitch>("switch")->value(); },
+           .hears = {{{"switch"}, QStringLiteral("StateChanged"), QStringLiteral("checked"), QStringLiteral("1")}},
+           .reads = {{{"switch"}, Reads::Said, QStringLiteral("Counter 0 counting status, checked, focused")}}},
+          {.what = QStringLiteral("the program's off"),
+           .act = [](Scene &s) { s.find<ToggleSwitch>("switch")->setValue(false); },
+           .hears = {{{"switch"}, QStringLiteral("StateChanged"), QStringLiteral("checked"), QStringLiteral("1 0")}},
+           .reads = {{{"switch"}, Reads::Said, QStringLiteral("Counter 0 counting status, focused")}}}}},
+
+        // A picture that shows a state reads checked exactly while it is on, and each change is
+        // heard as a state change (checked) with the new state.
+        {"picture that shows a state",
+         [](QWidget &window) {
+             auto *picture = Add<ClickablePicture>(window, "picture");
+             picture->setAccessibleName(QStringLiteral("DO(0)"));
+             picture->setCheckable(true);
+         },
+         {},
+         {{.what = QStringLiteral("shown"), .reads = {{{"picture"}, Reads::Said, QStringLiteral("DO(0), focused")}}},
+          {.what = QStringLiteral("the program's on"),
+           .act = [](Scene &s) { s.find<ClickablePicture>("picture")->setChecked(true); },
+           .hears = {{{"picture"}, QStringLiteral("StateChanged"), QStringLiteral("checked"), QStringLiteral("1")}},
+           .reads = {{{"picture"}, Reads::Said, QStringLiteral("DO(0), checked, focused")}},
+           .afresh = true},
+          {.what = QStringLiteral("the program's off"),
+           .act = [](Scene &s) { s.find<ClickablePicture>("picture")->setChecked(false); },
+           .hears = {{{"picture"}, QStringLiteral("StateChanged"), QStringLiteral("checked"), QStringLiteral("0")}},
+           .reads = {{{"picture"}, Reads::Said, QStringLiteral("DO(0), focused")}},
+           .afresh = true}}},
+
+        // QL96's window, opened as the program opens it, on a module found by Modbus RTU: a count
+        // display reads by the label beside it with the count it shows, and a new count is heard
+        // once as a value change however often the panel sets it; a switch reads as a named check
+        // box with its state; the LED selector, made with three positions, drops the third for the
+        // protocol, heard as a child gone, and reads its two positions by caption.
+        {"QL96 panel",
+         {},
+         [](PanelHarness &h) {
+             sim::Module &module = h.addModule(0x01, QStringLiteral("QL96"), 9600, false, 1);
+             sim::counterModule(module).setCount(0, 15);
+             return &module;
+         },
+         {{.what = QStringLiteral("opened"),
+           .hears = {{{"selLED"}, QStringLiteral("ChildrenChanged"), QStringLiteral("remove"), {}, 1}},
+           .reads = {{{"NumLED1_0"}, Reads::Name, QStringLiteral("CH 0:")},
+                     {{"NumLED1_0"}, Reads::Value, QStringLiteral("15")},
+                     {{"tglStatus_0"}, Reads::Role, QStringLiteral("check box")},
+                     {{"tglStatus_0"}, Reads::Said, QStringLiteral("Counter 0 counting status, checked")},
+                     {{"selLED"}, Reads::ChildNames, QStringLiteral("A|B")}},
+           .pass = 2},
+          {.what = QStringLiteral("the module counts on"),
+           .act = [](Scene &s) { sim::counterModule(*s.module).setCount(0, 841); },
+           .afresh = true,
+           .pass = 2},
+          {.what = QStringLiteral("the new count polled"),
+           .hears = {{{"NumLED1_0"}, QStringLiteral("PropertyChange"), QStringLiteral("accessible-value"), {}, 1}},
+           .reads = {{{"NumLED1_0"}, Reads::Value, QStringLiteral("841")}},
+           .pass = 6}}},
+
+        // QL96's output picture reads as the label beside it says ("DO(0): OFF"); the output
+        // toggled by a click on it, the picture is heard renamed and reads the label's new words
+        // with its new state.
+        {"QL96 output picture",
+         {},
+         [](PanelHarness &h) { return &h.addModule(0x01, QStringLiteral("QL96")); },
+         {{.what = QStringLiteral("opened"),
+           .reads = {{{"imgOutAlarm_0"}, Reads::Said, QStringLiteral("DO(0): OFF")}},
+           .pass = 1},
+          {.what = QStringLiteral("a click on it"), .act = Click("imgOutAlarm_0"), .afresh = true, .pass = 1},
+          {.what = QStringLiteral("the output polled"),
+           .hears = {{{"imgOutAlarm_0"}, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name")}},
+           .reads = {{{"lbDOStatus_0"}, Reads::Said, QStringLiteral("DO(0): ON")},
+                     {{"imgOutAlarm_0"}, Reads::Said, QStringLiteral("DO(0): ON, checked")}},
+           .pass = 3}}},
+    };
+    return cases;
+}
+
 } // namespace
 
 class TestAccessibleEvents : public QObject {
@@ -197,9 +510,9 @@ private slots:
         // The bridge to the accessibility bus comes up once the event loop has run a little.
         QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000),
                  "accessibility is not active: run this test through scripts/with-accessibility-bus.sh");
-        QAccessible::installUpdateHandler(Listen);
+        ListenToQt();
     }
-    void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
+    void cleanupTestCase() { StopListeningToQt(); }
     void init() { heard().clear(); }
 
     // A knob: the program's value and each key's turn, a value change with the new value; the
@@ -367,9 +680,9 @@ private slots:
         QStringList lampNames;
         h.atPass(2, [&] {
             for (const Heard &e : heard()) {
-                if (e.type == QAccessible::ValueChanged && (qobject_cast<Knob *>(e.object) || qobject_cast<SelectorSwitch *>(e.object)))
+                if (e.type == QAccessible::ValueChanged && (qobject_cast<const Knob *>(e.object) || qobject_cast<const SelectorSwitch *>(e.object)))
                     ++valueChanges;
-                if (e.type == QAccessible::StateChanged && qobject_cast<LedRow *>(e.object))
+                if (e.type == QAccessible::StateChanged && qobject_cast<const LedRow *>(e.object))
                     lampNames << e.name;
             }
         });
@@ -560,255 +873,54 @@ private slots:
         QCOMPARE(spoken->text(QAccessible::Description), QStringLiteral("DI 0 off, DI 1 off, DI 2 on, DI 3 off"));
     }
 
-    // Read on the accessibility bus, through the bridge, as a screen reader reads it: a row that
-    // writes reads each lamp by its name, checked while lit, focused where the keys are; a lamp
-    // toggled by a key is heard as a state change (checked) and read checked.
-    void lampReadOnTheBus()
+    // Read on the accessibility bus, through the bridge, as a screen reader reads it: each case
+    // opens its window, then acts step by step, and what the bridge serves and sends is read and
+    // heard after each step (BusCases).
+    void readOnTheBus_data()
     {
-        BridgeHears bridge;
-        AtspiReader reader;
-        QVERIFY2(reader.listen(), qPrintable(reader.error()));
-        QWidget window;
-        auto *row = new QHBoxLayout(&window);
-        auto *before = new QLineEdit(&window);
-        auto *lamps = new LedRow(&window);
-        row->addWidget(before);
-        row->addWidget(lamps);
-        lamps->setFixedSize(80, 20);
-        lamps->setLampCount(4);
-        lamps->setBitZeroLeft(true);
-        lamps->setWritable(true);
-        lamps->setLampNames({QStringLiteral("CH 0"), QStringLiteral("CH 1"), QStringLiteral("CH 2"), QStringLiteral("CH 3")});
-        lamps->setValue(0x1);
-        ShowActive(window);
-        before->setFocus(Qt::TabFocusReason);
-        const QString rowPath = AtspiReader::pathOf(lamps);
-        const QString first = ChildOnBus(reader, rowPath, 0);
-        const QString second = ChildOnBus(reader, rowPath, 1);
-        QVERIFY2(!first.isEmpty() && !second.isEmpty(), qPrintable(reader.error()));
-        QCOMPARE(ReadOnBus(reader, first), QStringLiteral("CH 0, checked"));
-        QCOMPARE(ReadOnBus(reader, second), QStringLiteral("CH 1"));
-
-        lamps->setFocus(Qt::TabFocusReason);
-        QCOMPARE(ReadOnBus(reader, first), QStringLiteral("CH 0, checked, focused"));
-        QTest::keyClick(lamps, Qt::Key_Right);
-        QTest::keyClick(lamps, Qt::Key_Space);
-        // With a listener on the bus, keys reach the program after the registry's answer.
-        QVERIFY(QTest::qWaitFor([lamps] { return lamps->value() == 0x3u; }));
-        QVERIFY2(reader.waitForEvent(second, QStringLiteral("StateChanged"), QStringLiteral("checked")),
-                 "no state change (checked) heard on the bus");
-        QCOMPARE(StateChangesHeard(reader, second, QStringLiteral("checked")), QStringLiteral("1"));
-        QCOMPARE(ReadOnBus(reader, second), QStringLiteral("CH 1, checked, focused"));
-        QCOMPARE(ReadOnBus(reader, first), QStringLiteral("CH 0, checked"));
+        QTest::addColumn<int>("row");
+        for (qsizetype i = 0; i < BusCases().size(); ++i)
+            QTest::newRow(BusCases()[i].name) << int(i);
     }
-
-    // Read on the bus: the tab rows' current tab reads selected, the others not, before and
-    // after an arrow key steps to the next tab; the step is heard as the tab's state change
-    // (selected), and the bar, named by the page it shows, as a name change.
-    void currentTabReadOnTheBus()
+    void readOnTheBus()
     {
+        QFETCH(int, row);
+        const BusCase &c = BusCases()[row];
         BridgeHears bridge;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
-        QWidget window;
-        auto *column = new QHBoxLayout(&window);
-        auto *tabs = new TabRows(2, &window);
-        column->addWidget(tabs);
-        for (const char *caption : {"Setting", "Alarm", "Counter"})
-            tabs->addTab(new QWidget, QString::fromLatin1(caption));
-        ShowActive(window);
-        TabRowsBar *bar = tabs->rowsBar();
-        bar->setFocus(Qt::TabFocusReason);
-        const QString barPath = AtspiReader::pathOf(bar);
-        QString tab[3];
-        for (int index = 0; index < 3; ++index) {
-            tab[index] = ChildOnBus(reader, barPath, index);
-            QVERIFY2(!tab[index].isEmpty(), qPrintable(reader.error()));
+        Scene scene;
+        if (c.build) {
+            QWidget window;
+            c.build(window);
+            ShowActive(window);
+            scene.window = &window;
+            for (const BusStep &step : c.steps)
+                if (!QTest::currentTestFailed())
+                    RunStep(reader, scene, step);
+            return;
         }
-        QCOMPARE(ReadOnBus(reader, tab[0]), QStringLiteral("Setting, selected, focused"));
-        QCOMPARE(ReadOnBus(reader, tab[1]), QStringLiteral("Alarm"));
-
-        reader.clearEvents();
-        QTest::keyClick(bar, Qt::Key_Right);
-        // With a listener on the bus, keys reach the program after the registry's answer.
-        QVERIFY(QTest::qWaitFor([tabs] { return tabs->currentIndex() == 1; }));
-        QVERIFY2(reader.waitForEvent(tab[1], QStringLiteral("StateChanged"), QStringLiteral("selected")),
-                 "no state change (selected) heard on the bus");
-        QCOMPARE(StateChangesHeard(reader, tab[1], QStringLiteral("selected")), QStringLiteral("1"));
-        QVERIFY2(reader.waitForEvent(barPath, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name")),
-                 "no name change of the bar heard on the bus");
-        QCOMPARE(ReadOnBus(reader, tab[1]), QStringLiteral("Alarm, selected, focused"));
-        QCOMPARE(ReadOnBus(reader, tab[0]), QStringLiteral("Setting"));
-        QCOMPARE(ReadOnBus(reader, tab[2]), QStringLiteral("Counter"));
-        QCOMPARE(reader.name(barPath).value_or(reader.error()), QStringLiteral("Alarm"));
-    }
-
-    // Read on the bus: a selector's current position by its caption (the one position that reads
-    // checked), before and after a key steps it; the step is heard as the state changes (checked)
-    // of the position reached and of the one left. The focus, as a reader that follows it meets
-    // it: the selector takes the focus and the position it stands at is heard focused ("High"),
-    // a key steps it and the focus is heard on the position reached ("None"), the one left no
-    // longer reading focused.
-    void selectorCaptionReadOnTheBus()
-    {
-        BridgeHears bridge;
-        AtspiReader reader;
-        QVERIFY2(reader.listen(), qPrintable(reader.error()));
-        QWidget window;
-        auto *row = new QHBoxLayout(&window);
-        auto *before = new QLineEdit(&window);
-        auto *selector = new SelectorSwitch(&window);
-        row->addWidget(before);
-        row->addWidget(selector);
-        selector->setPositionCount(3);
-        selector->setCaption(0, QStringLiteral("Low"));
-        selector->setCaption(1, QStringLiteral("High"));
-        selector->setCaption(2, QStringLiteral("None"));
-        selector->setPosition(1);
-        ShowActive(window);
-        before->setFocus(Qt::TabFocusReason);
-        const QString dial = AtspiReader::pathOf(selector);
-        QCOMPARE(reader.childCount(dial).value_or(-1), 3);
-        QCOMPARE(CheckedChildrenOnBus(reader, dial), QStringLiteral("High"));
-        const QString high = ChildOnBus(reader, dial, 1);
-        const QString none = ChildOnBus(reader, dial, 2);
-        QVERIFY2(!high.isEmpty() && !none.isEmpty(), qPrintable(reader.error()));
-        QCOMPARE(ReadOnBus(reader, high), QStringLiteral("High, checked"));
-
-        reader.clearEvents();
-        selector->setFocus(Qt::TabFocusReason);
-        QVERIFY2(reader.waitForEvent(high, QStringLiteral("StateChanged"), QStringLiteral("focused")),
-                 "no focus heard on the position the selector stands at");
-        QCOMPARE(StateChangesHeard(reader, high, QStringLiteral("focused")), QStringLiteral("1"));
-        QCOMPARE(ReadOnBus(reader, high), QStringLiteral("High, checked, focused"));
-
-        reader.clearEvents();
-        QTest::keyClick(selector, Qt::Key_Right);
-        // With a listener on the bus, keys reach the program after the registry's answer.
-        QVERIFY(QTest::qWaitFor([selector] { return selector->position() == 2; }));
-        QVERIFY2(reader.waitForEvent(none, QStringLiteral("StateChanged"), QStringLiteral("checked")) &&
-                     reader.waitForEvent(high, QStringLiteral("StateChanged"), QStringLiteral("checked")),
-                 "no state changes (checked) of the positions heard on the bus");
-        QCOMPARE(StateChangesHeard(reader, none, QStringLiteral("checked")), QStringLiteral("1"));
-        QCOMPARE(StateChangesHeard(reader, high, QStringLiteral("checked")), QStringLiteral("0"));
-        QCOMPARE(CheckedChildrenOnBus(reader, dial), QStringLiteral("None"));
-        QVERIFY2(reader.waitForEvent(none, QStringLiteral("StateChanged"), QStringLiteral("focused")),
-                 "no focus heard on the position reached");
-        QCOMPARE(StateChangesHeard(reader, none, QStringLiteral("focused")), QStringLiteral("1"));
-        QCOMPARE(ReadOnBus(reader, none), QStringLiteral("None, checked, focused"));
-        QCOMPARE(ReadOnBus(reader, high), QStringLiteral("High"));
-    }
-
-    // Read on the bus: a switch is a check box a reader names and says on or off, checked exactly
-    // while on; Space flips it and the program sets it back, each change heard as a state change
-    // (checked) with the new state.
-    void switchReadOnTheBus()
-    {
-        BridgeHears bridge;
-        AtspiReader reader;
-        QVERIFY2(reader.listen(), qPrintable(reader.error()));
-        QWidget window;
-        auto *row = new QHBoxLayout(&window);
-        auto *toggle = new ToggleSwitch(&window);
-        row->addWidget(toggle);
-        toggle->setAccessibleName(QStringLiteral("Counter 0 counting status"));
-        ShowActive(window);
-        toggle->setFocus(Qt::TabFocusReason);
-        const QString path = AtspiReader::pathOf(toggle);
-        QCOMPARE(reader.roleName(path).value_or(reader.error()), QStringLiteral("check box"));
-        QCOMPARE(ReadOnBus(reader, path), QStringLiteral("Counter 0 counting status, focused"));
-        QTest::keyClick(toggle, Qt::Key_Space);
-        // With a listener on the bus, keys reach the program after the registry's answer.
-        QVERIFY(QTest::qWaitFor([toggle] { return toggle->value(); }));
-        QVERIFY2(reader.waitForEvent(path, QStringLiteral("StateChanged"), QStringLiteral("checked")),
-                 "no state change (checked) heard on the bus");
-        QCOMPARE(ReadOnBus(reader, path), QStringLiteral("Counter 0 counting status, checked, focused"));
-        toggle->setValue(false);
-        QVERIFY(QTest::qWaitFor([&] { return reader.eventsAbout(path, QStringLiteral("StateChanged"), QStringLiteral("checked")).size() == 2; }));
-        QCOMPARE(StateChangesHeard(reader, path, QStringLiteral("checked")), QStringLiteral("1 0"));
-        QCOMPARE(ReadOnBus(reader, path), QStringLiteral("Counter 0 counting status, focused"));
-    }
-
-    // Read on the bus in QL96's window, opened as the program opens it, on a module found by
-    // Modbus RTU: a count display reads by the label beside it with the count it shows, and a
-    // new count is heard once as a value change however often the panel sets it; a switch reads
-    // as a named check box with its state; the LED selector, made with three positions, drops the
-    // third for the protocol, heard as a child gone, and reads its two positions by caption.
-    void counterPanelReadOnTheBus()
-    {
-        BridgeHears bridge;
-        AtspiReader reader;
-        QVERIFY2(reader.listen(), qPrintable(reader.error()));
         PanelHarness h;
         InstallPanelsAndTools();
         FillStartupTables();
-        sim::Module &module = h.addModule(0x01, QStringLiteral("QL96"), 9600, false, 1);
-        sim::counterModule(module).setCount(0, 15);
-        QString display, name, toggle, toggleRead, toggleRole, selector, positions;
-        std::optional<double> before, after;
-        int positionsGone = 0, valueChanges = -1;
-        h.atPass(2, [&] {
-            display = AtspiReader::pathOf(h.control<NumericLedDisplay>(QStringLiteral("NumLED1"), 0));
-            name = reader.name(display).value_or(reader.error());
-            before = reader.value(display);
-            toggle = AtspiReader::pathOf(h.control<ToggleSwitch>(QStringLiteral("tglStatus"), 0));
-            toggleRole = reader.roleName(toggle).value_or(reader.error());
-            toggleRead = ReadOnBus(reader, toggle);
-            selector = AtspiReader::pathOf(h.control<SelectorSwitch>(QStringLiteral("selLED")));
-            if (reader.waitForEvent(selector, QStringLiteral("ChildrenChanged"), QStringLiteral("remove")))
-                positionsGone = int(reader.eventsAbout(selector, QStringLiteral("ChildrenChanged"), QStringLiteral("remove")).size());
-            QStringList names;
-            for (int index = 0; index < reader.childCount(selector).value_or(0); ++index)
-                names << reader.name(ChildOnBus(reader, selector, index)).value_or(reader.error());
-            positions = names.join(QLatin1Char('|'));
-            reader.clearEvents();
-            sim::counterModule(module).setCount(0, 841);
-        });
-        h.atPass(6, [&] {
-            if (!reader.waitForEvent(display, QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")))
-                return;
-            // The answer comes after every event the program sent before it.
-            after = reader.value(display);
-            valueChanges = int(reader.eventsAbout(display, QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")).size());
-        });
-        h.closeAfterPasses(6);
+        scene.module = c.modules(h);
+        std::map<int, QList<const BusStep *>> byPass;
+        for (const BusStep &step : c.steps)
+            byPass[step.pass] << &step;
+        qsizetype run = 0;
+        for (const auto &[pass, steps] : byPass)
+            h.atPass(pass, [&, steps = steps] {
+                scene.window = h.panel();
+                for (const BusStep *step : steps)
+                    if (!QTest::currentTestFailed()) {
+                        RunStep(reader, scene, *step);
+                        ++run;
+                    }
+            });
+        h.closeAfterPasses(byPass.rbegin()->first);
         h.open(0);
-        QCOMPARE(name, QStringLiteral("CH 0:"));
-        QCOMPARE(before.value_or(-1), 15.0);
-        QCOMPARE(valueChanges, 1);
-        QCOMPARE(after.value_or(-1), 841.0);
-        QCOMPARE(toggleRole, QStringLiteral("check box"));
-        QCOMPARE(toggleRead, QStringLiteral("Counter 0 counting status, checked"));
-        QCOMPARE(positionsGone, 1);
-        QCOMPARE(positions, QStringLiteral("A|B"));
+        QVERIFY2(QTest::currentTestFailed() || run == c.steps.size(), "the panel closed before every step had run");
     }
-
-    // Read on the bus: a picture that shows a state reads checked exactly while it is on, and
-    // each change is heard as a state change (checked) with the new state.
-    void pictureStateReadOnTheBus()
-    {
-        BridgeHears bridge;
-        AtspiReader reader;
-        QVERIFY2(reader.listen(), qPrintable(reader.error()));
-        QWidget window;
-        auto *row = new QHBoxLayout(&window);
-        auto *picture = new ClickablePicture(&window);
-        row->addWidget(picture);
-        picture->setAccessibleName(QStringLiteral("DO(0)"));
-        picture->setCheckable(true);
-        ShowActive(window);
-        const QString path = AtspiReader::pathOf(picture);
-        QCOMPARE(ReadOnBus(reader, path), QStringLiteral("DO(0), focused"));
-        for (const bool on : {true, false}) {
-            reader.clearEvents();
-            picture->setChecked(on);
-            QVERIFY2(reader.waitForEvent(path, QStringLiteral("StateChanged"), QStringLiteral("checked")),
-                     "no state change (checked) heard on the bus");
-            QCOMPARE(StateChangesHeard(reader, path, QStringLiteral("checked")), on ? QStringLiteral("1") : QStringLiteral("0"));
-            QCOMPARE(ReadOnBus(reader, path), on ? QStringLiteral("DO(0), checked, focused") : QStringLiteral("DO(0), focused"));
-        }
-    }
-
 
     // Read on the bus: the map viewer, opened with Ctrl+O from the search window as the program
     // opens it, asks for its file in a dialog of its own over it; once that closes, the viewer is
@@ -890,41 +1002,6 @@ private slots:
         QCOMPARE(heardFocus, QStringLiteral("heard"));
         QCOMPARE(read, QStringLiteral("active; Map file lines, focused"));
         QCOMPARE(readAfterTab, QStringLiteral("Map file lines, focused"));
-    }
-
-    // Read on the bus: QL96's output picture, opened as the program opens the panel, reads as the
-    // label beside it says ("DO(0): OFF"); the output toggled by a click on it, the picture is
-    // heard renamed and reads the label's new words with its new state.
-    void pictureNameFollowsItsLabelOnTheBus()
-    {
-        BridgeHears bridge;
-        AtspiReader reader;
-        QVERIFY2(reader.listen(), qPrintable(reader.error()));
-        PanelHarness h;
-        InstallPanelsAndTools();
-        FillStartupTables();
-        h.addModule(0x01, QStringLiteral("QL96"));
-        QString path, before, after, label;
-        bool renamed = false;
-        h.atPass(1, [&] {
-            auto *picture = h.panel()->findChild<ClickablePicture *>(QStringLiteral("imgOutAlarm_0"));
-            QVERIFY(picture);
-            path = AtspiReader::pathOf(picture);
-            before = ReadOnBus(reader, path);
-            reader.clearEvents();
-            QTest::mouseClick(picture, Qt::LeftButton);
-        });
-        h.atPass(3, [&] {
-            label = h.panel()->findChild<QLabel *>(QStringLiteral("lbDOStatus_0"))->text();
-            renamed = reader.waitForEvent(path, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"));
-            after = ReadOnBus(reader, path);
-        });
-        h.closeAfterPasses(3);
-        h.open(0);
-        QCOMPARE(before, QStringLiteral("DO(0): OFF"));
-        QCOMPARE(label, QStringLiteral("DO(0): ON"));
-        QVERIFY2(renamed, "no name change of the picture heard on the bus");
-        QCOMPARE(after, QStringLiteral("DO(0): ON, checked"));
     }
 };
 

@@ -20,6 +20,7 @@
 #include "sim/sim_digital.h"
 #include "sim/sim_units.h"
 #include "sim/sim_watchdog_board.h"
+#include "support/atspi/heard_events.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
 
@@ -34,8 +35,8 @@
 #include <QTabWidget>
 #include <QtTest>
 #include <algorithm>
+#include <any>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -138,36 +139,22 @@ QString Described(const QObject *object, int part)
     return name;
 }
 
-// One event as heard: the control and part it is about, its kind, for a state change the states
-// it says changed, and what the control said as it was told.
-struct Heard {
-    QAccessible::Event type = QAccessible::InvalidEvent;
-    const QObject *object = nullptr;
-    int child = -1;
-    quint64 changedStates = ~quint64(0);
-    std::optional<Said> said;
-};
-
-QList<Heard> &heard()
+// What the control (or part) an event is about said as it was told (none for an event about a
+// control's being or a list's rows: those are judged pass by pass).
+const Said *SaidAsTold(const Heard &h)
 {
-    static QList<Heard> events;
-    return events;
+    return std::any_cast<Said>(&h.kept);
 }
 
-void Listen(QAccessibleEvent *event)
+std::any TakeSaid(QAccessibleInterface *about, const Heard &h)
 {
-    Heard h;
-    h.type = event->type();
-    h.object = event->object();
-    h.child = event->child();
-    if (auto *state = dynamic_cast<QAccessibleStateChangeEvent *>(event))
-        h.changedStates = StateBits(state->changedStates());
-    const bool aboutContents = h.type == QAccessible::TableModelChanged;   // judged pass by pass
-    const bool aboutBeing = h.type == QAccessible::ObjectCreated || h.type == QAccessible::ObjectDestroyed;
-    if (!aboutContents && !aboutBeing)
-        if (QAccessibleInterface *about = event->accessibleInterface())
-            h.said = SaidBy(about, h.child < 0 ? qobject_cast<const QWidget *>(h.object) : nullptr);
-    heard() << h;
+    return SaidBy(about, h.child < 0 ? qobject_cast<const QWidget *>(h.object) : nullptr);
+}
+
+// The states a state change says changed (every state, for any other event).
+quint64 ChangedStates(const Heard &h)
+{
+    return h.eventClass == QLatin1String("state") ? StateBits(h.changed) : ~quint64(0);
 }
 
 // Whether `h` tells of a change that `before` and `after` (what its control said before it and as
@@ -186,8 +173,8 @@ QString ToldInVain(const Heard &h, const Said &before, const Said &after)
     case QAccessible::ValueChanged:
         return before.value == after.value ? QStringLiteral("value \"%1\"").arg(after.value) : QString();
     case QAccessible::StateChanged:
-        return ((before.state ^ after.state) & h.changedStates) == 0
-                   ? QStringLiteral("state 0x%1").arg(after.state & h.changedStates, 0, 16)
+        return ((before.state ^ after.state) & ChangedStates(h)) == 0
+                   ? QStringLiteral("state 0x%1").arg(after.state & ChangedStates(h), 0, 16)
                    : QString();
     case QAccessible::TextInserted:
     case QAccessible::TextRemoved:
@@ -359,28 +346,29 @@ private:
         QHash<QPair<Key, int>, Said> last;
         for (const Heard &h : std::as_const(heard())) {
             const Key key{h.object, h.child};
+            const Said *said = SaidAsTold(h);
             QString told;
-            if (!h.said || byPass) {
+            if (!said || byPass) {
                 if (byPass && !(before_.contains(key) && now.contains(key)))
                     continue;   // a control not seen before or gone: nothing to compare with
                 told = ToldInVain(h, before_.value(key), now.value(key));
             } else if (const auto it = last.find({key, int(h.type)}); it != last.end()) {
-                told = ToldInVain(h, *it, *h.said);
-                *it = *h.said;
+                told = ToldInVain(h, *it, *said);
+                *it = *said;
             } else if (const auto was = before_.find(key); was != before_.end()) {
-                told = ToldInVain(h, *was, *h.said);
-                last.insert({key, int(h.type)}, *h.said);
+                told = ToldInVain(h, *was, *said);
+                last.insert({key, int(h.type)}, *said);
             } else {
-                last.insert({key, int(h.type)}, *h.said);   // a control not seen before: nothing to compare with
+                last.insert({key, int(h.type)}, *said);   // a control not seen before: nothing to compare with
             }
             if (!told.isEmpty())
                 fault(h.object, h.child, EventName(h.type),
                       QStringLiteral("%1: %2 with no change (%3)").arg(Described(h.object, h.child), EventName(h.type), told));
             // A new name is told as it ends the pass: a reader keeps the name it heard last.
-            if (byPass && h.type == QAccessible::NameChanged && h.said && now.contains(key) && h.said->name != now.value(key).name)
+            if (byPass && h.type == QAccessible::NameChanged && said && now.contains(key) && said->name != now.value(key).name)
                 fault(h.object, h.child, QStringLiteral("stale name"),
                       QStringLiteral("%1: name change told as \"%2\", the name then \"%3\"")
-                          .arg(Described(h.object, h.child), h.said->name, now.value(key).name));
+                          .arg(Described(h.object, h.child), said->name, now.value(key).name));
         }
     }
 
@@ -507,9 +495,9 @@ private slots:
         // The bridge to the accessibility bus comes up once the event loop has run a little.
         QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000),
                  "accessibility is not active: run this test through scripts/with-accessibility-bus.sh");
-        QAccessible::installUpdateHandler(Listen);
+        ListenToQt(TakeSaid);
     }
-    void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
+    void cleanupTestCase() { StopListeningToQt(); }
 
     void changesAreToldAndNoOther_data()
     {
