@@ -6,6 +6,7 @@
 #include "platform/seams.h"
 #include "search/mapfiles.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
@@ -206,21 +207,26 @@ void Form11::activated()
 
 void Form11::takeTheKeyboard()
 {
-    // The file dialog opened over the viewer before the window manager had made the viewer
-    // active, and once it closes, the manager may leave the keyboard with no window at all: the
-    // viewer then shows on top and is never activated, and assistive tools never hear it nor its
-    // list. The viewer asks for the keyboard itself, with the list where it lands.
+    // The file dialog opened over the viewer, and once it closes, the keyboard may not come back
+    // to the viewer in full: the window manager may leave it with no window at all, or give the
+    // viewer's window the keyboard while the dialog, still being taken down, keeps the widgets'
+    // activation to itself. Either way the viewer shows on top, but is never activated: assistive
+    // tools never hear it nor its list. The viewer asks for the keyboard itself, with the list
+    // where it lands, now and again a moment later while it is still not the active window.
     if (!isVisible())
         return;
     List1->setFocus(Qt::OtherFocusReason);
-    activateWindow();
-    // The manager may still be taking the closed dialog away and refuse or pass on the request:
-    // asked again, a moment later, while the viewer is still not the active window.
+    const auto take = [this] {
+        if (!isVisible() || isActiveWindow())
+            return;
+        if (QGuiApplication::focusWindow() == windowHandle())
+            QApplication::setActiveWindow(this);
+        else
+            activateWindow();
+    };
+    take();
     for (const int ms : {100, 400})
-        QTimer::singleShot(ms, this, [this] {
-            if (isVisible() && !isActiveWindow())
-                activateWindow();
-        });
+        QTimer::singleShot(ms, this, take);
 }
 
 void Form11::readFile(const QString &path)
