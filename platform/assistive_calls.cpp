@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMutex>
+#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
@@ -61,6 +62,8 @@ const QString kAccessiblePath = QStringLiteral("/org/a11y/atspi/accessible");
 const QString kBridgeConnection = QStringLiteral("a11y");
 // How often a wait looks for the bridge before it is there (it comes up once a tool listens).
 constexpr int kLookIntervalMs = 250;
+// How often a wait hands on the keys a tool has seen (see passKeysOn).
+constexpr int kKeySliceMs = 10;
 
 struct Call {
     QDBusMessage message;
@@ -86,6 +89,7 @@ struct Relay {
     int wakeFd = -1;                       // written for every call that arrives
     std::atomic<bool> passPosted{false};   // an event-pass answer is on its way
     QDBusVirtualObject *bridge = nullptr;  // the bridge's own object (never deleted before exit)
+    QPointer<QObject> keyHolder;           // the bridge's part that holds keys for the tool
     QThread *thread = nullptr;
     RelayObject *object = nullptr;         // lives in `thread`
     PassAnswerer *answerer = nullptr;      // lives in the GUI thread
@@ -185,6 +189,17 @@ void answerCalls(bool readsOnly)
     }
 }
 
+// A tool that watches the keys (a screen reader) sees each key first: the bridge holds the key
+// until the tool's answer comes, then posts it to the window it was typed in. The answer is taken
+// inside a wait, so that the key is posted at once and handled in the next event pass, not one
+// pass later; the key itself, as any input, still waits for the event pass.
+void passKeysOn()
+{
+    Relay &r = relay();
+    if (r.keyHolder)
+        QCoreApplication::sendPostedEvents(r.keyHolder, QEvent::MetaCall);
+}
+
 void stopRelay()
 {
     Relay &r = relay();
@@ -206,6 +221,7 @@ void stopRelay()
     r.thread = nullptr;
     r.answerer = nullptr;
     r.bridge = nullptr;
+    r.keyHolder = nullptr;
     r.passPosted = false;
     r.calls.clear();
     r.inPlace = false;
@@ -233,6 +249,9 @@ bool relayInPlace()
         return false;
     r.wakeFd = wakeFd;
     r.bridge = bridge;
+    for (QObject *part : bridge->children())
+        if (part->inherits("QSpiApplicationAdaptor"))
+            r.keyHolder = part;
     r.answerer = new PassAnswerer;
     r.thread = new QThread;
     r.thread->setObjectName(QStringLiteral("assistive calls"));
@@ -272,12 +291,20 @@ int PollAnsweringAssistiveTools(int fd, short events, int timeoutMs)
         const int wakeFd = relay().wakeFd;
         QElapsedTimer waited;
         waited.start();
+        const bool keysHeld = relay().keyHolder;
         for (;;) {
             pollfd watched[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
             const qint64 left = std::max<qint64>(0, timeoutMs - waited.elapsed());
-            const int ready = ::poll(watched, 2, static_cast<int>(left));
-            if (ready <= 0)
+            const int ready = ::poll(watched, 2, static_cast<int>(keysHeld ? std::min<qint64>(left, kKeySliceMs) : left));
+            if (keysHeld)
+                passKeysOn();
+            if (ready < 0)
                 return ready;
+            if (ready == 0) {
+                if (waited.elapsed() >= timeoutMs)
+                    return 0;
+                continue;
+            }
             if (watched[1].revents & POLLIN) {
                 uint64_t count = 0;
                 while (::read(wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
