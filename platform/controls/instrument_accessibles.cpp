@@ -21,6 +21,21 @@ QStringList SpaceFor(const QString &action)
 
 } // namespace
 
+// ---- Controls with a value -------------------------------------------------------------
+// Qt's side of a widget with the value interface beside it (a selector, a knob, a reading, a
+// progress bar), as Qt's own sliders and dials read.
+class ValueWidgetAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+};
+
 // ---- Toggle switch ---------------------------------------------------------------------
 // The switch for assistive tools: a check box, checked while on, as Qt reads a checkable button
 // (a reader then says "checked" or "not checked" with its name, and each change); its press and
@@ -76,16 +91,10 @@ struct CheckableParts<SelectorSwitch> {
 // it has the focus, the position it stands at holds the accessible focus, so that a reader that
 // follows the focus says the caption. Its press action steps it as a click does, its increase and
 // decrease actions as the keys do, and a value set by the tool moves it there as the user would.
-class SelectorSwitchAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class SelectorSwitchAccessible : public ValueWidgetAccessible {
 public:
-    explicit SelectorSwitchAccessible(SelectorSwitch *selector) : QAccessibleWidget(selector, QAccessible::Dial) {}
+    explicit SelectorSwitchAccessible(SelectorSwitch *selector) : ValueWidgetAccessible(selector, QAccessible::Dial) {}
 
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -164,16 +173,10 @@ private:
 // The knob for assistive tools: a dial with its value and range, turned by the increase and
 // decrease actions as the arrow keys turn it; a value set by the tool turns it there as the user
 // would.
-class KnobAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class KnobAccessible : public ValueWidgetAccessible {
 public:
-    explicit KnobAccessible(Knob *knob) : QAccessibleWidget(knob, QAccessible::Dial) {}
+    explicit KnobAccessible(Knob *knob) : ValueWidgetAccessible(knob, QAccessible::Dial) {}
 
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -334,17 +337,15 @@ private:
 // (the label beside it, or a name of its own), whose text and value are what it shows ("00FF",
 // "0000000841"), the number shown also through a value interface, within what its digits can
 // show. A reader that reads a window line by line reads the text. A tool cannot set it.
-class ReadingAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
+class ReadingAccessible : public ValueWidgetAccessible, public QAccessibleTextInterface {
 public:
-    explicit ReadingAccessible(QWidget *reading) : QAccessibleWidget(reading, QAccessible::StaticText) {}
+    explicit ReadingAccessible(QWidget *reading) : ValueWidgetAccessible(reading, QAccessible::StaticText) {}
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
+        return ValueWidgetAccessible::interface_cast(type);
     }
 
     // The text shown, read only, without a caret or a selection.
@@ -427,16 +428,10 @@ private:
 
 // The flat progress bar for assistive tools: a progress bar with its value and range, read as the
 // share done ("45%"), as Qt reads its own progress bar. A tool cannot set it.
-class FlatProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class FlatProgressBarAccessible : public ValueWidgetAccessible {
 public:
-    explicit FlatProgressBarAccessible(FlatProgressBar *bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+    explicit FlatProgressBarAccessible(FlatProgressBar *bar) : ValueWidgetAccessible(bar, QAccessible::ProgressBar) {}
 
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
 
     QString text(QAccessible::Text t) const override
     {
