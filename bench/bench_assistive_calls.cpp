@@ -30,7 +30,6 @@
 #include <QDBusMessage>
 #include <QDialog>
 #include <QEventLoop>
-#include <QFile>
 #include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,7 +46,7 @@ public:
     {
     }
 
-    std::atomic<bool> go{false};
+    QSemaphore go;   // released once the exchange is about to start
     std::atomic<bool> *exchangeRunning = nullptr;
     std::atomic<bool> readAnswered{false};
     std::atomic<bool> readAnsweredInExchange{false};
@@ -58,8 +59,7 @@ protected:
         const QString name = QStringLiteral("line-wait-reader");
         {
             QDBusConnection bus = QDBusConnection::connectToBus(address_, name);
-            while (!go)
-                QThread::msleep(1);
+            go.acquire();
             QDBusMessage press = QDBusMessage::createMethodCall(program_, buttonPath_, QStringLiteral("org.a11y.atspi.Action"),
                                                                 QStringLiteral("DoAction"));
             press << 0;
@@ -166,7 +166,7 @@ void TestAccessibleLineWait::readsAnsweredInsideAnExchangeAndNothingElse()
         Reader &reader;
         ~ReaderEnded()
         {
-            reader.go = true;
+            reader.go.release();
             while (!reader.wait(10))
                 QCoreApplication::processEvents();
         }
@@ -188,7 +188,7 @@ void TestAccessibleLineWait::readsAnsweredInsideAnExchangeAndNothingElse()
     QByteArray reply(80, ' ');
     int32_t waited = 0;
     exchangeRunning = true;
-    reader.go = true;
+    reader.go.release();
     const int16_t result = Send_Receive_Cmd(kPort, QByteArrayLiteral("$01M"), reply, kLongTimeoutMs, 0, waited);
     exchangeRunning = false;
     const QStringList handledInside = recorder.handled;
