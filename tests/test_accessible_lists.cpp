@@ -8,6 +8,7 @@
 //     alarm and which the checksum); Down tells the focus on the row's first cell.
 //   - The row under the keyboard tells a change of its text (the monitor's rows change as it
 //     polls).
+//   - In a real tree (QL79's alarm tree) the focus is told on the row the keyboard is on.
 #include "core/globals.h"
 #include "panels/install.h"
 #include "platform/controls/item_view_accessibles.h"
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -255,6 +257,76 @@ private slots:
         QVERIFY2(why.isEmpty(), qPrintable(why));
         QCOMPARE(heard, QStringLiteral("heard"));
         QCOMPARE(nameAfter, QStringLiteral("QL73 01 9600 +002.75"));
+    }
+
+    // QL79's alarm tree, a real tree (its outputs, the alarms under an open output): as Down goes
+    // through it, over a closed output and into an open one, the focus is told on the row the
+    // keyboard is on, read by its own words.
+    void alarmTreeFocusFollowsDown()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        const ProgramWindow *spec = FindProgramWindowLayout(QStringLiteral("frmAI"), QStringLiteral("QL79"));
+        QVERIFY(spec);
+        PanelHarness h;
+        QStringList heard, shown;
+        QString why;
+        QVERIFY(LookAtProgramWindow(h, *spec, [&](QDialog &shown_) {
+            ShowActive(shown_);
+            auto *tree = shown_.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+            if (!tree) {
+                why = QStringLiteral("no TreeView1");
+                return;
+            }
+            // Outputs as the panel lists them: DO0 and DO1 with alarms under them, DO1 open.
+            tree->clear();
+            for (int n = 0; n < 3; ++n) {
+                auto *output = new QTreeWidgetItem(tree, {QStringLiteral("DO%1 %2").arg(n).arg(n == 2 ? "Normal" : "Alarm")});
+                if (n < 2)
+                    for (int ch = 0; ch < 2; ++ch)
+                        new QTreeWidgetItem(output, {QStringLiteral("CH :%1 (Hi) Momentary").arg(ch + n * 2)});
+                output->setExpanded(n == 1);
+            }
+            // The tree's rows on the bus (the panel's other controls may take focus meanwhile).
+            QStringList rows;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(tree);
+            for (int i = 0; i < face->childCount(); ++i)
+                rows << AtspiReader::pathOf(face->child(i));
+            // The row a focus event told last, once one other than `before` has been told; empty
+            // when none came.
+            const auto focusTold = [&](const QString &before) {
+                QString told;
+                QTest::qWaitFor([&] {
+                    for (const AtspiReader::Event &e : reader.events())
+                        if (e.kind == QStringLiteral("Focus") && rows.contains(e.path))
+                            told = e.path;
+                    return !told.isEmpty() && told != before;
+                }, 5000);
+                return told != before ? told : QString();
+            };
+            reader.clearEvents();
+            tree->setFocus(Qt::TabFocusReason);
+            tree->setCurrentItem(tree->topLevelItem(0));
+            QString path = focusTold(QString());
+            if (path.isEmpty()) {
+                why = QStringLiteral("no focus told on the first row");
+                return;
+            }
+            for (int step = 0; step < 4; ++step) {
+                QTest::keyClick(tree, Qt::Key_Down);
+                path = focusTold(path);
+                if (path.isEmpty()) {
+                    why = QStringLiteral("no focus told after Down %1").arg(step + 1);
+                    return;
+                }
+                heard << reader.name(path).value_or(reader.error());
+                shown << tree->currentItem()->text(0);
+            }
+        }));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(shown, (QStringList{"DO1 Alarm", "CH :2 (Hi) Momentary", "CH :3 (Hi) Momentary", "DO2 Normal"}));
+        QCOMPARE(heard, shown);
     }
 };
 

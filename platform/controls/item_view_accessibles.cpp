@@ -55,11 +55,11 @@ int ColumnsOf(QAbstractItemView *view)
     return 1;
 }
 
-// The headings take the first row of children where the list shows them.
+// A tree's headings take the first row of its children, shown or not: Qt's trees count that row
+// when they tell which child has the focus.
 int HeadingRows(QAbstractItemView *view)
 {
-    QTreeView *tree = asTree(view);
-    return tree && !tree->header()->isHidden() ? 1 : 0;
+    return asTree(view) ? 1 : 0;
 }
 
 // A cell as it reads: its words without the blanks that line them up, after its column's heading
@@ -120,7 +120,7 @@ public:
         if (t != QAccessible::Name || !isValid())
             return QString();
         if (isHeading())
-            return view_->model()->headerData(heading_, Qt::Horizontal, Qt::DisplayRole).toString().simplified();
+            return HeadingOf(view_, heading_);
         told_ = CellName(view_, index_);
         return told_;
     }
@@ -141,8 +141,11 @@ public:
         }
         if (!view_->isVisible())
             st.invisible = true;
-        if (isHeading())
+        if (isHeading()) {
+            if (asTree(view_)->header()->isHidden())
+                st.invisible = true;
             return st;
+        }
         const QRect shown(view_->mapToGlobal(QPoint(0, 0)), view_->size());
         if (!shown.intersects(rect()))
             st.invisible = true;

@@ -3,8 +3,8 @@
 // program ends, so a tool that reads a list over and over (GetChildren, a reader's Down) makes
 // the program grow without end and pays for a new object at every read. Here a list keeps one
 // interface per cell while its row is there and lets it go when the row goes (the list emptied,
-// rows taken out); the children, their order and the table are as Qt's own: the column headings
-// first (where the list shows them), then the cells row by row as the list shows them, so the
+// rows taken out); the children, their order and the table are as Qt's own: a tree's column
+// headings first (shown or not), then the cells row by row as the list shows them, so the
 // focus and selection events the views send still point at the right cell.
 //
 // A cell reads as the list shows it, without the blanks that line its text up (the data
