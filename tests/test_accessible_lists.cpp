@@ -170,6 +170,15 @@ private slots:
         QVERIFY2(why.isEmpty(), qPrintable(why));
         QCOMPARE(row, (QStringList{"Module DX59", "Address 2[2]", "Baudrate 9600", "Alarm Disable", "Checksum Disable",
                                    "Description T/C K-type"}));
+        // The row the keyboard is on reads selected and focused; the list counts its headings and rows.
+        const QString listPath = AtspiReader::pathOf(w.search->ListView1);
+        const auto first = reader.childAt(listPath, 2 * 6);
+        QVERIFY2(first, qPrintable(reader.error()));
+        const auto states = reader.states(*first);
+        QVERIFY2(states, qPrintable(reader.error()));
+        QVERIFY(atspi::Has(*states, atspi::Selected));
+        QVERIFY(atspi::Has(*states, atspi::Focused));
+        QCOMPARE(reader.childCount(listPath), std::optional<int>(3 * 6));
     }
 
     // The data logger's rows and the monitor's, in their windows as the program opens them: read
