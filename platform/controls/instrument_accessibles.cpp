@@ -2,6 +2,7 @@
 
 #include "platform/controls/accessible_part.h"
 #include "platform/controls/instrument_controls.h"
+#include "platform/controls/item_view_accessibles.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>
@@ -478,7 +479,8 @@ QAccessibleInterface *accessibleInstrument(const QString &className, QObject *ob
     if (className == QLatin1String("QStackedWidget") && object->parent()
         && (object->parent()->inherits("QTabWidget") || object->parent()->inherits("TabRows")))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Client);
-    return nullptr;
+    // The program's lists: cells kept while their rows are there (item_view_accessibles.h).
+    return AccessibleItemView(className, object);
 }
 } // namespace
 #endif

@@ -311,3 +311,17 @@ bool LeaveKeyboardWithNoWindow()
     xcb_flush(display);
     return QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000);
 }
+
+std::optional<QStringList> AtspiReader::children(const QString &path)
+{
+    const auto reply = callApp(path, kAccessible, QStringLiteral("GetChildren"));
+    if (!reply)
+        return std::nullopt;
+    const QDBusArgument list = reply->arguments().value(0).value<QDBusArgument>();
+    QStringList paths;
+    list.beginArray();
+    while (!list.atEnd())
+        paths << Reference(list).second;
+    list.endArray();
+    return paths;
+}

@@ -81,6 +81,7 @@ public:
     std::optional<quint64> states(const QString &path);
     std::optional<int> childCount(const QString &path);
     std::optional<QString> childAt(const QString &path, int index);   // the child's path
+    std::optional<QStringList> children(const QString &path);          // their paths, in one call (GetChildren)
 
     // The events heard from this program since the last clear, oldest first.
     const QList<Event> &events() const { return events_; }
