@@ -52,7 +52,7 @@ void ToggleSwitch::setValue(bool on)
     }
 }
 
-void ToggleSwitch::userFlip()
+void ToggleSwitch::click()
 {
     setValue(!on_);
     emit clicked();
@@ -79,7 +79,7 @@ void ToggleSwitch::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
-    userFlip();
+    click();
 }
 
 void ToggleSwitch::keyPressEvent(QKeyEvent *event)
@@ -91,7 +91,7 @@ void ToggleSwitch::keyPressEvent(QKeyEvent *event)
 void ToggleSwitch::keyReleaseEvent(QKeyEvent *event)
 {
     if (SpaceUp(event, spaceDown_))
-        userFlip();
+        click();
     else if (event->key() != Qt::Key_Space)
         QWidget::keyReleaseEvent(event);
 }
@@ -245,13 +245,13 @@ void SelectorSwitch::paintEvent(QPaintEvent *)
         DrawFocusFrame(p, *this);
 }
 
-void SelectorSwitch::userStep(int direction)
+void SelectorSwitch::triggerStep(int direction)
 {
     const int n = positionCount();
     userMove(((position_ + direction) % n + n) % n);
 }
 
-void SelectorSwitch::userSelect(int position)
+void SelectorSwitch::triggerPosition(int position)
 {
     if (position >= 0 && position < positionCount() && position != position_)
         userMove(position);
@@ -278,7 +278,7 @@ void SelectorSwitch::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
-    userStep(1);
+    triggerStep(1);
 }
 
 // An arrow steps once per press, as a button clicks once: its auto-repeats while held step no
@@ -291,12 +291,12 @@ void SelectorSwitch::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right:
     case Qt::Key_Up:
         if (!event->isAutoRepeat())
-            userStep(1);
+            triggerStep(1);
         break;
     case Qt::Key_Left:
     case Qt::Key_Down:
         if (!event->isAutoRepeat())
-            userStep(-1);
+            triggerStep(-1);
         break;
     default: QWidget::keyPressEvent(event); break;
     }
@@ -305,7 +305,7 @@ void SelectorSwitch::keyPressEvent(QKeyEvent *event)
 void SelectorSwitch::keyReleaseEvent(QKeyEvent *event)
 {
     if (SpaceUp(event, spaceDown_))
-        userStep(1);
+        triggerStep(1);
     else if (event->key() != Qt::Key_Space)
         QWidget::keyReleaseEvent(event);
 }
@@ -540,8 +540,10 @@ void LedRow::announceFocusedLamp()
         Announce(this, QAccessible::Focus, current_);
 }
 
-void LedRow::userToggle(int lamp)
+void LedRow::clickLamp(int lamp)
 {
+    if (!writes_ || lamp < 0 || lamp >= count_)
+        return;
     setCurrentLamp(lamp);
     setValue(value_ ^ (1U << lamp));
     emit lampClicked(index_, lamp);
@@ -553,7 +555,7 @@ void LedRow::mouseReleaseEvent(QMouseEvent *event)
         return;
     const int lamp = lampAt(event->position().toPoint());
     if (lamp >= 0)
-        userToggle(lamp);
+        clickLamp(lamp);
 }
 
 void LedRow::keyPressEvent(QKeyEvent *event)
@@ -573,7 +575,7 @@ void LedRow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
-            userToggle(current_);
+            clickLamp(current_);
         break;
     default: QWidget::keyPressEvent(event); break;
     }
@@ -582,7 +584,7 @@ void LedRow::keyPressEvent(QKeyEvent *event)
 void LedRow::keyReleaseEvent(QKeyEvent *event)
 {
     if (writes_ && SpaceUp(event, spaceDown_))
-        userToggle(current_);
+        clickLamp(current_);
     else if (event->key() != Qt::Key_Space)
         QWidget::keyReleaseEvent(event);
 }
@@ -623,6 +625,8 @@ void ClickablePicture::setChecked(bool checked)
     checked_ = checked;
     AnnounceChecked(this);
 }
+
+void ClickablePicture::click() { emit clicked(); }
 
 void ClickablePicture::paintEvent(QPaintEvent *event)
 {
@@ -701,6 +705,14 @@ void NumericLedDisplay::shown(const QString &before)
         return;
     update();
     AnnounceValue(this);
+}
+
+double NumericLedDisplay::shownNumber() const
+{
+    bool ok = false;
+    const QString shown = text().trimmed();
+    const double number = hex_ ? double(shown.toLongLong(&ok, 16)) : shown.toDouble(&ok);
+    return ok ? number : value_;
 }
 
 QString NumericLedDisplay::text() const

@@ -46,6 +46,9 @@ public:
     explicit ToggleSwitch(QWidget *parent = nullptr);
     bool value() const { return on_; }
     void setValue(bool on);
+    // Flips it as the user's click does (a click, Space, an assistive tool's action): the value,
+    // then `clicked`, as QAbstractButton::click(). The program sets it with setValue.
+    void click();
 signals:
     void clicked();
 protected:
@@ -55,9 +58,6 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 private:
-    friend class ToggleSwitchAccessible;
-    // The user's flip (a click, Space, an assistive tool's action): the value, then `clicked`.
-    void userFlip();
     bool on_ = false;
     bool spaceDown_ = false;   // Space went down on the switch and is not yet let go
 };
@@ -89,6 +89,13 @@ public:
     // Room for the dial and every caption beside it.
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override { return minimumSizeHint(); }
+    // The user's step (a click, a key, an assistive tool's action), as
+    // QAbstractSlider::triggerAction(): +1 to the next position (wrapping), -1 to the previous one;
+    // painted at once, then positionChanged and mouseClicked. The program sets it with setPosition.
+    void triggerStep(int direction);
+    // The user's choice of `position` (an assistive tool's press on it or its value), as
+    // triggerStep; outside 0 .. count-1 or where it stands already: ignored.
+    void triggerPosition(int position);
 signals:
     void positionChanged(int position);
     void mouseClicked(int position);
@@ -100,14 +107,6 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 private:
-    friend class SelectorSwitchAccessible;
-    template <typename>
-    friend struct CheckableParts;
-    // The user's step, +1 to the next position (wrapping), -1 to the previous one.
-    void userStep(int direction);
-    // The user's choice of `position` (an assistive tool sets it); outside 0 .. count-1 or where
-    // it stands already: ignored.
-    void userSelect(int position);
     // Tells assistive tools that the switch moved from `before` to where it stands.
     void announceMove(int before);
     // Tells assistive tools, while the switch has the focus, that the position it stands at has it.
@@ -198,6 +197,10 @@ public:
     QString lampName(int lamp) const;
     // What a lamp reads as: its name, on or off ("CH 7 on").
     QString lampText(int lamp) const;
+    // The user's click on `lamp` (a click, Space or Enter on it, an assistive tool's action) in a
+    // row that writes, as QAbstractButton::click(): the keys move to it, its bit toggles, then
+    // lampClicked. A row that only shows ignores it.
+    void clickLamp(int lamp);
 signals:
     void lampClicked(int index, int lamp);
 protected:
@@ -208,11 +211,6 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 private:
-    friend class LedRowAccessible;
-    template <typename>
-    friend struct CheckableParts;
-    // The user's toggle of a lamp: its bit, then lampClicked.
-    void userToggle(int lamp);
     void setCurrentLamp(int lamp);
     // Tells assistive tools that the accessible focus is on the lamp the keys are on.
     void announceFocusedLamp();
@@ -244,6 +242,8 @@ public:
     void setCheckable(bool checkable);         // not checkable: unchecked as well
     bool isChecked() const { return checked_; }
     void setChecked(bool checked);             // ignored while not checkable
+    // Acts as the user's click (a click, Space or Enter, an assistive tool's action): `clicked`.
+    void click();
 signals:
     void clicked();
 protected:
@@ -253,16 +253,32 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 private:
-    friend class ClickablePictureAccessible;
     bool spaceDown_ = false;
     bool checkable_ = false;
     bool checked_ = false;
 };
 
+// What a reading shows, as assistive tools read it (its text, the number shown, the digits it
+// has): the number displays and the odometer provide it, and their accessible side reads them
+// through it alone.
+class ShownReading {
+public:
+    virtual ~ShownReading() = default;
+    // What it shows, as drawn ("  123", "00FF", "-----", "0000000841").
+    virtual QString shownText() const = 0;
+    // The number shown; one it cannot show (dashes) reads the number it was given.
+    virtual double shownNumber() const = 0;
+    // How many digits it shows, and in which base.
+    virtual int shownDigits() const = 0;
+    virtual int shownBase() const { return 10; }
+    // Whether it shows a sign (a minus takes a digit's place).
+    virtual bool shownSigned() const { return false; }
+};
+
 // A seven-segment style number display with a settable digit count, decimal or hexadecimal.
 // A number wider than the digits shows dashes. For assistive tools it reads what it shows, by the
 // name its window gives it (the label beside it), and tells each change of what it shows.
-class NumericLedDisplay : public QWidget {
+class NumericLedDisplay : public QWidget, public ShownReading {
     Q_OBJECT
 public:
     explicit NumericLedDisplay(QWidget *parent = nullptr);
@@ -274,6 +290,11 @@ public:
     void setValue(double value);
     // What the display shows ("  123", "00FF", "-----").
     QString text() const;
+    QString shownText() const override { return text(); }
+    double shownNumber() const override;
+    int shownDigits() const override { return digits_; }
+    int shownBase() const override { return hex_ ? 16 : 10; }
+    bool shownSigned() const override { return !hex_; }
 protected:
     void paintEvent(QPaintEvent *) override;
 private:
@@ -287,7 +308,7 @@ private:
 // A rolling-digit counter showing a non-negative whole number in a fixed number of wheels
 // (leading zeros shown); it wraps like a mechanical odometer. For assistive tools it reads as a
 // number display does.
-class Odometer : public QWidget {
+class Odometer : public QWidget, public ShownReading {
     Q_OBJECT
 public:
     explicit Odometer(QWidget *parent = nullptr);
@@ -296,6 +317,9 @@ public:
     double value() const { return value_; }
     void setValue(double value);
     QString text() const;
+    QString shownText() const override { return text(); }
+    double shownNumber() const override { return text().toDouble(); }
+    int shownDigits() const override { return wheels_; }
 protected:
     void paintEvent(QPaintEvent *) override;
 private:
