@@ -20,6 +20,17 @@ QStringList SpaceFor(const QString &action)
                : QStringList();
 }
 
+// `part` said with the name of what it belongs to ("CheckSum: Disable", "Counter Gate Mode: Low"),
+// the name's own colon kept once; `part` alone when there is no name.
+QString WithName(const QString &name, const QString &part)
+{
+    QString said = name.trimmed();
+    while (said.endsWith(QLatin1Char(':')))
+        said.chop(1);
+    said = said.trimmed();
+    return said.isEmpty() ? part : said + QStringLiteral(": ") + part;
+}
+
 } // namespace
 
 // ---- Controls with a value -------------------------------------------------------------
@@ -38,18 +49,27 @@ public:
 };
 
 // ---- Toggle switch ---------------------------------------------------------------------
-// The switch for assistive tools: a check box, checked while on, as Qt reads a checkable button
-// (a reader then says "checked" or "not checked" with its name, and each change); its press and
-// toggle actions flip it as the user's click does.
+// The switch for assistive tools: a check box, as Qt reads a checkable button (a reader then says
+// "checked" or "not checked" with its name, and each change). A two-way switch is named with the
+// side it stands on, in its captions' words ("CheckSum: Disable"), and reads checked only on the
+// side that turns on what it names, so that its state never says the opposite of what it does.
+// Its press and toggle actions flip it as the user's click does.
 class ToggleSwitchAccessible : public QAccessibleWidget {
 public:
     explicit ToggleSwitchAccessible(ToggleSwitch *toggle) : QAccessibleWidget(toggle, QAccessible::CheckBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString text = QAccessibleWidget::text(t);
+        const QString side = toggle()->side();
+        return t == QAccessible::Name && !side.isEmpty() ? WithName(text, side) : text;
+    }
 
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
-        s.checked = toggle()->value();
+        s.checked = toggle()->readsChecked();
         return s;
     }
 
@@ -71,7 +91,9 @@ private:
 };
 
 // ---- Selector switch ---------------------------------------------------------------------
-// A selector's positions: radio buttons named by their captions, checked where the selector
+// A selector's positions: radio buttons named by the selector's name and their captions ("Counter
+// Gate Mode: Low"), so that a reader says what it chooses however the focus reaches the position
+// (a reader may pass over the dial when the focus reaches the position at once), checked where the selector
 // stands, the focused one while the selector has the focus, drawn where the captions are; a press
 // chooses the position as the user would.
 template <>
@@ -85,7 +107,11 @@ struct CheckableParts<SelectorSwitch> {
                 return position;
         return -1;
     }
-    static QString name(const SelectorSwitch &s, int position) { return s.caption(position); }
+    static QString name(const SelectorSwitch &s, int position)
+    {
+        QAccessibleInterface *selector = QAccessible::queryAccessibleInterface(const_cast<SelectorSwitch *>(&s));
+        return WithName(selector ? selector->text(QAccessible::Name) : QString(), s.caption(position));
+    }
     static bool checked(const SelectorSwitch &s, int position) { return s.position() == position; }
     static int current(const SelectorSwitch &s) { return s.position(); }
     static QRect area(const SelectorSwitch &s, int position) { return s.captionRect(position).toAlignedRect(); }
@@ -164,6 +190,11 @@ public:
     {
         if (t == QAccessible::Value)
             return QString::number(static_cast<double>(knob()->value()), 'g', 6);
+        // Its range, where the window gives it no description of its own: "0 to 5".
+        if (t == QAccessible::Description && knob()->accessibleDescription().isEmpty())
+            return QStringLiteral("%1 to %2")
+                .arg(QString::number(static_cast<double>(knob()->minimum()), 'g', 6),
+                     QString::number(static_cast<double>(knob()->maximum()), 'g', 6));
         return QAccessibleWidget::text(t);
     }
 
@@ -325,8 +356,22 @@ public:
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
+    // Where each character is drawn, on the screen: a reader that reviews the window line by line
+    // places the text by them (an empty rectangle reads as nothing shown).
+    QRect characterRect(int offset) const override
+    {
+        if (offset < 0 || offset >= characterCount())
+            return {};
+        const QRect drawn = reading_->shownCharacterRect(leading() + offset);
+        return drawn.isEmpty() ? QRect() : QRect(widget()->mapToGlobal(drawn.topLeft()), drawn.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        for (int offset = 0; offset < characterCount(); ++offset)
+            if (characterRect(offset).contains(point))
+                return offset;
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int, int *startOffset, int *endOffset) const override
     {
@@ -361,6 +406,15 @@ public:
 
 private:
     QString shown() const { return reading_->shownText(); }
+    // The blanks before the text read (a display sets its number to the right).
+    int leading() const
+    {
+        const QString text = shown();
+        int blanks = 0;
+        while (blanks < text.size() && text.at(blanks).isSpace())
+            ++blanks;
+        return blanks;
+    }
     const ShownReading *reading_;   // the widget itself, as its reading
 };
 

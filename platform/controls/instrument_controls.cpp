@@ -48,8 +48,18 @@ void ToggleSwitch::setValue(bool on)
     if (on_ != on) {
         on_ = on;
         update();
+        if (!whenOn_.isEmpty() || !whenOff_.isEmpty())
+            Announce(this, QAccessible::NameChanged);   // read by the side it now stands on
         AnnounceChecked(this);
     }
+}
+
+void ToggleSwitch::setSides(const QString &whenOn, const QString &whenOff, bool onTurnsOff)
+{
+    whenOn_ = whenOn.trimmed();
+    whenOff_ = whenOff.trimmed();
+    onTurnsOff_ = onTurnsOff;
+    Announce(this, QAccessible::NameChanged);
 }
 
 void ToggleSwitch::click()
@@ -729,16 +739,34 @@ QString NumericLedDisplay::text() const
     return t.isEmpty() || t.size() > digits_ ? QString(digits_, QLatin1Char('-')) : t;
 }
 
+QFont NumericLedDisplay::digitFont() const
+{
+    QFont f(QStringLiteral("Monospace"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPixelSize(std::max(8, height() - 6));
+    return f;
+}
+
 void NumericLedDisplay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    QFont f(QStringLiteral("Monospace"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setPixelSize(std::max(8, height() - 6));
-    p.setFont(f);
+    p.setFont(digitFont());
     p.setPen(Qt::red);
-    p.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, text());
+    p.drawText(textArea(), Qt::AlignRight | Qt::AlignVCenter, text());
+}
+
+// As paintEvent lays the text out: set to the right, centred from top to bottom.
+QRect NumericLedDisplay::shownCharacterRect(int offset) const
+{
+    const QString shown = text();
+    if (offset < 0 || offset >= shown.size())
+        return {};
+    const QFontMetrics fm(digitFont());
+    const QRect area = textArea();
+    const int left = area.right() + 1 - fm.horizontalAdvance(shown) + fm.horizontalAdvance(shown.left(offset));
+    const int top = area.top() + (area.height() - fm.height()) / 2;
+    return QRect(left, top, fm.horizontalAdvance(shown.at(offset)), fm.height()) & rect();
 }
 
 // ---- Odometer --------------------------------------------------------------------------------
@@ -783,6 +811,15 @@ QString Odometer::text() const
         modulus *= 10;
     whole %= modulus;
     return QString::number(whole).rightJustified(wheels_, QLatin1Char('0'));
+}
+
+// Wheel `offset`, as paintEvent draws it.
+QRect Odometer::shownCharacterRect(int offset) const
+{
+    const int w = width() / wheels_;
+    if (offset < 0 || offset >= wheels_ || w < 2 || height() < 2)
+        return {};
+    return QRect(offset * w, 0, w - 1, height() - 1);
 }
 
 void Odometer::paintEvent(QPaintEvent *)

@@ -6,8 +6,9 @@
 // Whatever the mouse does on a control that acts, a key does through the same path, so the same
 // handlers run and the same frames go to a module: each such control takes the focus on a click
 // and on Tab, shows it with the kit's focus frame (platform/controls/focus_frame.h) and, for
-// assistive tools, says what it is and its state (a switch on or off, a selector's position by
-// its caption, a knob's value, each lamp of a row that writes by its name, on or off, a picture
+// assistive tools, says what it is and its state (a switch on or off, a two-way switch by the
+// side it stands on in its captions' words, a selector's position by its caption with the
+// selector's name, a knob's value and range, each lamp of a row that writes by its name, on or off, a picture
 // that shows an output checked while the output is on). The readings (the displays, the odometer
 // and the progress bar) say what they show, by the name their window gives them. Every change, the
 // user's or the program's, is told to assistive tools with the event class Qt gives it: a value
@@ -49,6 +50,16 @@ public:
     // Flips it as the user's click does (a click, Space, an assistive tool's action): the value,
     // then `clicked`, as QAbstractButton::click(). The program sets it with setValue.
     void click();
+    // A two-way switch: the words of the captions beside it for the side it stands on while on
+    // (`whenOn`) and while off. Assistive tools then read it by its name and the side it stands on
+    // ("CheckSum: Disable"), told again at each change, and checked while it stands on the side
+    // that turns on what it names: on, unless `onTurnsOff` (the terminal's checksum switch stands
+    // on at "Disable"). A switch without sides acts at each flip and reads checked while on.
+    void setSides(const QString &whenOn, const QString &whenOff, bool onTurnsOff = false);
+    // The words of the side it stands on; empty without sides.
+    QString side() const { return on_ ? whenOn_ : whenOff_; }
+    // Whether it reads checked: on, or off where on turns off.
+    bool readsChecked() const { return on_ != onTurnsOff_; }
 signals:
     void clicked();
 protected:
@@ -60,6 +71,9 @@ protected:
 private:
     bool on_ = false;
     bool spaceDown_ = false;   // Space went down on the switch and is not yet let go
+    QString whenOn_;
+    QString whenOff_;
+    bool onTurnsOff_ = false;
 };
 
 // A rotary switch with numbered positions (0 .. count-1), each with a caption. A click moves it to
@@ -273,11 +287,14 @@ public:
     virtual int shownBase() const { return 10; }
     // Whether it shows a sign (a minus takes a digit's place).
     virtual bool shownSigned() const { return false; }
+    // Where character `offset` of shownText() is drawn, in the widget's coordinates.
+    virtual QRect shownCharacterRect(int offset) const = 0;
 };
 
 // A seven-segment style number display with a settable digit count, decimal or hexadecimal.
 // A number wider than the digits shows dashes. For assistive tools it reads what it shows, by the
-// name its window gives it (the label beside it), and tells each change of what it shows.
+// name its window gives it (the label beside it), each character placed where it is drawn, and
+// tells each change of what it shows.
 class NumericLedDisplay : public QWidget, public ShownReading {
     Q_OBJECT
 public:
@@ -295,9 +312,12 @@ public:
     int shownDigits() const override { return digits_; }
     int shownBase() const override { return hex_ ? 16 : 10; }
     bool shownSigned() const override { return !hex_; }
+    QRect shownCharacterRect(int offset) const override;
 protected:
     void paintEvent(QPaintEvent *) override;
 private:
+    QFont digitFont() const;
+    QRect textArea() const { return rect().adjusted(2, 0, -2, 0); }
     // Repaints and tells assistive tools when what it shows is no longer `before`.
     void shown(const QString &before);
     int digits_ = 4;
@@ -320,6 +340,7 @@ public:
     QString shownText() const override { return text(); }
     double shownNumber() const override { return text().toDouble(); }
     int shownDigits() const override { return wheels_; }
+    QRect shownCharacterRect(int offset) const override;
 protected:
     void paintEvent(QPaintEvent *) override;
 private:

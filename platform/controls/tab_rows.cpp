@@ -16,6 +16,7 @@
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
+#include <QTabWidget>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -119,6 +120,35 @@ private:
     TabRowsBar *bar() const { return owner(); }
 };
 
+// The tab control (Qt's or the tab rows) whose page `object` is, or none.
+QWidget *tabControlOfPage(QObject *object)
+{
+    QObject *stack = object->parent();
+    QObject *control = stack && stack->inherits("QStackedWidget") ? stack->parent() : nullptr;
+    return control && (control->inherits("QTabWidget") || control->inherits("TabRows")) ? static_cast<QWidget *>(control)
+                                                                                          : nullptr;
+}
+
+// A page of a tab control for assistive tools: a panel named, unless given a name, by its tab's
+// caption, so that a reader that follows the focus into the page (Ctrl+Tab) says the page with
+// the first control, as it says the group boxes round a control.
+class AccessiblePage : public QAccessibleWidget {
+public:
+    explicit AccessiblePage(QWidget *page) : QAccessibleWidget(page, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        QWidget *control = tabControlOfPage(widget());
+        if (const auto *tabs = qobject_cast<const QTabWidget *>(control))
+            return withoutMnemonics(tabs->tabText(tabs->indexOf(widget())));
+        if (const auto *rows = qobject_cast<const TabRows *>(control))
+            return withoutMnemonics(rows->tabText(rows->indexOf(widget())));
+        return QAccessibleWidget::text(t);
+    }
+};
+
 #endif
 
 } // namespace
@@ -137,6 +167,9 @@ QAccessibleInterface *AccessibleTabControlPart(const QString &className, QObject
     if (className == QLatin1String("QStackedWidget") && control
         && (control->inherits("QTabWidget") || control->inherits("TabRows")))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Client);
+    // A page: a plain widget in such a stack (a page of a class of its own keeps its own face).
+    if (className == QLatin1String("QWidget") && tabControlOfPage(object))
+        return new AccessiblePage(static_cast<QWidget *>(object));
 #else
     Q_UNUSED(className);
     Q_UNUSED(object);

@@ -155,6 +155,7 @@ private:
 };
 
 // The tab controls' side for assistive tools, for the kit's one factory of accessible faces
-// (platform/controls/instrument_accessibles.h): the tab rows' bar and its tabs, and the page stack
-// of a tab control (Qt's or the tab rows), read as a plain container. Nothing for other objects.
+// (platform/controls/instrument_accessibles.h): the tab rows' bar and its tabs, the page stack of a
+// tab control (Qt's or the tab rows), read as a plain container, and its pages, each a panel named
+// by its tab. Nothing for other objects.
 QAccessibleInterface *AccessibleTabControlPart(const QString &className, QObject *object);
