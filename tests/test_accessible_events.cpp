@@ -621,6 +621,26 @@ const QList<BusCase> &BusCases()
                      {{"selector", 1}, Reads::Said, QStringLiteral("B, checked, focused")}},
            .afresh = true}}},
 
+        // A page of the tab rows is a panel named by its tab, so that a reader that follows the
+        // focus into it says the page; one given a name of its own keeps it.
+        {"tab rows' pages",
+         [](QWidget &window) {
+             auto *tabs = Add<TabRows>(window, "tabs", 2);
+             tabs->addTab(new QWidget, QStringLiteral("Setting"));
+             auto *alarm = new QWidget;
+             alarm->setObjectName(QStringLiteral("alarm"));
+             tabs->addTab(alarm, QStringLiteral("&Alarm"));
+             auto *counter = new QWidget;
+             counter->setObjectName(QStringLiteral("counter"));
+             counter->setAccessibleName(QStringLiteral("Counters"));
+             tabs->addTab(counter, QStringLiteral("Counter"));
+         },
+         {},
+         {{.what = QStringLiteral("shown"),
+           .reads = {{{"alarm"}, Reads::Name, QStringLiteral("Alarm")},
+                     {{"alarm"}, Reads::Role, QStringLiteral("panel")},
+                     {{"counter"}, Reads::Name, QStringLiteral("Counters")}}}}},
+
         // A knob says its range in its description.
         {"knob",
          [](QWidget &window) {
@@ -1140,24 +1160,22 @@ private slots:
         QCOMPARE(readAfterTab, QStringLiteral("Map file lines, focused"));
     }
 
-    // Every switch of the windows that have two-way switches, as the program opens them: a
-    // two-way switch reads its name and the side it stands on, in the words of the captions beside
+    // Every switch of every window, as the program opens it: a two-way switch reads its name and the side it stands on, in the words of the captions beside
     // it, and reads checked only on the side that turns on what it names (the terminal's CheckSum
     // switch is not checked while "Disable" is lit); the caption lit, where the window lights one,
     // is the side read. A switch with one caption (Exit, Setting) acts at each flip and reads its
     // caption. The terminal's switch flipped by Space reads its other side.
     void twoWaySwitchesReadTheirSide_data()
     {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("model");
-        QTest::newRow("terminal") << "frmTerminal" << "";
-        QTest::newRow("QL96") << "frmQL96" << "QL96";
-        QTest::newRow("PW96") << "frmPW96" << "PW96";
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < ProgramWindows().size(); ++i)
+            QTest::newRow(qPrintable(ProgramWindowName(ProgramWindows()[i]))) << int(i);
     }
     void twoWaySwitchesReadTheirSide()
     {
-        QFETCH(QString, window);
-        QFETCH(QString, model);
+        QFETCH(int, row);
+        const ProgramWindow *w = &ProgramWindows()[size_t(row)];
+        const QString window = w->window;
         struct Sides {
             const char *control;   // the object name, without a control array's index
             const char *name;      // its name ("%1": the index)
@@ -1176,15 +1194,16 @@ private slots:
             {"Toggle2", "Exit", nullptr, nullptr, true},
             {"cmdAlarmSetting", "Setting", nullptr, nullptr, true},
             {"tglExit", "Exit", nullptr, nullptr, true},
+            {"Toggle3", "Set", nullptr, nullptr, true},
+            {"Toggle4", "Stop", nullptr, nullptr, true},
+            {"Toggle5", "Write", nullptr, nullptr, true},
+            {"Toggle6", "Read", nullptr, nullptr, true},
         };
-        const ProgramWindow *w = FindProgramWindowLayout(window, model);
-        QVERIFY(w);
         BridgeHears bridge;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
         PanelHarness h;
         QStringList wrong;
-        int read = 0;
         const auto readSwitch = [&](ToggleSwitch *toggle) {
             const QString object = toggle->objectName();
             const qsizetype cut = object.lastIndexOf(QLatin1Char('_'));
@@ -1211,7 +1230,6 @@ private slots:
             for (const QLabel *caption : toggle->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
                 if (caption->styleSheet().contains(QLatin1String("FFFF00")) && caption->text().trimmed() != side)
                     wrong << QStringLiteral("%1: \"%2\" lit, \"%3\" read").arg(object, caption->text().trimmed(), side);
-            ++read;
         };
         QVERIFY(LookAtProgramWindow(h, *w, [&](QDialog &shown) {
             const QList<ToggleSwitch *> toggles = shown.findChildren<ToggleSwitch *>();
@@ -1228,7 +1246,6 @@ private slots:
             }
         }));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
-        QVERIFY(read > 0);
     }
 
     // A selector is said with its caption however the focus reaches it: the focus event heard
