@@ -13,7 +13,10 @@
 // (support/atspi/heard_events.h); readOnTheBus, a table of cases, and the map viewer's test read
 // what the bridge itself serves and sends on the bus, as a screen reader does
 // (support/atspi/atspi_reader.h): a lamp's checked state, the current tab's selected state, a
-// selector's caption, a switch's and a picture's state, what QL96's window reads.
+// selector's caption, a switch's and a picture's state, what QL96's window reads. Windows opened
+// as the program opens them are read on the bus too: every switch of every window against the
+// side it stands on, the selector's caption in the focus after Tab, Shift+Tab and Ctrl+Tab with
+// the page in the focus's ancestry, and each reading's text and place on the screen.
 #include "core/globals.h"
 #include "panels/install.h"
 #include "platform/controls/instrument_controls.h"
