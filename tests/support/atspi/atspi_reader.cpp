@@ -325,3 +325,60 @@ std::optional<QStringList> AtspiReader::children(const QString &path)
     list.endArray();
     return paths;
 }
+
+std::optional<QString> AtspiReader::description(const QString &path)
+{
+    const auto value = property(path, QStringLiteral("Description"));
+    return value ? std::optional<QString>(value->toString()) : std::nullopt;
+}
+
+std::optional<QString> AtspiReader::parentOf(const QString &path)
+{
+    const auto reply = callApp(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                               {kAccessible, QStringLiteral("Parent")});
+    if (!reply)
+        return std::nullopt;
+    const QDBusArgument argument = reply->arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+    const QString parent = Reference(argument).second;
+    if (parent.isEmpty() || parent == QStringLiteral("/org/a11y/atspi/null")) {
+        error_ = QStringLiteral("%1 has no parent").arg(path);
+        return std::nullopt;
+    }
+    return parent;
+}
+
+namespace {
+// A rectangle as AT-SPI sends it: (x, y, width, height).
+QRect RectOf(const QDBusArgument &argument)
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    argument.beginStructure();
+    argument >> x >> y >> width >> height;
+    argument.endStructure();
+    return QRect(x, y, width, height);
+}
+} // namespace
+
+std::optional<QRect> AtspiReader::extents(const QString &path)
+{
+    const auto reply = callApp(path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {0u});
+    return reply ? std::optional<QRect>(RectOf(reply->arguments().value(0).value<QDBusArgument>())) : std::nullopt;
+}
+
+std::optional<QString> AtspiReader::text(const QString &path)
+{
+    const auto reply = callApp(path, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, -1});
+    return reply ? std::optional<QString>(reply->arguments().value(0).toString()) : std::nullopt;
+}
+
+std::optional<QRect> AtspiReader::rangeExtents(const QString &path, int start, int end)
+{
+    const auto reply =
+        callApp(path, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetRangeExtents"), {start, end, 0u});
+    if (!reply)
+        return std::nullopt;
+    const QVariantList values = reply->arguments();
+    if (values.size() == 4)   // four numbers, as the bridge answers
+        return QRect(values[0].toInt(), values[1].toInt(), values[2].toInt(), values[3].toInt());
+    return RectOf(values.value(0).value<QDBusArgument>());
+}
