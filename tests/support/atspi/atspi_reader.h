@@ -47,9 +47,9 @@ class AtspiReader : public QObject {
     Q_OBJECT
 public:
     // One event as the bus carries it: its kind ("StateChanged", "PropertyChange",
-    // "ChildrenChanged"; a window's "Activate" or "Deactivate"; "Focus"), the object it is about, its
-    // detail ("checked", "accessible-name", "add"; empty for a window's and the focus event) and
-    // first number (a state's new value).
+    // "ChildrenChanged", "TextChanged", "TextCaretMoved"; a window's "Activate" or "Deactivate";
+    // "Focus"), the object it is about, its detail ("checked", "accessible-name", "add", "insert";
+    // empty for a window's and the focus event) and first number (a state's new value).
     struct Event {
         QString kind;
         QString path;
@@ -81,6 +81,7 @@ public:
     std::optional<quint64> states(const QString &path);
     std::optional<int> childCount(const QString &path);
     std::optional<QString> childAt(const QString &path, int index);   // the child's path
+    std::optional<QString> text(const QString &path);       // its whole text, through its text interface
 
     // The events heard from this program since the last clear, oldest first.
     const QList<Event> &events() const { return events_; }
