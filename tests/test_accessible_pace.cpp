@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 #include <QtTest>
 
 namespace {
@@ -260,6 +261,92 @@ private slots:
                  qPrintable(QStringLiteral("the held change never told: %1").arg(Kinds(reader.events()))));
         QCOMPARE(valuesTold(displayPath), 0);
         QCOMPARE(reader.value(displayPath).value_or(-1), 43.0);
+    }
+
+    // What the user does is told at once, even where the program's own change of the same control
+    // is held back: a switch flipped by Space, a selector stepped, a lamp toggled, a knob turned,
+    // each heard before the focus that Tab then moves on (which is told at once).
+    void userChangesToldAtOnce()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *toggle = new ToggleSwitch(&window);
+        toggle->setAccessibleName(QStringLiteral("Output"));
+        auto *selector = new SelectorSwitch(&window);
+        selector->setAccessibleName(QStringLiteral("Mode"));
+        selector->setPositionCount(3);
+        auto *lamps = new LedRow(&window);
+        lamps->setAccessibleName(QStringLiteral("Outputs"));
+        lamps->setFixedSize(80, 20);
+        lamps->setLampCount(4);
+        lamps->setWritable(true);
+        auto *knob = new Knob(&window);
+        knob->setAccessibleName(QStringLiteral("Level"));
+        auto *after = new QLineEdit(&window);
+        for (QWidget *control : {static_cast<QWidget *>(toggle), static_cast<QWidget *>(selector),
+                                 static_cast<QWidget *>(lamps), static_cast<QWidget *>(knob), static_cast<QWidget *>(after)})
+            layout->addWidget(control);
+        ShowActive(window);
+        // Once the window's first second is over, a change the program makes is told.
+        toggle->setValue(true);
+        QVERIFY(QTest::qWaitFor([&] { return !reader.eventsAbout(AtspiReader::pathOf(toggle), QStringLiteral("StateChanged"), QStringLiteral("checked")).isEmpty(); }, 10000));
+
+        struct Act {
+            const char *what;
+            QWidget *control;
+            std::function<void()> programSets;
+            Qt::Key key;
+            QString path;
+            QString kind;
+            QString detail;
+        };
+        QAccessibleInterface *lampsFace = QAccessible::queryAccessibleInterface(lamps);
+        const QList<Act> acts{
+            {"switch flipped by Space", toggle, [&] { toggle->setValue(false); toggle->setValue(true); }, Qt::Key_Space,
+             AtspiReader::pathOf(toggle), QStringLiteral("StateChanged"), QStringLiteral("checked")},
+            {"selector stepped by Right", selector, [&] { selector->setPosition(1); selector->setPosition(2); }, Qt::Key_Right,
+             AtspiReader::pathOf(selector), QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")},
+            {"lamp toggled by Space", lamps, [&] { lamps->setValue(0x2); lamps->setValue(0x4); }, Qt::Key_Space,
+             AtspiReader::pathOf(lampsFace->child(0)), QStringLiteral("StateChanged"), QStringLiteral("checked")},
+            {"knob turned by Up", knob, [&] { knob->setValue(10); knob->setValue(20); }, Qt::Key_Up,
+             AtspiReader::pathOf(knob), QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")},
+        };
+        for (const Act &act : acts) {
+            act.control->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            act.programSets();
+            reader.clearEvents();
+            QTest::keyClick(act.control, act.key);
+            QTest::keyClick(act.control, Qt::Key_Tab);
+            // With a reader on the bus, keys reach the program once the registry has seen them.
+            QVERIFY2(QTest::qWaitFor([&] { return QApplication::focusWidget() != act.control; }),
+                     qPrintable(QStringLiteral("%1: Tab not taken").arg(QLatin1String(act.what))));
+            // The control Tab moved to, or the part of it that holds the focus (a selector's position).
+            QStringList next{AtspiReader::pathOf(QApplication::focusWidget())};
+            if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(QApplication::focusWidget()))
+                if (QAccessibleInterface *part = face->focusChild())
+                    next << AtspiReader::pathOf(part);
+            const auto focusAt = [&] {
+                const QList<AtspiReader::Event> &events = reader.events();
+                for (qsizetype i = 0; i < events.size(); ++i)
+                    if (next.contains(events[i].path) && events[i].kind == QLatin1String("Focus"))
+                        return i;
+                return qsizetype(-1);
+            };
+            QVERIFY2(QTest::qWaitFor([&] { return focusAt() >= 0; }),
+                     qPrintable(QStringLiteral("%1: Tab's focus not heard (%2)").arg(QLatin1String(act.what), Kinds(reader.events()))));
+            const qsizetype focus = focusAt();
+            qsizetype change = -1;
+            const QList<AtspiReader::Event> &events = reader.events();
+            for (qsizetype i = 0; i < events.size() && change < 0; ++i)
+                if (events[i].path == act.path && events[i].kind == act.kind && events[i].detail == act.detail)
+                    change = i;
+            QVERIFY2(change >= 0 && change < focus,
+                     qPrintable(QStringLiteral("%1: not heard before the next focus (%2)").arg(QLatin1String(act.what), Kinds(events))));
+        }
     }
 
     // A window's new caption is told as a name change on the window, the search window's in the
