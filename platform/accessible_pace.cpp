@@ -208,8 +208,9 @@ private:
     void hold(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, qint64 due);
     void release();
     void schedule();
-    // The event that tells what `held` stands for now; false when there is nothing to tell.
-    bool told(const Key &key, Held &held, qint64 at);
+    // Tells what `held` stands for now, as one event; false when there is nothing to tell (the
+    // control gone, its window hidden, or what it says the same as what was last told).
+    bool tellHeld(const Key &key, Held &held, qint64 at);
 
     QElapsedTimer clock_;
     QTimer timer_;
@@ -390,7 +391,7 @@ void Pace::hold(QAccessibleEvent *event, QWidget *window, const Key &key, QAcces
     schedule();
 }
 
-bool Pace::told(const Key &key, Held &held, qint64 at)
+bool Pace::tellHeld(const Key &key, Held &held, qint64 at)
 {
     QObject *object = held.object;
     QWidget *window = held.window;
@@ -479,7 +480,7 @@ void Pace::release()
             }
         }
         Held taken = held_.take(key);
-        told(key, taken, at);
+        tellHeld(key, taken, at);
     }
     // What was told longer ago than any pause is as good as never told.
     for (auto it = told_.begin(); it != told_.end();)
