@@ -319,16 +319,17 @@ void Pace::take(QAccessibleEvent *event)
     }
     if (opening && (kind == Kind::Showing || kind == Kind::Made))
         return;   // the window is read afresh as it opens
-    // The control with the focus, and a window's own name (its caption), are told sooner.
-    const bool focused = widget == QApplication::focusWidget() || widget == window || widget->inherits("QMdiSubWindow");
-    qint64 due = 0;
-    if (const auto last = told_.constFind(key); last != told_.cend())
-        due = last->at + (focused ? kFocusedEvery : kOtherEvery);
+    // The control with the focus is told sooner, its first change at once; a window's own name
+    // (its caption) as soon, and outside the window's five a second.
+    const bool frame = widget == window || widget->inherits("QMdiSubWindow");
+    const bool focused = frame || widget == QApplication::focusWidget();
+    const auto last = told_.constFind(key);
+    qint64 due = last == told_.cend() ? 0 : last->at + (focused ? kFocusedEvery : kOtherEvery);
     if (opening)
         due = std::max(due, shown + kOpeningMoment);
     if (due <= at && !held_.contains(key)) {
         const int weight = WeightOf(event);
-        if (focused || budgets_[window].allows(at, weight))
+        if (frame || (focused && last == told_.cend()) || budgets_[window].allows(at, weight))
             return tell(event, window, key, face, weight);
         due = budgets_[window].freeAt(weight);
     }
@@ -466,12 +467,15 @@ void Pace::release()
     for (auto it = held_.cbegin(); it != held_.cend(); ++it)
         if (it->due <= at)
             due.emplace_back(it->due, it.key());
-    std::sort(due.begin(), due.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    // The control with the focus first, then the longest held.
+    const QObject *focus = QApplication::focusWidget();
+    std::sort(due.begin(), due.end(), [focus](const auto &a, const auto &b) {
+        return std::pair(a.second.object != focus, a.first) < std::pair(b.second.object != focus, b.first);
+    });
     for (const auto &[when, key] : due) {
         Held &held = held_[key];
         QWidget *window = held.window;
-        if (window && held.object && held.object != QApplication::focusWidget() && held.object != window &&
-            !held.object->inherits("QMdiSubWindow")) {
+        if (window && held.object && held.object != window && !held.object->inherits("QMdiSubWindow")) {
             Budget &budget = budgets_[window];
             const int weight = key.kind == Kind::Text ? 2 : 1;
             if (!budget.allows(at, weight)) {

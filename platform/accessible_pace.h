@@ -8,7 +8,8 @@
 //   for any other, its last value always: a change that comes sooner is held, and the newest one
 //   held goes out when it is due (a box's text as one update from the text last told to the text
 //   it holds then; nothing at all when the control says again what was last told);
-// - a window sends at most five such events a second to the tools, what the user did aside;
+// - a window sends at most five such events a second to the tools (the control with the focus
+//   first), what the user did and its own caption aside;
 // - a window's opening is heard as the window and its focus: what its controls do while it is not
 //   yet on the screen is not told, and what they do in its first second is held as above.
 // Only events are held: a tool that reads a control always gets what it holds now. A window whose

@@ -259,8 +259,9 @@ private slots:
         set(43, 5, {});
         QVERIFY2(QTest::qWaitFor([&] { return valuesTold(otherPath) >= 1; }, 10000),
                  qPrintable(QStringLiteral("the held change never told: %1").arg(Kinds(reader.events()))));
-        QCOMPARE(valuesTold(displayPath), 0);
+        // (A call answered: whatever the program sent before the answer has been heard.)
         QCOMPARE(reader.value(displayPath).value_or(-1), 43.0);
+        QCOMPARE(valuesTold(displayPath), 0);
     }
 
     // What the user does is told at once, even where the program's own change of the same control
