@@ -319,6 +319,8 @@ void Pace::take(QAccessibleEvent *event)
     }
     if (opening && (kind == Kind::Showing || kind == Kind::Made))
         return;   // the window is read afresh as it opens
+    if (kind == Kind::Caret && widget != QApplication::focusWidget())
+        return;   // a caret moved where the keys are not: nothing a reader follows
     // The control with the focus is told sooner, its first change at once; a window's own name
     // (its caption) as soon, and outside the window's five a second.
     const bool frame = widget == window || widget->inherits("QMdiSubWindow");
