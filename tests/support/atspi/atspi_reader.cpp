@@ -25,6 +25,7 @@ const QString kFocusEvents = QStringLiteral("org.a11y.atspi.Event.Focus");
 const std::pair<const QString &, const char *> kHeardEvents[] = {
     {kObjectEvents, "StateChanged"}, {kObjectEvents, "PropertyChange"}, {kObjectEvents, "ChildrenChanged"},
     {kWindowEvents, "Activate"},     {kWindowEvents, "Deactivate"},     {kFocusEvents, "Focus"},
+    {kObjectEvents, "TextChanged"},  {kObjectEvents, "TextCaretMoved"},
 };
 const QString kPathPrefix = QStringLiteral("/org/a11y/atspi/accessible/");
 
@@ -147,7 +148,8 @@ bool AtspiReader::listen()
     // listener for it by name, as a screen reader registers.
     for (const QString &event : {QStringLiteral("window:activate"), QStringLiteral("window:deactivate"), QStringLiteral("focus:"),
                                  QStringLiteral("object:property-change"), QStringLiteral("object:property-change:accessible-value"),
-                                 QStringLiteral("object:children-changed"), QStringLiteral("object:state-changed")}) {
+                                 QStringLiteral("object:children-changed"), QStringLiteral("object:state-changed"),
+                                 QStringLiteral("object:text-changed"), QStringLiteral("object:text-caret-moved")}) {
         QDBusMessage registerEvent = QDBusMessage::createMethodCall(kRegistry, QStringLiteral("/org/a11y/atspi/registry"), kRegistry,
                                                                     QStringLiteral("RegisterEvent"));
         registerEvent << event;
@@ -157,13 +159,20 @@ bool AtspiReader::listen()
         }
         registered_ << event;
     }
-    // A check box of the test's own, toggled until the bridge tells of it.
-    QCheckBox probe;
-    const QString path = pathOf(&probe);
-    const bool heardIt = QTest::qWaitFor([&] {
-        probe.setChecked(!probe.isChecked());
-        return waitForEvent(path, QStringLiteral("StateChanged"), QStringLiteral("checked"), 200);
-    }, 10000);
+    // A check box of the test's own, on the screen (the program tells nothing of a window that is
+    // not), toggled until the bridge tells of it.
+    bool heardIt = false;
+    {
+        QCheckBox probe;
+        probe.setAttribute(Qt::WA_ShowWithoutActivating);
+        probe.show();
+        const QString path = pathOf(&probe);
+        heardIt = QTest::qWaitFor([&] {
+            probe.setChecked(!probe.isChecked());
+            return waitForEvent(path, QStringLiteral("StateChanged"), QStringLiteral("checked"), 200);
+        }, 10000);
+    }
+    QCoreApplication::processEvents();
     clearEvents();
     if (!heardIt)
         error_ = QStringLiteral("the bridge sends no state changes with a listener registered");

@@ -48,9 +48,9 @@ class AtspiReader : public QObject {
     Q_OBJECT
 public:
     // One event as the bus carries it: its kind ("StateChanged", "PropertyChange",
-    // "ChildrenChanged"; a window's "Activate" or "Deactivate"; "Focus"), the object it is about, its
-    // detail ("checked", "accessible-name", "add"; empty for a window's and the focus event) and
-    // first number (a state's new value).
+    // "ChildrenChanged", "TextChanged", "TextCaretMoved"; a window's "Activate" or "Deactivate";
+    // "Focus"), the object it is about, its detail ("checked", "accessible-name", "add", "insert";
+    // empty for a window's and the focus event) and first number (a state's new value).
     struct Event {
         QString kind;
         QString path;
