@@ -81,6 +81,9 @@ public:
     std::optional<quint64> states(const QString &path);
     std::optional<int> childCount(const QString &path);
     std::optional<QString> childAt(const QString &path, int index);   // the child's path
+    // The names of the object's actions, in order, and one of them done (by its place there).
+    std::optional<QStringList> actionNames(const QString &path);
+    bool doAction(const QString &path, int index);
 
     // The events heard from this program since the last clear, oldest first.
     const QList<Event> &events() const { return events_; }
