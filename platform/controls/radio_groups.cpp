@@ -16,7 +16,7 @@ QList<QAbstractButton *> ExclusiveGroupOf(QAbstractButton *button)
     if (!button->autoExclusive() || !button->parentWidget())
         return {};
     QList<QAbstractButton *> options;
-    for (QAbstractButton *b : button->parentWidget()->findChildren<QAbstractButton *>())
+    for (QAbstractButton *b : button->parentWidget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
         if (b->isCheckable() && b->autoExclusive() && !b->group())
             options << b;
     return options;

@@ -13,6 +13,6 @@ class QAbstractButton;
 void InstallRadioGroupTabStops();
 
 // The options of `button`'s group, itself among them (its button group when it has an exclusive
-// one, else the auto-exclusive checkable buttons of its parent, as Qt groups them); empty when it
-// excludes none.
+// one, else the auto-exclusive checkable buttons beside it on its parent, as Qt groups them);
+// empty when it excludes none.
 QList<QAbstractButton *> ExclusiveGroupOf(QAbstractButton *button);
