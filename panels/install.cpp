@@ -11,12 +11,14 @@
 #include "panels/slot_analog_input/slot_ai_install.h"
 #include "platform/controls/instrument_accessibles.h"
 #include "platform/accessible_pace.h"
+#include "platform/controls/radio_groups.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
 {
     InstallAccessibleInstruments();
     InstallAccessiblePace();
+    InstallRadioGroupTabStops();
     InstallMonitorTool();
     InstallSerialAoPanels();
     InstallLoggerAndTerminal();

@@ -48,6 +48,7 @@ frmPrint::frmPrint(QWidget *parent) : QWidget(parent, Qt::Tool)
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(16, 16, 328, 22);
     ProgressBar1->setValue(0);
+    ProgressBar1->setAccessibleName(QStringLiteral("Print progress"));
     Label1 = redLabel(this, "Label1", QStringLiteral("Print Precoss Is Over,"));
     Label1->setGeometry(16, 50, 328, 20);
     Label2 = redLabel(this, "Label2", QStringLiteral("Please Press \"Exit\"."));
@@ -115,6 +116,8 @@ void frmPrint::printList()
     printing_ = false;
 
     if (!printed) {
+        // The document was dropped: nothing was printed, and the bar does not say otherwise.
+        ProgressBar1->setValue(ProgressBar1->minimum());
         ReportPrintFailure(printout);
     } else if (stop_ == 0) {
         labelsOn_ = false;

@@ -23,25 +23,34 @@
 #include "platform/controls/tab_rows.h"
 #include "sim/sim_counter_module.h"
 #include "sim/sim_digital.h"
+#include "sim/sim_analog.h"
+#include "sim/sim_units.h"
+#include "panels/analog_input/analog_input_alarm_controls.h"
+#include "panels/digital_io/latch_counter_window.h"
 #include "support/panel_harness.h"
 #include "support/atspi/atspi_reader.h"
 #include "support/atspi/heard_events.h"
 #include "support/program_windows.h"
 #include "platform/choosers.h"
 #include "platform/desktop.h"
+#include "platform/pord.h"
 #include "search/main_window.h"
 #include "search/map_viewer.h"
 #include "search/search_window.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -125,6 +134,7 @@ QString StateChangesHeard(const AtspiReader &reader, const QString &path, const 
 struct Scene {
     QWidget *window = nullptr;
     sim::Module *module = nullptr;
+    AtspiReader *reader = nullptr;   // what a screen reader does, through the bus
 
     template <class T = QWidget>
     T *find(const char *name) const
@@ -144,7 +154,8 @@ struct Part {
 // Besides: its description; its text (Text.GetText); whether it is on the screen where the widget
 // is drawn ("where drawn", else both places); whether its text is placed within it, as a review of
 // the window places it ("placed", else where); the names of the objects it lies in, inner first.
-enum class Reads { Said, Name, Role, Value, ChildCount, CheckedChildren, ChildNames, Description, Text, Extents, TextPlaced, Ancestry };
+// And the names of its actions, in order.
+enum class Reads { Said, Name, Role, Value, ChildCount, CheckedChildren, ChildNames, Description, Text, Extents, TextPlaced, Ancestry, Actions };
 
 struct Reading {
     Part part{};
@@ -177,6 +188,10 @@ struct BusCase {
     std::function<void(QWidget &)> build;                    // a window of its own, its controls named
     std::function<sim::Module *(PanelHarness &)> modules;    // or a panel, on these modules (entry 0)
     QList<BusStep> steps;
+    // Or any window of the program (EveryProgramWindow(), the first whose test-row name begins so:
+    // "frmEvent QL97"), opened as the program opens it; the steps run once its load is done, the
+    // module at address 1 in the scene.
+    QString opens{};
 };
 
 // A control made with `made` (and the window) added to the window's row, named `name`.
@@ -317,6 +332,10 @@ QString ReadPart(AtspiReader &reader, const Scene &scene, const Reading &reading
         return TextPlacedRead(reader, path);
     case Reads::Ancestry:
         return AncestryRead(reader, path);
+    case Reads::Actions: {
+        const auto names = reader.actionNames(path);
+        return names ? names->join(QLatin1Char('|')) : unread();
+    }
     }
     return {};
 }
@@ -354,7 +373,7 @@ void RunStep(AtspiReader &reader, Scene &scene, const BusStep &step)
     for (const Reading &reading : step.reads) {
         static const char *const what[] = {"says", "its name", "its role", "its value", "its child count",
                                            "its children checked", "its children's names", "its description",
-                                           "its text", "its place", "its text's place", "its ancestry"};
+                                           "its text", "its place", "its text's place", "its ancestry", "its actions"};
         const QString read = ReadPart(reader, scene, reading);
         QVERIFY2(read == reading.expected,
                  qPrintable(QStringLiteral("%1: %2, %3: \"%4\", not \"%5\"")
@@ -654,6 +673,113 @@ const QList<BusCase> &BusCases()
          {},
          {{.what = QStringLiteral("shown"),
            .reads = {{{"knob"}, Reads::Description, QStringLiteral("0 to 5")}, {{"knob"}, Reads::Value, QStringLiteral("4.8")}}}}},
+        // The latch window over QL94's port, as the digital I/O panel opens it (its row shows the
+        // latch window in its place, the port held open beneath it): a lamp is a check box read by
+        // its bit, checked exactly while lit; an input latched lights it, heard as its state change;
+        // a count box reads what it counts with its count.
+        {"latch lamps",
+         {},
+         [](PanelHarness &h) {
+             h.registerPanel(QStringLiteral("frmDIO"), [] {
+                 Open_Com(ComPort, FoundModules[static_cast<size_t>(SelectedModule)].Baud, 8, 0, 0);
+                 frmEvent latches;
+                 ShowModal(latches);
+                 Close_Com(ComPort);
+             });
+             return &h.addModule(0x01, QStringLiteral("QL94"));
+         },
+         {{.what = QStringLiteral("opened"),
+           .reads = {{{"Label1_3"}, Reads::Role, QStringLiteral("check box")},
+                     {{"Label1_3"}, Reads::Said, QStringLiteral("Bit 3 lamp")},
+                     {{"inLabel_3"}, Reads::Name, QStringLiteral("Bit 3 event count: 0")}},
+           .pass = 1},
+          {.what = QStringLiteral("input 3 latched and counted"),
+           .act = [](Scene &s) {
+               sim::digitalState(*s.module).lowLatch = 0x8;
+               sim::digitalState(*s.module).counters[3] = 15;
+           },
+           .afresh = true,
+           .pass = 1},
+          {.what = QStringLiteral("the latch and the count polled"),
+           .hears = {{{"Label1_3"}, QStringLiteral("StateChanged"), QStringLiteral("checked"), QStringLiteral("1")},
+                     {{"inLabel_3"}, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"), {}, 1}},
+           .reads = {{{"Label1_3"}, Reads::Said, QStringLiteral("Bit 3 lamp, checked")},
+                     {{"Label1_2"}, Reads::Said, QStringLiteral("Bit 2 lamp")},
+                     {{"inLabel_3"}, Reads::Name, QStringLiteral("Bit 3 event count: 15")}},
+           .pass = 2},
+          {.what = QStringLiteral("the focus on the lamp"),
+           .act = Focus("Label1_3"),
+           .reads = {{{"Label1_3"}, Reads::Said, QStringLiteral("Bit 3 lamp, checked, focused")}},
+           .pass = 2},
+          {.what = QStringLiteral("the latch cleared"),
+           .act = [](Scene &s) { sim::digitalState(*s.module).lowLatch = 0; },
+           .afresh = true,
+           .pass = 2},
+          {.what = QStringLiteral("the cleared latch polled"),
+           .hears = {{{"Label1_3"}, QStringLiteral("StateChanged"), QStringLiteral("checked"), QStringLiteral("0")}},
+           .reads = {{{"Label1_3"}, Reads::Said, QStringLiteral("Bit 3 lamp, focused")}},
+           .pass = 3}}},
+
+        // The settings dialog, opened from its menu entry: Tab from the time-out box onto the
+        // checksum options lands on the option chosen ("Yes"), not on the first one.
+        {"option group's Tab stop",
+         {},
+         {},
+         {{.what = QStringLiteral("Yes chosen, the focus on the time-out"),
+           .act = [](Scene &s) {
+               ShowActive(*s.window);
+               s.find<QAbstractButton>("Option1_1")->setChecked(true);
+               s.find("timeoutText")->setFocus(Qt::TabFocusReason);
+           },
+           .reads = {{{"Option1_1"}, Reads::Said, QStringLiteral("Yes, checked")}}},
+          {.what = QStringLiteral("Tab"),
+           .act = Keys("timeoutText", {Qt::Key_Tab}),
+           .taken = [](Scene &s) { return !s.find("timeoutText")->hasFocus(); },
+           .hears = {{{"Option1_1"}, QStringLiteral("StateChanged"), QStringLiteral("focused"), QStringLiteral("1")}},
+           .reads = {{{"Option1_1"}, Reads::Said, QStringLiteral("Yes, checked, focused")},
+                     {{"Option1_0"}, Reads::Said, QStringLiteral("No")}},
+           .afresh = true}},
+         QStringLiteral("frmCOM from mnuCOMPort")},
+
+        // The print window, opened from its menu entry: its progress bar reads by what it shows.
+        {"print progress bar",
+         {},
+         {},
+         {{.what = QStringLiteral("opened"),
+           .reads = {{{"ProgressBar1"}, Reads::Role, QStringLiteral("progress bar")},
+                     {{"ProgressBar1"}, Reads::Name, QStringLiteral("Print progress")}}}},
+         QStringLiteral("frmPrint from mnuPrint")},
+
+        // The terminal's time-out arrows, opened from its menu entry: a spin button named after the
+        // box it steps, reading the box's number; Up steps it as a click does, and the decrease
+        // action steps it back, each step heard as a value change.
+        {"up-down arrows",
+         {},
+         {},
+         {{.what = QStringLiteral("a time-out typed"),
+           .act = [](Scene &s) { s.find<QLineEdit>("Text2")->setText(QStringLiteral("100")); },
+           .hears = {{{"UpDown1"}, QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")}},
+           .reads = {{{"UpDown1"}, Reads::Role, QStringLiteral("spin box")},
+                     {{"UpDown1"}, Reads::Name, QStringLiteral("Step Timeout")},
+                     {{"UpDown1"}, Reads::Value, QStringLiteral("100")},
+                     {{"UpDown1"}, Reads::Actions, QStringLiteral("Increase|Decrease")}},
+           .afresh = true},
+          {.what = QStringLiteral("Up"),
+           .act = [](Scene &s) {
+               s.find("UpDown1")->setFocus(Qt::TabFocusReason);
+               QTest::keyClick(s.find("UpDown1"), Qt::Key_Up);
+           },
+           .taken = [](Scene &s) { return s.find<QLineEdit>("Text2")->text() == QLatin1String(" 110"); },
+           .hears = {{{"UpDown1"}, QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")}},
+           .reads = {{{"UpDown1"}, Reads::Value, QStringLiteral("110")}},
+           .afresh = true},
+          {.what = QStringLiteral("the decrease action"),
+           .act = [](Scene &s) { s.reader->doAction(AtspiReader::pathOf(s.find("UpDown1")), 1); },
+           .taken = [](Scene &s) { return s.find<QLineEdit>("Text2")->text() == QLatin1String(" 100"); },
+           .hears = {{{"UpDown1"}, QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")}},
+           .reads = {{{"UpDown1"}, Reads::Value, QStringLiteral("100")}},
+           .afresh = true}},
+         QStringLiteral("frmTerminal")},
     };
     return cases;
 }
@@ -1049,6 +1175,52 @@ private slots:
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
         Scene scene;
+        scene.reader = &reader;
+        if (!c.opens.isEmpty()) {
+            const auto &windows = EveryProgramWindow();
+            const auto w = std::find_if(windows.begin(), windows.end(),
+                                        [&c](const ProgramWindow &e) { return ProgramWindowName(e).startsWith(c.opens); });
+            QVERIFY2(w != windows.end(), qPrintable(c.opens));
+            PanelHarness h;
+            qsizetype run = 0;
+            std::map<int, QList<const BusStep *>> byPass;
+            for (const BusStep &step : c.steps)
+                byPass[step.pass] << &step;
+            const auto runSteps = [&](int pass) {
+                for (const BusStep *step : byPass[pass])
+                    if (!QTest::currentTestFailed()) {
+                        RunStep(reader, scene, *step);
+                        ++run;
+                    }
+            };
+            const bool opened = LookAtWindow(h, *w, [&](QWidget &shown) {
+                scene.window = &shown;
+                scene.module = h.bench.bus.find(1);
+                runSteps(0);
+                const int last = byPass.rbegin()->first;
+                if (last == 0)
+                    return;
+                // A window that polls: the other steps run in the passes of its loop (counted
+                // from here), which starts once events run; the last one closes it.
+                const QPointer<QWidget> window(&shown);
+                const int start = h.eventPasses();
+                const auto kept = h.env.pump.onPass;
+                h.env.pump.onPass = [&, kept](int pass) {
+                    if (kept)
+                        kept(pass);
+                    if (byPass.count(pass - start)) {
+                        runSteps(pass - start);
+                        if ((pass - start == last || QTest::currentTestFailed()) && window)
+                            window->close();
+                    }
+                };
+                (void)QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 60000);
+                h.env.pump.onPass = kept;
+            });
+            QVERIFY2(opened, "the window did not open");
+            QVERIFY2(QTest::currentTestFailed() || run == c.steps.size(), "the window closed before every step had run");
+            return;
+        }
         if (c.build) {
             QWidget window;
             c.build(window);
@@ -1079,6 +1251,129 @@ private slots:
         h.closeAfterPasses(byPass.rbegin()->first);
         h.open(0);
         QVERIFY2(QTest::currentTestFailed() || run == c.steps.size(), "the panel closed before every step had run");
+    }
+
+    // The analog-input panel, as the program opens it, its output 0 on and the alarm off: the alarm
+    // Setting greys the output lamps the alarm takes over, and the picture over each lamp reads and
+    // tells the state its lamp shows there and then, in the Setting's own handler, not one poll
+    // later.
+    void outputPicturesFollowTheAlarmSetting()
+    {
+        PanelHarness h;
+        InstallPanelsAndTools();
+        FillStartupTables();
+        sim::Module &module = h.addModule(0x01, QStringLiteral("QL59"));
+        sim::analogState(module).digitalOutputs = 1;
+        const auto reads = [&h] {
+            QStringList shown;
+            for (int k = 0; k < 2; ++k)
+                shown << QStringLiteral("lamp %1, picture %2")
+                             .arg(ai_alarm::LampColour(h.control<QLabel>(QStringLiteral("shpDO"), k)) == ai_alarm::kRed ? QStringLiteral("on") : QStringLiteral("off"),
+                                  h.control<ClickablePicture>(QStringLiteral("imgOutAlarm"), k)->isChecked() ? QStringLiteral("checked")
+                                                                                                            : QStringLiteral("not checked"));
+            return shown.join(QStringLiteral("; "));
+        };
+        QString before, after;
+        QList<Heard> told;
+        h.atPass(2, [&] {
+            before = reads();
+            heard().clear();
+            h.control<QComboBox>(QStringLiteral("cboAlarmMode"))->setCurrentIndex(1);
+            h.control<QPushButton>(QStringLiteral("AlarmSetting"))->click();
+            after = reads();
+            told = HeardAbout(h.control<ClickablePicture>(QStringLiteral("imgOutAlarm"), 0), QAccessible::StateChanged);
+        });
+        h.closeAfterPasses(2);
+        h.open(0);
+        QCOMPARE(before, QStringLiteral("lamp on, picture checked; lamp off, picture not checked"));
+        QCOMPARE(after, QStringLiteral("lamp off, picture not checked; lamp off, picture not checked"));
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told[0].changed.checked);
+        QVERIFY(!told[0].state.checked);
+        QVERIFY2(WrongClasses().isEmpty(), qPrintable(WrongClasses()));
+    }
+
+    // The universal DI/DO panel, as the program opens it: the user turns channel 3 from an output
+    // to an input, and its direction button is told renamed with the new name ("DI 3") each time
+    // a change of it is told, never with the name of the direction it had.
+    void directionToggleToldWithTheNewName()
+    {
+        PanelHarness h;
+        InstallPanelsAndTools();
+        FillStartupTables();
+        sim::Module &unit = h.addModule(0x01, QStringLiteral("PY20"), 9600);
+        sim::setUnitSlots(unit, {QStringLiteral("01")});
+        h.record(0).Model = QStringLiteral("PW01").leftJustified(10, QLatin1Char(' '));
+        h.record(0).Slot = 0;
+        sim::digitalState(*sim::slotModule(unit, 0)).direction = 0xFFF7;   // channel 3 an output
+        QString before, after;
+        QStringList toldNames;
+        h.atPass(2, [&] {
+            auto *direction = h.control<QPushButton>(QStringLiteral("tglIOSwitch"), 3);
+            before = direction->text() + QStringLiteral(": ") + QAccessible::queryAccessibleInterface(direction)->text(QAccessible::Name);
+            heard().clear();
+            direction->click();
+            after = direction->text() + QStringLiteral(": ") + QAccessible::queryAccessibleInterface(direction)->text(QAccessible::Name);
+            for (const Heard &e : HeardAbout(direction, QAccessible::NameChanged))
+                toldNames << e.name;
+        });
+        h.closeAfterPasses(2);
+        h.open(0);
+        QCOMPARE(before, QStringLiteral("DO: DO 3"));
+        QCOMPARE(after, QStringLiteral("DI: DI 3"));
+        QVERIFY2(!toldNames.isEmpty(), "the new direction was not told");
+        for (const QString &name : toldNames)
+            QCOMPARE(name, QStringLiteral("DI 3"));
+    }
+
+    // Read on the bus: the data logger, opened from its menu entry, its Start button focused: a
+    // click starts the run, and a reader on the button hears it renamed "Stop" while the run goes
+    // on; Stop ends the run and the button is heard renamed "Start".
+    void startStopHeardRenamed()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        const auto &windows = ProgramWindows();
+        const auto w = std::find_if(windows.begin(), windows.end(),
+                                    [](const ProgramWindow &e) { return e.window == QLatin1String("frmRunDataLogger"); });
+        QVERIFY(w != windows.end());
+        PanelHarness h;
+        QFile script(h.env.filePath(QStringLiteral("Log_Config.txt")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("/* port, baud, checksum, command, cut, length, reference, interval */\r\n"
+                     "4,9600,0,$01M,3,0,QL73,0\r\n");
+        script.close();
+        QString duringRun, afterRun;
+        bool ran = false;
+        const bool opened = LookAtWindow(h, *w, [&](QWidget &shown) {
+            auto *startStop = shown.findChild<QPushButton *>(QStringLiteral("Command2"));
+            QVERIFY(startStop);
+            ShowActive(*shown.window());
+            startStop->setFocus(Qt::TabFocusReason);
+            const QString path = AtspiReader::pathOf(startStop);
+            reader.clearEvents();
+            const auto kept = h.env.pump.onPass;
+            h.env.pump.onPass = [&, kept](int pass) {
+                if (kept)
+                    kept(pass);
+                if (ran)
+                    return;
+                ran = true;
+                const bool heard = reader.waitForEvent(path, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"));
+                duringRun = (heard ? QStringLiteral("heard: ") : QStringLiteral("not heard: ")) + ReadOnBus(reader, path);
+                reader.clearEvents();
+                startStop->click();   // Stop: the run ends after this pass
+            };
+            startStop->click();   // Start: returns once the run has ended
+            h.env.pump.onPass = kept;
+            const bool heard = reader.waitForEvent(path, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"));
+            afterRun = (heard ? QStringLiteral("heard: ") : QStringLiteral("not heard: ")) + ReadOnBus(reader, path);
+        });
+        QVERIFY2(opened, "the data logger did not open");
+        QVERIFY2(ran, "the run made no pass");
+        QCOMPARE(duringRun, QStringLiteral("heard: Stop, focused"));
+        QCOMPARE(afterRun, QStringLiteral("heard: Start, focused"));
     }
 
     // Read on the bus: the map viewer, opened with Ctrl+O from the search window as the program

@@ -660,6 +660,34 @@ private slots:
         QVERIFY(w.isNull());
     }
 
+    // A printout that fails (a line refused, or the document not written at its end, as a PDF
+    // that cannot be written) leaves the bar at its start with the failure's box: nothing was
+    // printed, and a full bar would say otherwise.
+    void printWindowFailureLeavesTheBarEmpty_data()
+    {
+        QTest::addColumn<int>("failAfterLines");
+        QTest::addColumn<bool>("failEnd");
+        QTest::newRow("the document not written at its end") << -1 << true;
+        QTest::newRow("a line refused") << 7 << false;
+    }
+    void printWindowFailureLeavesTheBarEmpty()
+    {
+        QFETCH(int, failAfterLines);
+        QFETCH(bool, failEnd);
+        Fixture f;
+        fillModules(3);
+        f.printer.failAfterLines = failAfterLines;
+        f.printer.failEnd = failEnd;
+        f.printer.failure = QStringLiteral("The PDF file cannot be written.");
+
+        QPointer<frmPrint> w = ShowPrintWindow(nullptr);
+        QTRY_COMPARE(f.boxes().size(), 1);
+        QCOMPARE(f.boxes().at(0).prompt, QStringLiteral("Print error !!!\r\nThe PDF file cannot be written."));
+        QCOMPARE(w->ProgressBar1->value(), w->ProgressBar1->minimum());
+        QVERIFY(w->Label1->isHidden() && w->Label2->isHidden());
+        w->close();
+    }
+
     void printWindowWithoutModulesOrPrinter_data()
     {
         QTest::addColumn<int>("modules");

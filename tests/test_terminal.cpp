@@ -6,6 +6,7 @@
 #include "support/sim_bench.h"
 #include "support/up_down_mouse.h"
 #include "core/globals.h"
+#include "panels/kit/typed_number.h"
 #include "sim/inprocess_line.h"
 #include "sim/sim_analog.h"
 #include "tools/terminal.h"
@@ -110,6 +111,35 @@ private slots:
         }
         QCOMPARE(seen, texts);
         QCOMPARE(w.terminalTimeout(), texts.last().trimmed().toInt());
+    }
+
+    // A typed time-out that is no number is refused as every number box refuses one: the kit's
+    // box asking for a number, the box left as typed, the time-out as it was; the next step from a
+    // number goes on from there.
+    void typedTimeoutThatIsNoNumberRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("a number with letters after it") << "12abc";
+        QTest::newRow("empty") << "";
+    }
+    void typedTimeoutThatIsNoNumberRefused()
+    {
+        QFETCH(QString, typed);
+        Terminal t;
+        frmTerminal w;
+        auto *box = t.c<QLineEdit>(w, "Text2");
+        box->setText(typed);
+        ClickUpDown(t.c<QWidget>(w, "UpDown1"), true);
+        QCOMPARE(t.env.boxes.boxes.size(), 1);
+        QCOMPARE(t.env.boxes.boxes[0].prompt, NumberNeededText());
+        QCOMPARE(box->text(), typed);
+        QCOMPARE(w.terminalTimeout(), 100);
+        box->setText(QStringLiteral("300"));
+        ClickUpDown(t.c<QWidget>(w, "UpDown1"), true);
+        QCOMPARE(box->text(), QStringLiteral(" 310"));
+        QCOMPARE(w.terminalTimeout(), 310);
+        QCOMPARE(t.env.boxes.boxes.size(), 1);
     }
 
     void typedLettersUpperCased()

@@ -5,11 +5,14 @@
 // focus than without; Space on a focused exit switch closes its window as a click on it does; and
 // Up and Down step the address once Tab has put the focus on the address arrows.
 #include "platform/controls/instrument_controls.h"
+#include "platform/controls/radio_groups.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
 #include "support/tab_stops.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QSet>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -56,6 +59,53 @@ bool Activate(QWidget &shown)
     return window.isActiveWindow();
 }
 
+// Each group of options of the window with an option chosen, reached by Tab from the stop before
+// it and by Shift+Tab from the stop after it: where the focus lands when it is not on the chosen
+// option. A stop that keeps Tab for itself is passed over.
+QStringList OptionGroupFaults(QWidget &window)
+{
+    QStringList faults;
+    QSet<QAbstractButton *> seen;
+    VisitTabStops(window, [&](QWidget *c) {
+        auto *option = qobject_cast<QAbstractButton *>(c);
+        const QList<QAbstractButton *> options = ExclusiveGroupOf(option);
+        if (options.size() < 2 || seen.contains(option))
+            return;
+        for (QAbstractButton *o : options)
+            seen.insert(o);
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *o : options)
+            if (o->isChecked() && o->isEnabled() && o->isVisible())
+                chosen = o;
+        if (!chosen)
+            return;
+        const QList<QWidget *> stops = TabStops(window);
+        qsizetype first = stops.size(), last = -1;
+        for (qsizetype i = 0; i < stops.size(); ++i)
+            if (options.contains(qobject_cast<QAbstractButton *>(stops[i])))
+                first = std::min(first, i), last = std::max(last, i);
+        if (last < 0 || stops.size() <= last - first + 1)
+            return;   // the group is all the window's stops
+        const auto landsOn = [&](QWidget *from, Qt::Key key) -> QString {
+            from->setFocus(Qt::OtherFocusReason);
+            if (!from->hasFocus())
+                return {};
+            QTest::keyClick(from, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *now = QApplication::focusWidget();
+            if (now == from || now == chosen)
+                return {};
+            return QStringLiteral("%1 from %2 lands on %3, not the chosen %4")
+                .arg(key == Qt::Key_Tab ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"), ControlName(from),
+                     now ? ControlName(now) : QStringLiteral("nothing"), ControlName(chosen));
+        };
+        for (const QString &fault : {landsOn(stops[(first + stops.size() - 1) % stops.size()], Qt::Key_Tab),
+                                     landsOn(stops[(last + 1) % stops.size()], Qt::Key_Backtab)})
+            if (!fault.isEmpty())
+                faults << fault;
+    });
+    return faults;
+}
+
 } // namespace
 
 class TestWindowFocusE2e : public QObject {
@@ -78,6 +128,25 @@ private slots:
             active = Activate(shown);
             if (active)
                 faults = FocusLookFaults(shown, window);
+        });
+        QVERIFY2(opened, "no window opened");
+        QVERIFY2(active, "the window is not the active one");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Tab or Shift+Tab onto a group of options lands on the option chosen, in every group of
+    // every window, on every page.
+    void tabOntoOptionsLandsOnTheChosenOne_data() { tabStopsShowTheFocus_data(); }
+    void tabOntoOptionsLandsOnTheChosenOne()
+    {
+        QFETCH(ProgramWindow, window);
+        PanelHarness h;
+        QStringList faults;
+        bool active = false;
+        const bool opened = LookAtWindow(h, window, [&](QWidget &shown) {
+            active = Activate(shown);
+            if (active)
+                faults = OptionGroupFaults(shown);
         });
         QVERIFY2(opened, "no window opened");
         QVERIFY2(active, "the window is not the active one");

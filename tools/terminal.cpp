@@ -4,6 +4,7 @@
 
 #include "core/globals.h"
 #include "core/vb_text.h"
+#include "panels/kit/typed_number.h"
 #include "panels/kit/up_down_arrows.h"
 #include "platform/controls/instrument_controls.h"
 #include "platform/pord.h"
@@ -162,10 +163,21 @@ void frmTerminal::onToggle()
     paintSide(Label5, !Toggle1->value());
 }
 
+// A step of the arrows takes the number typed in the box as the time-out to step from; a text that
+// is no number is refused with the number boxes' own box, and the time-out stays as it was.
 void frmTerminal::onUpDown(int value)
 {
+    const std::optional<long long> typed = TypedWholeNumber(Text2->text());
+    if (!typed) {
+        {
+            const QSignalBlocker quiet(UpDown1);
+            UpDown1->setValue(upDownValue_);
+        }
+        messageBoxes().show(AppTitle(), NumberNeededText(), BoxIcon::Exclamation, BoxButtons::Ok);
+        return;
+    }
     const int step = value >= upDownValue_ ? 10 : -10;
-    const int base = std::clamp(static_cast<int>(Val(Text2->text())), 0, 1000);
+    const int base = static_cast<int>(std::clamp<long long>(*typed, 0, 1000));
     const int next = value == upDownValue_ ? base : std::clamp(base + step, 0, 1000);
     upDownValue_ = next;
     {

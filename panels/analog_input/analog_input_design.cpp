@@ -126,6 +126,7 @@ void frmAI::BuildDesign()
         off->hide();
         auto *steps = make<UpDownArrows>(multi, n("udSCJC", i), 3200, 600 + i * 450, 255, 300);
         steps->setAccessibleName(QStringLiteral("Step CH:%1, CH : CJC").arg(i));
+        steps->setSteppedBox(off);
         steps->hide();
     }
     label(multi, QStringLiteral("lbCJC"), QStringLiteral("CH : CJC"), 2400, 300, 1000)->hide();

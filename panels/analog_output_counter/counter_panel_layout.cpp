@@ -259,6 +259,7 @@ QWidget *frmQL96::buildFilterTab()
         NameAfterLabel(widthLabel, width);
         const QString levelName = CaptionWords(voltCaption);
         steps->setAccessibleName(QStringLiteral("Step ") + levelName.toLower());
+        steps->setSteppedBox(level);
         knob->setAccessibleName(levelName);
         return f;
     };

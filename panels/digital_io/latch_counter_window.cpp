@@ -5,14 +5,13 @@
 #include "core/globals.h"
 #include "core/reporting.h"
 #include "panels/digital_io/twips_geometry.h"
-#include "platform/controls/focus_frame.h"
+#include "platform/controls/instrument_controls.h"
+#include "platform/set_if_changed.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -43,17 +42,18 @@ frmEvent::frmEvent(QWidget *parent) : PanelWindow(parent)
             counter->setObjectName(ControlName(QStringLiteral("inLabel"), i));
             counter->setFrameShape(QFrame::Box);
             counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            auto *lamp = new QLabel(fr);
+            // A lamp takes the focus; a click, Space (when let go) or Enter on it puts its number
+            // in the caption. For assistive tools it is a check box, checked while lit.
+            auto *lamp = new ClickablePicture(fr);
             lamp->setObjectName(ControlName(QStringLiteral("Label1"), i));
             lamp->setFrameShape(QFrame::Box);
             lamp->setStyleSheet(QString::fromLatin1(kDark));
-            lamp->installEventFilter(this);
-            lamp->setFocusPolicy(Qt::StrongFocus);   // Space or Enter acts as a click on it
-            ShowFocusFrame(lamp);
+            lamp->setCheckable(true);
             Toggle2[static_cast<size_t>(i)] = t;
             inLabel[static_cast<size_t>(i)] = counter;
             Label1[static_cast<size_t>(i)] = lamp;
             connect(t, &ToggleSwitch::clicked, this, [this, i] { Toggle2_Click(i); });
+            connect(lamp, &ClickablePicture::clicked, this, [this, i] { setWindowTitle(QStringLiteral(" ") + QString::number(i)); });
         }
         spread(f, 8, 8 * f);
     }
@@ -111,6 +111,8 @@ void frmEvent::Load()
         const QString bit = QStringLiteral("Bit ") + QString::number(channelOfControl(i));
         Toggle2[static_cast<size_t>(i)]->setAccessibleName(bit + QStringLiteral(" switch"));
         Label1[static_cast<size_t>(i)]->setAccessibleName(bit + QStringLiteral(" lamp"));
+        Label1[static_cast<size_t>(i)]->setAccessibleDescription(QStringLiteral("Checked while lit: the input has latched"));
+        nameCounter(i);
     }
 }
 
@@ -193,9 +195,23 @@ void frmEvent::ShowCounters()
     int16_t result = 0;
     ReadDICounters(static_cast<uint8_t>(module_.protocol), modelName_, module_.addressHex, module_.checksum, channels_,
                    module_.slot, ChannelCounters, result);
-    for (int c = 0; c < channels_ && c < 32; ++c)
-        inLabel[static_cast<size_t>(controlOfChannel(c))]->setText(
-            result != 0 ? QStringLiteral("Error") : QString::number(ChannelCounters[static_cast<size_t>(c)]));
+    for (int c = 0; c < channels_ && c < 32; ++c) {
+        const int control = controlOfChannel(c);
+        const QString shown = result != 0 ? QStringLiteral("Error") : QString::number(ChannelCounters[static_cast<size_t>(c)]);
+        if (inLabel[static_cast<size_t>(control)]->text() == shown)
+            continue;
+        inLabel[static_cast<size_t>(control)]->setText(shown);
+        nameCounter(control);
+    }
+}
+
+// A count box reads what it counts with the count it shows ("Bit 3 event count: 15"), not the bare
+// number a label reads.
+void frmEvent::nameCounter(int control)
+{
+    QLabel *counter = inLabel[static_cast<size_t>(control)];
+    SetAccessibleNameIfChanged(counter, QStringLiteral("Bit ") + QString::number(channelOfControl(control)) +
+                                            QStringLiteral(" event count: ") + counter->text());
 }
 
 void frmEvent::ShowLatches()
@@ -212,8 +228,12 @@ void frmEvent::ShowLatches()
     const uint64_t bits = static_cast<uint64_t>(word) & mask;
     for (int c = 0; c < channels_ && c < 32; ++c) {
         LatchFlags[static_cast<size_t>(c)] = static_cast<uint8_t>((bits >> c) & 1U);
-        Label1[static_cast<size_t>(controlOfChannel(c))]->setStyleSheet(
-            QString::fromLatin1(LatchFlags[static_cast<size_t>(c)] ? kRed : kDark));
+        ClickablePicture *lamp = Label1[static_cast<size_t>(controlOfChannel(c))];
+        const bool lit = LatchFlags[static_cast<size_t>(c)] != 0;
+        if (lamp->isChecked() == lit)
+            continue;
+        lamp->setStyleSheet(QString::fromLatin1(lit ? kRed : kDark));
+        lamp->setChecked(lit);   // told to assistive tools as the lamp's state change
     }
 }
 
@@ -232,35 +252,6 @@ void frmEvent::clearlatchCmd_Click()
     ClearDILatch(static_cast<uint8_t>(module_.protocol), modelName_, module_.checksum, channels_, module_.addressHex,
                  module_.slot, result);
     ShowLatches();
-}
-
-// A click on a lamp, or Space (when let go) or Enter on it, puts its number in the caption.
-bool frmEvent::eventFilter(QObject *watched, QEvent *event)
-{
-    const auto *key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
-                          ? static_cast<QKeyEvent *>(event)
-                          : nullptr;
-    const bool enter = key && event->type() == QEvent::KeyPress && !key->isAutoRepeat() &&
-                       (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
-    const bool space = key && key->key() == Qt::Key_Space && !key->isAutoRepeat();
-    if (event->type() == QEvent::FocusOut)
-        spaceOnLamp_ = nullptr;
-    if (event->type() != QEvent::MouseButtonRelease && !enter && !space)
-        return QDialog::eventFilter(watched, event);
-    for (size_t i = 0; i < Label1.size(); ++i) {
-        if (Label1[i] != watched)
-            continue;
-        if (space && event->type() == QEvent::KeyPress) {
-            spaceOnLamp_ = Label1[i];
-            return true;
-        }
-        if (space && spaceOnLamp_ != Label1[i])
-            return true;   // let go of a Space that went down elsewhere
-        spaceOnLamp_ = nullptr;
-        setWindowTitle(QStringLiteral(" ") + QString::number(i));
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmEvent::closeEvent(QCloseEvent *event)

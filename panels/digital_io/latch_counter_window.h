@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QFrame;
+class ClickablePicture;
 
 class frmEvent : public PanelWindow {
 public:
@@ -30,7 +31,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Load();
@@ -39,6 +39,7 @@ private:
     void moveUp(int frames);
     void Toggle2_Click(int control);
     void clearlatchCmd_Click();
+    void nameCounter(int control);
 
     PollDriver driver_{*this, "PollActive", [this] {
                            ShowCounters();
@@ -55,12 +56,11 @@ private:
     PanelModule module_;
     QString modelName_;
     int16_t channels_ = 0;
-    QLabel *spaceOnLamp_ = nullptr;   // the lamp Space went down on, until it is let go
 
     std::array<QGroupBox *, 4> frameLED{};
     std::array<ToggleSwitch *, 32> Toggle2{};
     std::array<QLabel *, 32> inLabel{};
-    std::array<QLabel *, 32> Label1{};
+    std::array<ClickablePicture *, 32> Label1{};
     QFrame *Line2 = nullptr;
     QGroupBox *Frame3 = nullptr;
     QRadioButton *optLo = nullptr;

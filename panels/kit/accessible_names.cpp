@@ -1,9 +1,11 @@
 #include "panels/kit/accessible_names.h"
 
+#include "panels/kit/up_down_arrows.h"
 #include "platform/controls/instrument_controls.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
+#include <QLineEdit>
 
 QString SpokenCaption(const QString &caption)
 {
@@ -45,6 +47,8 @@ void NameAfterLabel(QLabel *caption, QWidget *box, QWidget *arrows)
     NameAfterLabel(caption, box);
     if (caption && arrows)
         arrows->setAccessibleName(QStringLiteral("Step ") + CaptionWords(caption->text()));
+    if (auto *steps = qobject_cast<UpDownArrows *>(arrows))
+        steps->setSteppedBox(qobject_cast<QLineEdit *>(box));
 }
 
 void NameLampRows(const std::vector<LedRow *> &rows, const QString &what)

@@ -20,7 +20,8 @@ class QWidget;
 void NameAfterLabel(QLabel *caption, QWidget *control);
 
 // The label `caption`, beside a box, names the box as above and the up-down arrows that step it
-// after the same words: "Address:" names the box and "Step Address".
+// after the same words: "Address:" names the box and "Step Address"; the arrows read the box's
+// number as their value.
 void NameAfterLabel(QLabel *caption, QWidget *box, QWidget *arrows);
 
 // A caption as it is read: the mnemonic marks dropped ("&&" reads as "&"), blanks run together

@@ -1,8 +1,12 @@
 #include "panels/kit/up_down_arrows.h"
 
+#include "panels/kit/typed_number.h"
 #include "platform/controls/focus_frame.h"
+#include "platform/controls/instrument_accessibles.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -10,9 +14,100 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <mutex>
+
+#if QT_CONFIG(accessibility)
+namespace {
+
+// The arrows for assistive tools: a spin button whose value is the number they step, read as the
+// box shows it, with increase and decrease actions that step as the Up and Down keys do. A tool
+// cannot set the number itself: the user types it into the box.
+class UpDownArrowsAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit UpDownArrowsAccessible(UpDownArrows *arrows) : QAccessibleWidget(arrows, QAccessible::SpinBox) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) {
+            if (const QLineEdit *box = arrows()->steppedBox())
+                return box->text().trimmed();
+            const auto value = arrows()->steppedValue();
+            return value ? QString::number(*value) : QString();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override
+    {
+        const auto value = arrows()->steppedValue();
+        return value ? QVariant(*value) : QVariant();
+    }
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override
+    {
+        const auto *number = qobject_cast<const NumberArrows *>(object());
+        return number ? QVariant(number->maximum()) : QVariant();
+    }
+    QVariant minimumValue() const override
+    {
+        const auto *number = qobject_cast<const NumberArrows *>(object());
+        return number ? QVariant(number->minimum()) : QVariant();
+    }
+    QVariant minimumStepSize() const override
+    {
+        const auto *number = qobject_cast<const NumberArrows *>(object());
+        return number ? QVariant(number->singleStep()) : QVariant();
+    }
+
+    QStringList actionNames() const override
+    {
+        return arrows()->isEnabled() ? QStringList{increaseAction(), decreaseAction()} : QStringList();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == increaseAction())
+            arrows()->userStep(1);
+        else if (name == decreaseAction())
+            arrows()->userStep(-1);
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == increaseAction())
+            return {QStringLiteral("Up")};
+        if (name == decreaseAction())
+            return {QStringLiteral("Down")};
+        return {};
+    }
+
+private:
+    UpDownArrows *arrows() const { return static_cast<UpDownArrows *>(widget()); }
+};
+
+QAccessibleInterface *accessibleArrows(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("UpDownArrows") && object && object->isWidgetType())
+        return new UpDownArrowsAccessible(static_cast<UpDownArrows *>(object));
+    return nullptr;
+}
+
+} // namespace
+#endif
 
 UpDownArrows::UpDownArrows(QWidget *parent) : QWidget(parent)
 {
+#if QT_CONFIG(accessibility)
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(accessibleArrows); });
+#endif
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);   // each half shows the hover on its own
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -38,6 +133,19 @@ QSize UpDownArrows::sizeHint() const
 }
 
 QSize UpDownArrows::minimumSizeHint() const { return QSize(8, 8); }
+
+void UpDownArrows::setSteppedBox(QLineEdit *box)
+{
+    disconnect(boxChanged_);
+    box_ = box;
+    if (box)
+        boxChanged_ = connect(box, &QLineEdit::textChanged, this, [this] { AnnounceValue(this); });
+}
+
+std::optional<double> UpDownArrows::steppedValue() const
+{
+    return box_ ? TypedNumber(box_->text()) : std::nullopt;
+}
 
 void UpDownArrows::step(int direction) { direction > 0 ? emit up() : emit down(); }
 
@@ -185,7 +293,19 @@ void UpDownArrows::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-NumberArrows::NumberArrows(QWidget *parent) : UpDownArrows(parent) {}
+NumberArrows::NumberArrows(QWidget *parent) : UpDownArrows(parent)
+{
+    // Without a box, the arrows' own value is what they step.
+    connect(this, &NumberArrows::valueChanged, this, [this] {
+        if (!steppedBox())
+            AnnounceValue(this);
+    });
+}
+
+std::optional<double> NumberArrows::steppedValue() const
+{
+    return steppedBox() ? UpDownArrows::steppedValue() : std::optional<double>(value_);
+}
 
 void NumberArrows::setValue(int value)
 {

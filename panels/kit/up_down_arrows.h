@@ -6,12 +6,22 @@
 // style's focus frame round both halves while it has the focus.
 #pragma once
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
+
+
 
 // Up and down arrows without a value of their own: each step of the user emits up() or down().
+//
+// For assistive tools the arrows are a spin button named after the box they step ("Step
+// Timeout"), whose value is the number that box shows (NumberArrows without a box: their own
+// value), each change told as a value change; its increase and decrease actions step as the Up
+// and Down keys do.
 class UpDownArrows : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +29,16 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // The box the arrows step (NameAfterLabel sets it with their name).
+    void setSteppedBox(QLineEdit *box);
+    QLineEdit *steppedBox() const { return box_; }
+    // The number the arrows step as they read it: the box's number (none while it holds no number),
+    // or a value of their own.
+    virtual std::optional<double> steppedValue() const;
+    // The user's step, +1 up, -1 down (a press on a half, an arrow key, an assistive tool's
+    // action): nothing while disabled or while a step's handler runs.
+    void userStep(int direction);
 
 signals:
     void up();
@@ -42,7 +62,6 @@ private:
     // The half at a point: +1 the upper (up), -1 the lower (down).
     int halfAt(const QPoint &pos) const;
     QRect halfRect(int direction) const;
-    void userStep(int direction);
     void repeatStep();
     void release();
 
@@ -51,6 +70,8 @@ private:
     bool overPressed_ = false;
     int hovered_ = 0;
     bool stepping_ = false;  // a step's handler is running (it may open a window of its own)
+    QPointer<QLineEdit> box_;
+    QMetaObject::Connection boxChanged_;
 };
 
 // Up and down arrows that step a number (the address spinner beside an address box), with the
@@ -71,6 +92,7 @@ public:
     void setMinimum(int minimum) { setRange(minimum, std::max(minimum, maximum_)); }
     void setMaximum(int maximum) { setRange(std::min(minimum_, maximum), maximum); }
     void setSingleStep(int step) { singleStep_ = step; }
+    std::optional<double> steppedValue() const override;
 
 signals:
     void valueChanged(int value);

@@ -272,6 +272,27 @@ std::optional<QString> AtspiReader::childAt(const QString &path, int index)
     return child;
 }
 
+std::optional<QStringList> AtspiReader::actionNames(const QString &path)
+{
+    const auto count = property(path, QStringLiteral("NActions"), QStringLiteral("org.a11y.atspi.Action"));
+    if (!count)
+        return std::nullopt;
+    QStringList names;
+    for (int index = 0; index < count->toInt(); ++index) {
+        const auto reply = callApp(path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetName"), {index});
+        if (!reply)
+            return std::nullopt;
+        names << reply->arguments().value(0).toString();
+    }
+    return names;
+}
+
+bool AtspiReader::doAction(const QString &path, int index)
+{
+    const auto reply = callApp(path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {index});
+    return reply && reply->arguments().value(0).toBool();
+}
+
 QList<AtspiReader::Event> AtspiReader::eventsAbout(const QString &path, const QString &kind, const QString &detail) const
 {
     QList<Event> out;

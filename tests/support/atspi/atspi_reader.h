@@ -91,6 +91,9 @@ public:
     // (Text.GetRangeExtents), as a reader's review of the window places them.
     std::optional<QString> text(const QString &path);
     std::optional<QRect> rangeExtents(const QString &path, int start, int end);
+    // The names of the object's actions, in order, and one of them done (by its place there).
+    std::optional<QStringList> actionNames(const QString &path);
+    bool doAction(const QString &path, int index);
 
     // The events heard from this program since the last clear, oldest first.
     const QList<Event> &events() const { return events_; }
