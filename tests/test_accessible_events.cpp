@@ -26,14 +26,12 @@
 #include "sim/sim_analog.h"
 #include "sim/sim_units.h"
 #include "panels/analog_input/analog_input_alarm_controls.h"
-#include "panels/digital_io/latch_counter_window.h"
 #include "support/panel_harness.h"
 #include "support/atspi/atspi_reader.h"
 #include "support/atspi/heard_events.h"
 #include "support/program_windows.h"
 #include "platform/choosers.h"
 #include "platform/desktop.h"
-#include "platform/pord.h"
 #include "search/main_window.h"
 #include "search/map_viewer.h"
 #include "search/search_window.h"
@@ -673,21 +671,13 @@ const QList<BusCase> &BusCases()
          {},
          {{.what = QStringLiteral("shown"),
            .reads = {{{"knob"}, Reads::Description, QStringLiteral("0 to 5")}, {{"knob"}, Reads::Value, QStringLiteral("4.8")}}}}},
-        // The latch window over QL94's port, as the digital I/O panel opens it (its row shows the
-        // latch window in its place, the port held open beneath it): a lamp is a check box read by
-        // its bit, checked exactly while lit; an input latched lights it, heard as its state change;
-        // a count box reads what it counts with its count.
+        // The latch window of a QL94, opened from the digital I/O panel's "Latch / Counter" button
+        // while the panel polls: a lamp is a check box read by its bit, checked exactly while lit; an
+        // input latched lights it, heard as its state change; a count box reads what it counts with
+        // its count.
         {"latch lamps",
          {},
-         [](PanelHarness &h) {
-             h.registerPanel(QStringLiteral("frmDIO"), [] {
-                 Open_Com(ComPort, FoundModules[static_cast<size_t>(SelectedModule)].Baud, 8, 0, 0);
-                 frmEvent latches;
-                 ShowModal(latches);
-                 Close_Com(ComPort);
-             });
-             return &h.addModule(0x01, QStringLiteral("QL94"));
-         },
+         {},
          {{.what = QStringLiteral("opened"),
            .reads = {{{"Label1_3"}, Reads::Role, QStringLiteral("check box")},
                      {{"Label1_3"}, Reads::Said, QStringLiteral("Bit 3 lamp")},
@@ -718,7 +708,8 @@ const QList<BusCase> &BusCases()
           {.what = QStringLiteral("the cleared latch polled"),
            .hears = {{{"Label1_3"}, QStringLiteral("StateChanged"), QStringLiteral("checked"), QStringLiteral("0")}},
            .reads = {{{"Label1_3"}, Reads::Said, QStringLiteral("Bit 3 lamp, focused")}},
-           .pass = 3}}},
+           .pass = 3}},
+         QStringLiteral("frmEvent QL94 from frmDIO")},
 
         // The settings dialog, opened from its menu entry: Tab from the time-out box onto the
         // checksum options lands on the option chosen ("Yes"), not on the first one.

@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -254,6 +256,53 @@ private slots:
         QVERIFY2(framed, "Tab does not reach the lamp, or it shows no focus");
         QVERIFY2(heldQuiet, "Space acts before it is let go");
         QCOMPARE(caption, key < 0 ? shown : QStringLiteral(" 3"));
+    }
+
+    // Opened as the program opens it: the digital I/O panel's "Latch / Counter" button, clicked in
+    // the panel's event pass while it polls. The window polls on the port the panel holds: its
+    // counts and latches come from the module, and nothing fails.
+    void openedFromThePanel()
+    {
+        const auto &windows = EveryProgramWindow();
+        const auto w = std::find_if(windows.begin(), windows.end(), [](const ProgramWindow &e) {
+            return ProgramWindowName(e).startsWith(QLatin1String("frmEvent QL94 from frmDIO"));
+        });
+        QVERIFY(w != windows.end());
+        PanelHarness h;
+        QStringList counts;
+        QString lit;
+        int latchPasses = 0;
+        const bool opened = LookAtWindow(h, *w, [&](QWidget &shown) {
+            sim::Module *m = h.bench.bus.find(1);
+            QVERIFY(m);
+            sim::digitalState(*m).lowLatch = 0x8;
+            sim::digitalState(*m).counters[3] = 15;
+            const QPointer<QWidget> window(&shown);
+            const auto kept = h.env.pump.onPass;
+            h.env.pump.onPass = [&, kept](int pass) {
+                if (kept)
+                    kept(pass);
+                if (!window || !window->isVisible())
+                    return;
+                if (++latchPasses < 3)
+                    return;
+                for (int c = 0; c < 16; ++c) {
+                    counts << window->findChild<QLabel *>(ControlName(QStringLiteral("inLabel"), c))->text();
+                    if (window->findChild<QLabel *>(ControlName(QStringLiteral("Label1"), c))->styleSheet().contains(QStringLiteral("FF0000")))
+                        lit += QString::number(c);
+                }
+                window->close();
+            };
+            (void)QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 60000);
+            h.env.pump.onPass = kept;
+        });
+        QVERIFY2(opened, "the latch window did not open");
+        QCOMPARE(latchPasses, 3);
+        QStringList expected(16, QStringLiteral("0"));
+        expected[3] = QStringLiteral("15");
+        QCOMPARE(counts, expected);
+        QCOMPARE(lit, QStringLiteral("3"));
+        QVERIFY2(h.boxes().isEmpty(), h.boxes().isEmpty() ? "" : qPrintable(h.boxes()[0].title + " / " + h.boxes()[0].prompt));
     }
 };
 

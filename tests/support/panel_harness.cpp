@@ -17,12 +17,18 @@ PanelHarness::PanelHarness(int port) : bench(port), search(std::make_unique<frmS
         const auto it = checks_.find(pass);
         if (it != checks_.end())
             it->second();
-        if (closeAt_ > 0 && pass >= closeAt_ && panel_)
+        // A window the panel opened modally is up: it polls on the panel's port, and the panel
+        // beneath it cannot be closed (as a user cannot) until it is down.
+        if (closeAt_ > 0 && pass >= closeAt_ && panel_ && childrenUp_ == 0)
             panel_->close();
     };
     setModalRunner([this](QDialog &dialog) {
-        if (panel_)
-            return onChild ? onChild(dialog) : dialog.result();
+        if (panel_) {
+            ++childrenUp_;
+            const int result = onChild ? onChild(dialog) : dialog.result();
+            --childrenUp_;
+            return result;
+        }
         panel_ = &dialog;
         env.pump.passes = 0;
         dialog.show();

@@ -44,7 +44,8 @@ public:
     void open(int entry);
     // Runs `check` inside event pass `pass` (counted from 1 since the panel opened).
     void atPass(int pass, std::function<void()> check) { checks_[pass] = std::move(check); }
-    // Closes the panel (its close()) inside event pass `pass`.
+    // Closes the panel (its close()) inside event pass `pass` or a later one, never while a modal
+    // window opened over it is up (the passes of that window's own loop count on).
     void closeAfterPasses(int pass) { closeAt_ = pass; }
     int eventPasses() const { return env.pump.passes; }
 
@@ -78,5 +79,6 @@ private:
     QPointer<QDialog> panel_;
     std::map<int, std::function<void()>> checks_;
     int closeAt_ = 0;
+    int childrenUp_ = 0;
     int entries_ = 0;
 };
