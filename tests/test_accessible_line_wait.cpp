@@ -294,6 +294,8 @@ private slots:
     void idleWaitSleeps();
     void relayTakesItsPlaceBack();
     void keyHeldByAReaderHandledInTheNextPass();
+    // Last: it leaves the program without its bridge.
+    void noBridgeSaidOnceInTheLog();
 };
 
 void TestAccessibleLineWait::readsAnsweredInsideAnExchangeAndNothingElse()
@@ -636,6 +638,39 @@ void TestAccessibleLineWait::keyHeldByAReaderHandledInTheNextPass()
     QVERIFY2(taken.keysInside.isEmpty(), qPrintable(taken.keysInside.join(QLatin1String(", "))));
     QCOMPARE(textAfterWait, QStringLiteral("a"));
     QCOMPARE(textAfterPass, QStringLiteral("ab"));
+}
+
+// Where the bridge's place on the bus holds something else (a Qt that serves the bus otherwise),
+// the relay lets it be, and says once in the log that it found no bridge.
+int g_noBridgeWarnings = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+void CountNoBridge(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("bridge was not found")))
+        ++g_noBridgeWarnings;
+    g_previousHandler(type, context, message);
+}
+
+void TestAccessibleLineWait::noBridgeSaidOnceInTheLog()
+{
+    QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
+             "the accessibility bridge did not come up on the bus");
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible");
+    QDBusConnection a11y(QStringLiteral("a11y"));
+    a11y.unregisterObject(path);
+    QObject stranger;
+    QVERIFY(a11y.registerObject(path, &stranger, QDBusConnection::ExportAllSlots));
+    g_previousHandler = qInstallMessageHandler(CountNoBridge);
+    const bool said = QTest::qWaitFor([] { return !AssistiveRelayInPlace() && g_noBridgeWarnings > 0; }, 20000);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(!AssistiveRelayInPlace());
+    SleepAnsweringAssistiveTools(1);
+    qInstallMessageHandler(g_previousHandler);
+    QVERIFY2(said, "no word in the log of the missing bridge");
+    QCOMPARE(g_noBridgeWarnings, 1);
+    QCOMPARE(a11y.objectRegisteredAt(path), &stranger);
+    a11y.unregisterObject(path);
 }
 
 QTEST_MAIN(TestAccessibleLineWait)
