@@ -217,7 +217,9 @@ void refuseQueued()
         sendError(call, QDBusError::Disconnected, QStringLiteral("The program's accessibility changed; ask again"));
 }
 
-void stopRelay()
+// Lets the relay go. Inside the program (from a wait, which may run inside the event-pass answer
+// itself) the answerer goes once the event loop is back; at the program's end at once.
+void stopRelay(bool atExit)
 {
     Relay &r = relay();
     if (!r.inPlace)
@@ -235,7 +237,10 @@ void stopRelay()
     r.thread->wait();
     delete r.object;
     delete r.thread;
-    delete r.answerer;
+    if (atExit)
+        delete r.answerer;
+    else
+        r.answerer->deleteLater();
     refuseQueued();
     ::close(r.wakeFd);
     r.wakeFd = -1;
@@ -304,13 +309,13 @@ bool putInPlace()
     r.inPlace = true;
     r.sinceCheck.start();
     if (!registered) {
-        stopRelay();   // gives the bridge its place back and lets it all go
+        stopRelay(false);   // gives the bridge its place back and lets it all go
         return false;
     }
     WatchKeysFor(keyHolder);
     static bool routineAdded = false;
     if (!routineAdded) {
-        qAddPostRoutine(stopRelay);
+        qAddPostRoutine([] { stopRelay(true); });
         routineAdded = true;
     }
     return true;
@@ -335,7 +340,7 @@ bool RelayInPlace(bool lookNow)
         r.sinceCheck.start();
         if (stillInPlace())
             return true;
-        stopRelay();
+        stopRelay(false);
         lookNow = true;
     }
     if (!QAccessible::isActive())
