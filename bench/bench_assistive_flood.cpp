@@ -115,6 +115,7 @@ struct Phase {
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     PrepareWindowSystem();
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? std::max(2.0, QByteArray(argv[1]).toDouble()) : 60.0;
@@ -171,55 +172,68 @@ int main(int argc, char **argv)
         window.ListView1->clear();
         new QTreeWidgetItem(window.ListView1, {QStringLiteral("QL73")});
         std::vector<std::unique_ptr<Flooder>> flooders;
+        // The panel's loop runs its passes and the events between them until the panel closes:
+        // the phase is driven from the pump, after each pass's events.
         setModalRunner([&](QDialog &dialog) {
             auto &panel = dynamic_cast<frmAI &>(dialog);
-            dialog.show();
-            // The panel's first passes (its load) are not counted.
-            while (panel.driver().passes() < 3)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            if (flood) {
-                const QString panelPath = QStringLiteral("/org/a11y/atspi/accessible/%1")
-                                              .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&dialog)));
-                for (int i = 0; i < kClients; ++i) {
-                    flooders.push_back(std::make_unique<Flooder>(i, address.arguments().value(0).toString(), program, panelPath));
-                    flooders.back()->start();
-                }
-            }
-            phase.memoryBefore = residentMb();
-            const long callsBefore = g_calls, failuresBefore = g_failures;
-            const int passesBefore = panel.driver().passes();
-            passFrames.clear();
+            bool started = false;
+            long callsBefore = 0, failuresBefore = 0;
+            int passesBefore = 0;
+            QElapsedTimer wall;
             pump.onPass = [&] {
+                if (!started) {
+                    // The panel's first passes (its load) are not counted.
+                    if (panel.driver().passes() < 3)
+                        return;
+                    started = true;
+                    if (flood) {
+                        const QString panelPath = QStringLiteral("/org/a11y/atspi/accessible/%1")
+                                                      .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&dialog)));
+                        for (int i = 0; i < kClients; ++i) {
+                            flooders.push_back(std::make_unique<Flooder>(i, address.arguments().value(0).toString(), program, panelPath));
+                            flooders.back()->start();
+                        }
+                    }
+                    phase.memoryBefore = residentMb();
+                    callsBefore = g_calls;
+                    failuresBefore = g_failures;
+                    passesBefore = panel.driver().passes();
+                    passFrames.clear();
+                    wall.start();
+                    return;
+                }
                 for (const Exchange &e : passFrames) {
                     ++phase.exchanges;
                     if (e.replyBytes == 0)
                         ++phase.withoutReply;
                 }
                 passFrames.clear();
+                if (wall.elapsed() < seconds * 1000 || !dialog.isVisible())
+                    return;
+                phase.passesPerSecond = (panel.driver().passes() - passesBefore) / (static_cast<double>(wall.elapsed()) / 1000);
+                phase.calls = g_calls - callsBefore;
+                phase.failures = g_failures - failuresBefore;
+                phase.memoryAfter = residentMb();
+                for (auto &f : flooders)
+                    f->stop = true;
+                dialog.close();
             };
-            QElapsedTimer wall;
-            wall.start();
-            while (wall.elapsed() < seconds * 1000)
+            dialog.show();
+            while (dialog.isVisible())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            phase.passesPerSecond = (panel.driver().passes() - passesBefore) / (static_cast<double>(wall.elapsed()) / 1000);
-            phase.calls = g_calls - callsBefore;
-            phase.failures = g_failures - failuresBefore;
-            phase.memoryAfter = residentMb();
             pump.onPass = nullptr;
-            for (auto &f : flooders)
-                f->stop = true;
-            for (auto &f : flooders)
-                while (!f->wait(10))
-                    QCoreApplication::processEvents();
-            dialog.close();
             return 0;
         });
         ListView1_ItemClick(window, 1);
         setModalRunner(nullptr);
+        for (auto &f : flooders)
+            while (!f->wait(10))
+                QCoreApplication::processEvents();
         return phase;
     };
 
     const Phase alone = poll(false);
+    std::printf("alone: done\n");
     const Phase flooded = poll(true);
     for (const auto &[what, p] : {std::pair<const char *, const Phase &>{"alone", alone}, {"flooded", flooded}})
         std::printf("%-8s %6.2f passes/s, %ld exchanges, %ld without a reply; %ld calls answered, %ld failed;"
