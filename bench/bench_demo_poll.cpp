@@ -13,6 +13,7 @@
 //   bench_demo_poll [seconds per round]   (velk-sim from the build, or the path in VELK_SIM_BIN)
 #include "core/globals.h"
 #include "panels/analog_input/analog_input_panel.h"
+#include "platform/accessible_pace.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     PrepareWindowSystem();   // as the program does
     QApplication app(argc, argv);
+    InstallAccessiblePace();   // as the program's start-up does
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     const double seconds = argc > 1 ? std::max(1.0, QByteArray(argv[1]).toDouble()) : 5.0;
 

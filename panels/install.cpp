@@ -10,11 +10,13 @@
 #include "panels/analog_output_counter/counter_panel.h"
 #include "panels/slot_analog_input/slot_ai_install.h"
 #include "platform/controls/instrument_accessibles.h"
+#include "platform/accessible_pace.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
 {
     InstallAccessibleInstruments();
+    InstallAccessiblePace();
     InstallMonitorTool();
     InstallSerialAoPanels();
     InstallLoggerAndTerminal();

@@ -13,7 +13,10 @@
 // (support/atspi/heard_events.h); readOnTheBus, a table of cases, and the map viewer's test read
 // what the bridge itself serves and sends on the bus, as a screen reader does
 // (support/atspi/atspi_reader.h): a lamp's checked state, the current tab's selected state, a
-// selector's caption, a switch's and a picture's state, what QL96's window reads.
+// selector's caption, a switch's and a picture's state, what QL96's window reads. Windows opened
+// as the program opens them are read on the bus too: every switch of every window against the
+// side it stands on, the selector's caption in the focus after Tab, Shift+Tab and Ctrl+Tab with
+// the page in the focus's ancestry, and each reading's text and place on the screen.
 #include "core/globals.h"
 #include "panels/install.h"
 #include "platform/controls/instrument_controls.h"
@@ -33,9 +36,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -134,7 +141,10 @@ struct Part {
 
 // What a reader reads of a part: what it says (ReadOnBus), its name, its role, its value, its
 // number of children, the names of its children that read checked, the names of all of them.
-enum class Reads { Said, Name, Role, Value, ChildCount, CheckedChildren, ChildNames };
+// Besides: its description; its text (Text.GetText); whether it is on the screen where the widget
+// is drawn ("where drawn", else both places); whether its text is placed within it, as a review of
+// the window places it ("placed", else where); the names of the objects it lies in, inner first.
+enum class Reads { Said, Name, Role, Value, ChildCount, CheckedChildren, ChildNames, Description, Text, Extents, TextPlaced, Ancestry };
 
 struct Reading {
     Part part{};
@@ -223,6 +233,51 @@ QString PathOf(AtspiReader &reader, const Scene &scene, const Part &part)
     return part.child < 0 ? path : ChildOnBus(reader, path, part.child);
 }
 
+QString Shown(const QRect &r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+// "where drawn" when the bus places the object where `widget` is drawn on the screen, within the
+// screen; else both places.
+QString ExtentsRead(AtspiReader &reader, const QString &path, const QWidget *widget)
+{
+    const auto extents = reader.extents(path);
+    if (!extents || !widget)
+        return QStringLiteral("(unread: %1)").arg(reader.error());
+    const QRect drawn(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    const QScreen *screen = widget->screen();
+    if (*extents == drawn && !drawn.isEmpty() && screen && screen->geometry().contains(drawn))
+        return QStringLiteral("where drawn");
+    return QStringLiteral("on the bus %1, drawn %2").arg(Shown(*extents), Shown(drawn));
+}
+
+// "placed" when the whole text, as the bus places it, lies within the object's extents and shows.
+QString TextPlacedRead(AtspiReader &reader, const QString &path)
+{
+    const auto extents = reader.extents(path);
+    const auto text = reader.text(path);
+    const auto placed = text ? reader.rangeExtents(path, 0, int(text->size())) : std::nullopt;
+    if (!extents || !placed)
+        return QStringLiteral("(unread: %1)").arg(reader.error());
+    if (!placed->isEmpty() && extents->contains(*placed))
+        return QStringLiteral("placed");
+    return QStringLiteral("text at %1, object at %2").arg(Shown(*placed), Shown(*extents));
+}
+
+// The names of the objects `path` lies in, up to its window, inner first ("page|tabs|window").
+QString AncestryRead(AtspiReader &reader, const QString &path)
+{
+    QStringList names;
+    QString at = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        const auto parent = reader.parentOf(at);
+        const auto role = parent ? reader.roleName(*parent) : std::nullopt;
+        if (!parent || !role || *role == QLatin1String("application"))
+            break;
+        names << reader.name(*parent).value_or(QString());
+        at = *parent;
+    }
+    return names.join(QLatin1Char('|'));
+}
+
 QString ReadPart(AtspiReader &reader, const Scene &scene, const Reading &reading)
 {
     const QString path = PathOf(reader, scene, reading.part);
@@ -252,6 +307,16 @@ QString ReadPart(AtspiReader &reader, const Scene &scene, const Reading &reading
             names << reader.name(ChildOnBus(reader, path, index)).value_or(unread());
         return names.join(QLatin1Char('|'));
     }
+    case Reads::Description:
+        return reader.description(path).value_or(unread());
+    case Reads::Text:
+        return reader.text(path).value_or(unread());
+    case Reads::Extents:
+        return ExtentsRead(reader, path, scene.find(reading.part.control));
+    case Reads::TextPlaced:
+        return TextPlacedRead(reader, path);
+    case Reads::Ancestry:
+        return AncestryRead(reader, path);
     }
     return {};
 }
@@ -288,7 +353,8 @@ void RunStep(AtspiReader &reader, Scene &scene, const BusStep &step)
     }
     for (const Reading &reading : step.reads) {
         static const char *const what[] = {"says", "its name", "its role", "its value", "its child count",
-                                           "its children checked", "its children's names"};
+                                           "its children checked", "its children's names", "its description",
+                                           "its text", "its place", "its text's place", "its ancestry"};
         const QString read = ReadPart(reader, scene, reading);
         QVERIFY2(read == reading.expected,
                  qPrintable(QStringLiteral("%1: %2, %3: \"%4\", not \"%5\"")
@@ -467,9 +533,13 @@ const QList<BusCase> &BusCases()
            .hears = {{{"selLED"}, QStringLiteral("ChildrenChanged"), QStringLiteral("remove"), {}, 1}},
            .reads = {{{"NumLED1_0"}, Reads::Name, QStringLiteral("CH 0:")},
                      {{"NumLED1_0"}, Reads::Value, QStringLiteral("15")},
+                     {{"NumLED1_0"}, Reads::Text, QStringLiteral("15")},
+                     {{"NumLED1_0"}, Reads::Extents, QStringLiteral("where drawn")},
+                     {{"NumLED1_0"}, Reads::TextPlaced, QStringLiteral("placed")},
                      {{"tglStatus_0"}, Reads::Role, QStringLiteral("check box")},
-                     {{"tglStatus_0"}, Reads::Said, QStringLiteral("Counter 0 counting status, checked")},
-                     {{"selLED"}, Reads::ChildNames, QStringLiteral("A|B")}},
+                     {{"tglStatus_0"}, Reads::Said, QStringLiteral("Counter 0 counting status: Counting, checked")},
+                     {{"selLED"}, Reads::ChildNames, QStringLiteral("LED channel selection: A|LED channel selection: B")},
+                     {{"HMeter"}, Reads::Description, QStringLiteral("0 to 5")}},
            .pass = 2},
           {.what = QStringLiteral("the module counts on"),
            .act = [](Scene &s) { sim::counterModule(*s.module).setCount(0, 841); },
@@ -495,6 +565,95 @@ const QList<BusCase> &BusCases()
            .reads = {{{"lbDOStatus_0"}, Reads::Said, QStringLiteral("DO(0): ON")},
                      {{"imgOutAlarm_0"}, Reads::Said, QStringLiteral("DO(0): ON, checked")}},
            .pass = 3}}},
+
+        // A two-way switch is read by its name and the side it stands on, in its captions' words,
+        // and checked only on the side that turns on what it names: the terminal's checksum switch,
+        // on at "Disable", reads "CheckSum: Disable" and not checked; Space takes it to "Enable",
+        // heard as a new name and checked.
+        {"two-way switch",
+         [](QWidget &window) {
+             auto *row = new QHBoxLayout(&window);
+             auto *frame = new QGroupBox(QStringLiteral(" CheckSum "), &window);
+             row->addWidget(frame);
+             auto *inside = new QHBoxLayout(frame);
+             inside->addWidget(new QLabel(QStringLiteral("Disable")));
+             auto *toggle = new ToggleSwitch(frame);
+             toggle->setObjectName(QStringLiteral("switch"));
+             inside->addWidget(toggle);
+             inside->addWidget(new QLabel(QStringLiteral(" Enable")));
+             toggle->setValue(true);
+             toggle->setSides(QStringLiteral("Disable"), QStringLiteral(" Enable"), true);
+         },
+         {},
+         {{.what = QStringLiteral("the focus taken"),
+           .act = Focus("switch"),
+           .reads = {{{"switch"}, Reads::Role, QStringLiteral("check box")},
+                     {{"switch"}, Reads::Said, QStringLiteral("CheckSum: Disable, focused")}}},
+          {.what = QStringLiteral("Space"),
+           .act = Keys("switch", {Qt::Key_Space}),
+           .taken = [](Scene &s) { return !s.find<ToggleSwitch>("switch")->value(); },
+           .hears = {{{"switch"}, QStringLiteral("StateChanged"), QStringLiteral("checked"), QStringLiteral("1")},
+                     {{"switch"}, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name")}},
+           .reads = {{{"switch"}, Reads::Said, QStringLiteral("CheckSum: Enable, checked, focused")}},
+           .afresh = true}}},
+
+        // A selector that stands at a position the program takes away (QL96's LED selector, three
+        // positions to two) tells where it now stands: the position gone, the one it moved to
+        // heard checked, its new value, and, with the focus on it, the focus there.
+        {"selector losing the position it stands at",
+         [](QWidget &window) {
+             Add<QLineEdit>(window, "before");
+             auto *selector = Add<SelectorSwitch>(window, "selector");
+             selector->setPositionCount(3);
+             for (int position = 0; position < 3; ++position)
+                 selector->setCaption(position, QString(QChar(u'A' + position)));
+             selector->setPosition(2);
+         },
+         {},
+         {{.what = QStringLiteral("the focus taken"),
+           .act = Focus("selector"),
+           .hears = {{{"selector", 2}, QStringLiteral("StateChanged"), QStringLiteral("focused"), QStringLiteral("1")}}},
+          {.what = QStringLiteral("two positions left"),
+           .act = [](Scene &s) { s.find<SelectorSwitch>("selector")->setPositionCount(2); },
+           .hears = {{{"selector"}, QStringLiteral("ChildrenChanged"), QStringLiteral("remove"), {}, 1},
+                     {{"selector", 1}, QStringLiteral("StateChanged"), QStringLiteral("checked"), QStringLiteral("1")},
+                     {{"selector"}, QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")},
+                     {{"selector", 1}, QStringLiteral("StateChanged"), QStringLiteral("focused"), QStringLiteral("1")}},
+           .reads = {{{"selector"}, Reads::ChildCount, QStringLiteral("2")},
+                     {{"selector"}, Reads::CheckedChildren, QStringLiteral("B")},
+                     {{"selector", 1}, Reads::Said, QStringLiteral("B, checked, focused")}},
+           .afresh = true}}},
+
+        // A page of the tab rows is a panel named by its tab, so that a reader that follows the
+        // focus into it says the page; one given a name of its own keeps it.
+        {"tab rows' pages",
+         [](QWidget &window) {
+             auto *tabs = Add<TabRows>(window, "tabs", 2);
+             tabs->addTab(new QWidget, QStringLiteral("Setting"));
+             auto *alarm = new QWidget;
+             alarm->setObjectName(QStringLiteral("alarm"));
+             tabs->addTab(alarm, QStringLiteral("&Alarm"));
+             auto *counter = new QWidget;
+             counter->setObjectName(QStringLiteral("counter"));
+             counter->setAccessibleName(QStringLiteral("Counters"));
+             tabs->addTab(counter, QStringLiteral("Counter"));
+         },
+         {},
+         {{.what = QStringLiteral("shown"),
+           .reads = {{{"alarm"}, Reads::Name, QStringLiteral("Alarm")},
+                     {{"alarm"}, Reads::Role, QStringLiteral("panel")},
+                     {{"counter"}, Reads::Name, QStringLiteral("Counters")}}}}},
+
+        // A knob says its range in its description.
+        {"knob",
+         [](QWidget &window) {
+             auto *knob = Add<Knob>(window, "knob");
+             knob->setRange(0.0f, 5.0f);
+             knob->setValue(4.8f);
+         },
+         {},
+         {{.what = QStringLiteral("shown"),
+           .reads = {{{"knob"}, Reads::Description, QStringLiteral("0 to 5")}, {{"knob"}, Reads::Value, QStringLiteral("4.8")}}}}},
     };
     return cases;
 }
@@ -1002,6 +1161,219 @@ private slots:
         QCOMPARE(heardFocus, QStringLiteral("heard"));
         QCOMPARE(read, QStringLiteral("active; Map file lines, focused"));
         QCOMPARE(readAfterTab, QStringLiteral("Map file lines, focused"));
+    }
+
+    // Every switch of every window, as the program opens it: a two-way switch reads its name and the side it stands on, in the words of the captions beside
+    // it, and reads checked only on the side that turns on what it names (the terminal's CheckSum
+    // switch is not checked while "Disable" is lit); the caption lit, where the window lights one,
+    // is the side read. A switch with one caption (Exit, Setting) acts at each flip and reads its
+    // caption. The terminal's switch flipped by Space reads its other side.
+    void twoWaySwitchesReadTheirSide_data()
+    {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < ProgramWindows().size(); ++i)
+            QTest::newRow(qPrintable(ProgramWindowName(ProgramWindows()[i]))) << int(i);
+    }
+    void twoWaySwitchesReadTheirSide()
+    {
+        QFETCH(int, row);
+        const ProgramWindow *w = &ProgramWindows()[size_t(row)];
+        const QString window = w->window;
+        struct Sides {
+            const char *control;   // the object name, without a control array's index
+            const char *name;      // its name ("%1": the index)
+            const char *whenOn;    // the side it stands on while on; none: a one-caption switch
+            const char *whenOff;
+            bool checkedOn;        // on is the side that turns on what it names
+        };
+        static const Sides sides[] = {
+            {"Toggle1", "CheckSum", "Disable", "Enable", false},
+            {"tglStatus", "Counter %1 counting status", "Counting", "Stop", true},
+            {"tglClear", "Counter %1 clear counting", "Yes", "No", true},
+            {"tglSignal", "Counter %1 signal mode", "TTL", "Photo", true},
+            {"tglDataFormat", "Data Format", "Hexidecimal", "Decimal", true},
+            {"tglLPF", "Low Pass Filter", "Enable", "Disable", true},
+            {"tglXOR", "XOR Registor", "Active Hi", "Active Lo", true},
+            {"Toggle2", "Exit", nullptr, nullptr, true},
+            {"cmdAlarmSetting", "Setting", nullptr, nullptr, true},
+            {"tglExit", "Exit", nullptr, nullptr, true},
+            {"Toggle3", "Set", nullptr, nullptr, true},
+            {"Toggle4", "Stop", nullptr, nullptr, true},
+            {"Toggle5", "Write", nullptr, nullptr, true},
+            {"Toggle6", "Read", nullptr, nullptr, true},
+        };
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PanelHarness h;
+        QStringList wrong;
+        const auto readSwitch = [&](ToggleSwitch *toggle) {
+            const QString object = toggle->objectName();
+            const qsizetype cut = object.lastIndexOf(QLatin1Char('_'));
+            const QString control = cut > 0 ? object.left(cut) : object;
+            const QString index = cut > 0 ? object.mid(cut + 1) : QString();
+            const auto entry = std::find_if(std::begin(sides), std::end(sides),
+                                            [&](const Sides &s) { return control == QLatin1String(s.control); });
+            if (entry == std::end(sides)) {
+                wrong << object + QStringLiteral(": not in the table");
+                return;
+            }
+            const QString side = !entry->whenOn ? QString() : QLatin1String(toggle->value() ? entry->whenOn : entry->whenOff);
+            QString expected = QString::fromLatin1(entry->name).arg(index);
+            if (!side.isEmpty())
+                expected += QStringLiteral(": ") + side;
+            const bool checked = entry->whenOn ? toggle->value() == entry->checkedOn : toggle->value();
+            if (checked)
+                expected += QStringLiteral(", checked");
+            const QString path = AtspiReader::pathOf(toggle);
+            QString said = ReadOnBus(reader, path).remove(QStringLiteral(", focused"));
+            if (said != expected)
+                wrong << QStringLiteral("%1: \"%2\", not \"%3\"").arg(object, said, expected);
+            // The caption the window lights is the side read.
+            for (const QLabel *caption : toggle->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                if (caption->styleSheet().contains(QLatin1String("FFFF00")) && caption->text().trimmed() != side)
+                    wrong << QStringLiteral("%1: \"%2\" lit, \"%3\" read").arg(object, caption->text().trimmed(), side);
+        };
+        QVERIFY(LookAtProgramWindow(h, *w, [&](QDialog &shown) {
+            const QList<ToggleSwitch *> toggles = shown.findChildren<ToggleSwitch *>();
+            for (ToggleSwitch *toggle : toggles)
+                readSwitch(toggle);
+            if (window == QLatin1String("frmTerminal")) {
+                ToggleSwitch *toggle = toggles.value(0);
+                const bool before = toggle->value();
+                toggle->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(toggle, Qt::Key_Space);
+                if (!QTest::qWaitFor([&] { return toggle->value() != before; }))
+                    wrong << QStringLiteral("Space: not taken");
+                readSwitch(toggle);
+            }
+        }));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // A selector is said with its caption however the focus reaches it: the focus event heard
+    // after Tab, Shift+Tab (QL96's "Counter Gate Mode") and Ctrl+Tab (to page 4, its "Module Alarm
+    // Mode" first) is about an object whose name says both the selector's caption and the position
+    // it stands at. The control reached by Ctrl+Tab lies, on the bus, in a page named by its tab.
+    void selectorCaptionOnEveryWayIn()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PanelHarness h;
+        const ProgramWindow *w = FindProgramWindowLayout(QStringLiteral("frmQL96"), QStringLiteral("QL96"));
+        QVERIFY(w);
+        QStringList wrong;
+        // The name of the last object heard taking the focus once `key` is pressed on the focus.
+        const auto focusAfter = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, QWidget *reached, QString *path) {
+            reader.clearEvents();
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus)
+                return QStringLiteral("(no focus)");
+            QTest::keyClick(focus, key, modifiers);
+            QString last;
+            QString name;
+            // The focus on the position follows the selector's own focus event.
+            (void)QTest::qWaitFor([&] {
+                if (QApplication::focusWidget() != reached)
+                    return false;
+                for (const AtspiReader::Event &e : reader.events())
+                    if (e.kind == QLatin1String("Focus"))
+                        last = e.path;
+                name = last.isEmpty() ? QString() : reader.name(last).value_or(QString());
+                return name.contains(QLatin1String("Low")) || name.contains(QLatin1String("Mode 0"));
+            }, 3000);
+            if (path)
+                *path = last;
+            return name;
+        };
+        QVERIFY(LookAtProgramWindow(h, *w, [&](QDialog &shown) {
+            auto *tabs = shown.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+            auto *gate = shown.findChild<SelectorSwitch *>(QStringLiteral("selGateMode"));
+            auto *mode = shown.findChild<SelectorSwitch *>(QStringLiteral("selMode"));
+            if (!tabs || !gate || !mode) {
+                wrong << QStringLiteral("controls not found");
+                return;
+            }
+            shown.activateWindow();
+            QApplication::setActiveWindow(&shown);
+            if (!QTest::qWaitForWindowActive(&shown))
+                wrong << QStringLiteral("the window is not active");
+            const QString gateSaid = QStringLiteral("Counter Gate Mode: ") + gate->caption(gate->position());
+            for (int page = 0; page < tabs->count(); ++page)
+                if (tabs->widget(page)->isAncestorOf(gate))
+                    tabs->setCurrentIndex(page);
+            gate->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(gate, Qt::Key_Tab, Qt::ShiftModifier);
+            QString said = focusAfter(Qt::Key_Tab, Qt::NoModifier, gate, nullptr);
+            if (said != gateSaid)
+                wrong << QStringLiteral("Tab: \"%1\"").arg(said);
+            QTest::keyClick(gate, Qt::Key_Tab);
+            said = focusAfter(Qt::Key_Backtab, Qt::ShiftModifier, gate, nullptr);
+            if (said != gateSaid)
+                wrong << QStringLiteral("Shift+Tab: \"%1\"").arg(said);
+            // Ctrl+Tab from page 3 to page 4.
+            int alarmPage = 0;
+            for (int page = 0; page < tabs->count(); ++page)
+                if (tabs->widget(page)->isAncestorOf(mode))
+                    alarmPage = page;
+            tabs->setCurrentIndex(alarmPage - 1);
+            for (QWidget *stop : tabs->currentWidget()->findChildren<QWidget *>())
+                if (stop->isVisible() && stop->isEnabled() && (stop->focusPolicy() & Qt::TabFocus)) {
+                    stop->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+            QString path;
+            said = focusAfter(Qt::Key_Tab, Qt::ControlModifier, mode, &path);
+            const QString modeSaid = QStringLiteral("Module Alarm Mode: ") + mode->caption(mode->position());
+            if (said != modeSaid)
+                wrong << QStringLiteral("Ctrl+Tab: \"%1\"").arg(said);
+            const QString within = AncestryRead(reader, path);
+            if (!within.split(QLatin1Char('|')).contains(tabs->tabText(alarmPage)))
+                wrong << QStringLiteral("Ctrl+Tab: within \"%1\", no page \"%2\"").arg(within, tabs->tabText(alarmPage));
+        }));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // Every reading a review of the window reads, in the window as the program opens it: its
+    // text on the bus is what it shows, it lies on the screen where it is drawn, and its text is
+    // placed within it.
+    void readingsReviewedOnTheBus_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("QL96 count") << "frmQL96" << "QL96" << "NumLED1_1";
+        QTest::newRow("PW96 value") << "frmPW96" << "PW96" << "ledValue_0";
+        QTest::newRow("PW96 overflow") << "frmPW96" << "PW96" << "ledOverflow_0";
+        QTest::newRow("controller unit display") << "frmPW00" << "PY20" << "NumLED1";
+        QTest::newRow("monitor cycles") << "frmLogicMonitor" << "" << "Odometer1";
+    }
+    void readingsReviewedOnTheBus()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, model);
+        QFETCH(QString, control);
+        const ProgramWindow *w = FindProgramWindowLayout(window, model);
+        QVERIFY(w);
+        AtspiReader reader;
+        QVERIFY2(reader.ready(), qPrintable(reader.error()));
+        PanelHarness h;
+        QStringList read;
+        QString expected;
+        QVERIFY(LookAtProgramWindow(h, *w, [&](QDialog &shown) {
+            QWidget *reading = shown.findChild<QWidget *>(control);
+            const auto *shownReading = dynamic_cast<const ShownReading *>(reading);
+            if (!shownReading || !reading->isVisible()) {
+                read << QStringLiteral("not shown");
+                return;
+            }
+            expected = shownReading->shownText().trimmed() + QStringLiteral("; where drawn; placed");
+            const QString path = AtspiReader::pathOf(reading);
+            read << reader.text(path).value_or(QStringLiteral("(unread: %1)").arg(reader.error()))
+                 << ExtentsRead(reader, path, reading) << TextPlacedRead(reader, path);
+        }));
+        QCOMPARE(read.join(QStringLiteral("; ")), expected);
     }
 };
 

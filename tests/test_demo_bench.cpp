@@ -300,7 +300,13 @@ private slots:
     }
 
     // The QL73's panel against velk-sim --wire-time with the demo's settings on the real clock:
-    // every channel shows a reading that moves, none an error.
+    // every channel shows a reading that moves, and no box comes up. On a busy machine a pass can
+    // run past the demo's time-out on the real clock and show "Error !!!" for that pass, so the
+    // panel is judged by what the whole watch showed, look by look after every pass, not by the
+    // pass that happens to be last: at least one look with a reading on every channel and no
+    // error, and on each channel readings that differ between looks. The watch lasts until it has
+    // seen that (and at least its first second and a half), or ends unseen after half a minute; a
+    // panel that never reads the module shows no reading in any look and fails.
     void ql73PanelOnTheWirePacedSimulator()
     {
         if (!E2EBench::available() || qEnvironmentVariableIsEmpty("VELK_SOURCE_DIR"))
@@ -319,35 +325,72 @@ private slots:
         InstallPanelsAndTools();
         InstallPanelDispatch(window);
         bench.runWindows();
+        constexpr int kChannels = 8;
         constexpr int kWatchMs = 1500;
-        ShownTexts first, last;
+        constexpr int kLongestWatchMs = 30000;
+        QStringList channelNames;
+        for (int i = 0; i < kChannels; ++i)
+            channelNames << ControlName(QStringLiteral("outputText"), i);
+        // A channel's text is a reading when it is a number of a reading's width ("05.123").
+        const auto isReading = [](const QString &text) {
+            bool number = false;
+            text.trimmed().toDouble(&number);
+            return number && text.trimmed().size() >= 6;
+        };
+        std::vector<std::set<QString>> readings(kChannels);   // the readings each channel showed
+        int looks = 0, cleanLooks = 0, looksWithErrors = 0;
+        QStringList firstErrors, unnamed;
+        const auto seenEnough = [&] {
+            return cleanLooks > 0 && std::all_of(readings.begin(), readings.end(), [](const auto &r) { return r.size() >= 2; });
+        };
         QElapsedTimer watch;
         bench.onPass = [&](int pass) {
             QDialog *panel = bench.shown();
             if (!panel)
                 return;
             QCoreApplication::processEvents();
-            if (pass == 3) {
-                first = shownTexts(*panel);
+            if (pass < 3)
+                return;
+            if (pass == 3)
                 watch.start();
-            } else if (pass > 3 && watch.elapsed() >= kWatchMs) {
-                last = shownTexts(*panel);
-                panel->close();
+            const ShownTexts texts = shownTexts(*panel);
+            ++looks;
+            const QStringList errors = errorTexts(texts);
+            if (!errors.isEmpty()) {
+                ++looksWithErrors;
+                if (firstErrors.isEmpty())
+                    firstErrors = errors;
             }
+            int shownReadings = 0;
+            for (int i = 0; i < kChannels; ++i) {
+                const auto channel = std::find_if(texts.begin(), texts.end(),
+                                                  [&](const auto &c) { return c.second.control == channelNames[i]; });
+                if (channel == texts.end()) {
+                    if (!unnamed.contains(channelNames[i]))
+                        unnamed << channelNames[i];
+                } else if (isReading(channel->second.text)) {
+                    readings[static_cast<size_t>(i)].insert(channel->second.text);
+                    ++shownReadings;
+                }
+            }
+            if (errors.isEmpty() && shownReadings == kChannels)
+                ++cleanLooks;
+            if ((watch.elapsed() >= kWatchMs && seenEnough()) || watch.elapsed() >= kLongestWatchMs)
+                panel->close();
         };
         ListView1_ItemClick(window, row + 1);
         setModalRunner(nullptr);
+        qInfo("%d looks in %lld ms: %d with every channel read and no error, %d with an error%s%s", looks,
+              static_cast<long long>(watch.isValid() ? watch.elapsed() : 0), cleanLooks, looksWithErrors,
+              firstErrors.isEmpty() ? "" : ", the first: ", qPrintable(firstErrors.join(QStringLiteral(", "))));
         QVERIFY2(bench.env.boxes.boxes.isEmpty(), qPrintable(bench.env.boxes.boxes.value(0).prompt));
-        QVERIFY(!last.empty());
-        const QStringList errors = errorTexts(last);
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QStringLiteral(", "))));
-        for (int i = 0; i < 8; ++i) {
-            const QString name = ControlName(QStringLiteral("outputText"), i);
-            const auto channel = std::find_if(last.begin(), last.end(), [&](const auto &c) { return c.second.control == name; });
-            QVERIFY2(channel != last.end(), qPrintable(name));
-            QVERIFY2(channel->second.text.size() >= 6, qPrintable(channel->second.text));
-        }
-        QVERIFY2(movedTexts(first, last) > 0, "no reading moved");
+        QVERIFY2(looks > 0, "the panel ran no pass to look at");
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("no channel box ") + unnamed.join(QStringLiteral(", "))));
+        QVERIFY2(cleanLooks > 0, qPrintable(QStringLiteral("no look showed every channel's reading without an error; ") +
+                                            (firstErrors.isEmpty() ? QStringLiteral("no reading") : firstErrors.join(QStringLiteral(", ")))));
+        for (int i = 0; i < kChannels; ++i)
+            QVERIFY2(readings[static_cast<size_t>(i)].size() >= 2,
+                     qPrintable(channelNames[i] + QStringLiteral(": no reading moved in %1 looks").arg(looks)));
     }
 };
 

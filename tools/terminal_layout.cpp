@@ -87,6 +87,9 @@ void frmTerminal::buildLayout()
     Label4 = label(Frame2, "Label4", QStringLiteral("Disable"), TwipsRect(120, 420, 750, 300));
     Toggle1 = named<ToggleSwitch>(Frame2, "Toggle1", TwipsRect(900, 300, 700, 480));
     Label5 = label(Frame2, "Label5", QStringLiteral(" Enable"), TwipsRect(1650, 420, 750, 300));
+    // On, the switch lights "Disable" and commands go without a checksum: read as the side lit,
+    // checked only while checksums are on.
+    Toggle1->setSides(Label4->text(), Label5->text(), true);
     for (QLabel *side : {Label4, Label5})
         side->setAutoFillBackground(true);
     Label6 = label(Frame1, "Label6", QStringLiteral("Timeout:"), TwipsRect(5300, 420, 800, 300));

@@ -61,6 +61,7 @@ ToggleSwitch *toggle(const QString &name)
 // straight in its frame (no container between, which Qt would name after the frame).
 QHBoxLayout *captionedToggle(ToggleSwitch *t, const QString &left, const QString &right)
 {
+    t->setSides(left, right);   // on stands at the left caption (counting, clearing, TTL)
     auto *h = new QHBoxLayout;
     h->addWidget(new QLabel(left));
     h->addWidget(t);

@@ -28,6 +28,7 @@ ToggleSwitch *toggle(QWidget *parent, const QString &title, const QString &on, c
     t->setGeometry(TwipsRect(120, 300, 420, 600));
     label(f, on, TwipsRect(600, 300, 1000, 240));
     label(f, off, TwipsRect(600, 660, 1000, 240));
+    t->setSides(on, off);   // on, the lever stands up at the upper caption
     return t;
 }
 

@@ -1,12 +1,14 @@
 // Parts of a control that the control draws itself (a tab of the tab rows, a lamp of a lamp row, a
 // position of a selector), for assistive tools: each part is a child of the control's own
 // accessible interface, a leaf without an object of its own, with a press or toggle action. The
-// control's interface keeps its parts' interfaces in an AccessibleParts, which makes each one when
-// it is first asked for and lets Qt forget them when the control's interface goes. A part that
-// reads checked or not is a CheckablePart.
+// control's interface is a PartsAccessible: its children are its parts, in order, found by
+// position and holding the accessible focus where the keys are; it keeps their interfaces in an
+// AccessibleParts, which makes each one when it is first asked for and lets Qt forget them when
+// the control's interface goes. A part that reads checked or not is a CheckablePart.
 #pragma once
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
 #include <QRect>
@@ -47,9 +49,11 @@ protected:
 };
 
 // What a control says of its checkable parts (a selector's positions, the lamps of a row), for
-// CheckablePart; specialised for each such control beside its accessible interface:
+// CheckablePart and PartsAccessible; specialised for each such control beside its accessible
+// interface:
 //   static constexpr QAccessible::Role role;
-//   static bool exists(const Owner &, int part);     // the part is there to read
+//   static int count(const Owner &);                 // the parts there are to read
+//   static int at(const Owner &, const QPoint &);    // the part drawn there (owner's coordinates), or -1
 //   static QString name(const Owner &, int part);
 //   static bool checked(const Owner &, int part);
 //   static int current(const Owner &);               // the part the keys are on
@@ -72,7 +76,7 @@ class CheckablePart : public AccessiblePart<Owner> {
 public:
     using AccessiblePart<Owner>::AccessiblePart;
 
-    bool isValid() const override { return owner_ && Parts::exists(*owner_, index_); }
+    bool isValid() const override { return owner_ && index_ < Parts::count(*owner_); }
     QAccessible::Role role() const override { return Parts::role; }
 
     QString text(QAccessible::Text t) const override
@@ -145,6 +149,47 @@ public:
 
 private:
     QHash<int, QAccessible::Id> ids_;
+};
+
+// The accessible interface of a control made of parts (`Base`: Qt's side of a widget, or one
+// with more interfaces beside it), as Qt's own views read their items: its children are its parts,
+// `Part(owner, index)` each, in order; the part drawn at a point is found where it is drawn, and
+// while the control has the focus the part the keys are on holds the accessible focus. `Parts`
+// says how many there are, where each is and which one the keys are on:
+//   static int count(const Owner &);
+//   static int at(const Owner &, const QPoint &);    // in the owner's coordinates; -1: none
+//   static int current(const Owner &);
+template <typename Owner, typename Part, typename Parts, typename Base = QAccessibleWidget>
+class PartsAccessible : public Base {
+public:
+    PartsAccessible(Owner *owner, QAccessible::Role role) : Base(owner, role) {}
+
+    int childCount() const override { return Parts::count(*owner()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return parts_.part(index, [this](int part) { return new Part(owner(), part); });
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override { return parts_.indexOf(child); }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return child(Parts::at(*owner(), owner()->mapFromGlobal(QPoint(x, y))));
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        return owner()->hasFocus() ? child(Parts::current(*owner())) : nullptr;
+    }
+
+protected:
+    Owner *owner() const { return static_cast<Owner *>(this->widget()); }
+
+private:
+    mutable AccessibleParts parts_;
 };
 
 #endif

@@ -2,6 +2,8 @@
 
 #include "platform/controls/accessible_part.h"
 #include "platform/controls/instrument_controls.h"
+#include "platform/controls/item_view_accessibles.h"
+#include "platform/controls/tab_rows.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>
@@ -17,6 +19,17 @@ QStringList SpaceFor(const QString &action)
     return action == QAccessibleActionInterface::pressAction() || action == QAccessibleActionInterface::toggleAction()
                ? QStringList{QStringLiteral("Space")}
                : QStringList();
+}
+
+// `part` said with the name of what it belongs to ("CheckSum: Disable", "Counter Gate Mode: Low"),
+// the name's own colon kept once; `part` alone when there is no name.
+QString WithName(const QString &name, const QString &part)
+{
+    QString said = name.trimmed();
+    while (said.endsWith(QLatin1Char(':')))
+        said.chop(1);
+    said = said.trimmed();
+    return said.isEmpty() ? part : said + QStringLiteral(": ") + part;
 }
 
 } // namespace
@@ -37,18 +50,27 @@ public:
 };
 
 // ---- Toggle switch ---------------------------------------------------------------------
-// The switch for assistive tools: a check box, checked while on, as Qt reads a checkable button
-// (a reader then says "checked" or "not checked" with its name, and each change); its press and
-// toggle actions flip it as the user's click does.
+// The switch for assistive tools: a check box, as Qt reads a checkable button (a reader then says
+// "checked" or "not checked" with its name, and each change). A two-way switch is named with the
+// side it stands on, in its captions' words ("CheckSum: Disable"), and reads checked only on the
+// side that turns on what it names, so that its state never says the opposite of what it does.
+// Its press and toggle actions flip it as the user's click does.
 class ToggleSwitchAccessible : public QAccessibleWidget {
 public:
     explicit ToggleSwitchAccessible(ToggleSwitch *toggle) : QAccessibleWidget(toggle, QAccessible::CheckBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString text = QAccessibleWidget::text(t);
+        const QString side = toggle()->side();
+        return t == QAccessible::Name && !side.isEmpty() ? WithName(text, side) : text;
+    }
 
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
-        s.checked = toggle()->value();
+        s.checked = toggle()->readsChecked();
         return s;
     }
 
@@ -60,7 +82,7 @@ public:
     void doAction(const QString &name) override
     {
         if (toggle()->isEnabled() && (name == pressAction() || name == toggleAction()))
-            toggle()->userFlip();
+            toggle()->click();
     }
 
     QStringList keyBindingsForAction(const QString &name) const override { return SpaceFor(name); }
@@ -70,20 +92,33 @@ private:
 };
 
 // ---- Selector switch ---------------------------------------------------------------------
-// A selector's positions: radio buttons named by their captions, checked where the selector
+// A selector's positions: radio buttons named by the selector's name and their captions ("Counter
+// Gate Mode: Low"), so that a reader says what it chooses however the focus reaches the position
+// (a reader may pass over the dial when the focus reaches the position at once), checked where the selector
 // stands, the focused one while the selector has the focus, drawn where the captions are; a press
 // chooses the position as the user would.
 template <>
 struct CheckableParts<SelectorSwitch> {
     static constexpr QAccessible::Role role = QAccessible::RadioButton;
-    static bool exists(const SelectorSwitch &s, int position) { return position < s.positionCount(); }
-    static QString name(const SelectorSwitch &s, int position) { return s.caption(position); }
+    static int count(const SelectorSwitch &s) { return s.positionCount(); }
+    static int at(const SelectorSwitch &s, const QPoint &point)
+    {
+        for (int position = 0; position < s.positionCount(); ++position)
+            if (s.captionRect(position).contains(point))
+                return position;
+        return -1;
+    }
+    static QString name(const SelectorSwitch &s, int position)
+    {
+        QAccessibleInterface *selector = QAccessible::queryAccessibleInterface(const_cast<SelectorSwitch *>(&s));
+        return WithName(selector ? selector->text(QAccessible::Name) : QString(), s.caption(position));
+    }
     static bool checked(const SelectorSwitch &s, int position) { return s.position() == position; }
     static int current(const SelectorSwitch &s) { return s.position(); }
     static QRect area(const SelectorSwitch &s, int position) { return s.captionRect(position).toAlignedRect(); }
     static QStringList actions() { return {QAccessibleActionInterface::pressAction()}; }
     static QStringList keys(const QString &) { return {}; }
-    static void press(SelectorSwitch &s, int position) { s.userSelect(position); }
+    static void press(SelectorSwitch &s, int position) { s.triggerPosition(position); }
 };
 
 // The selector for assistive tools: a dial whose value is its position (0 .. count-1), read as the
@@ -91,10 +126,10 @@ struct CheckableParts<SelectorSwitch> {
 // it has the focus, the position it stands at holds the accessible focus, so that a reader that
 // follows the focus says the caption. Its press action steps it as a click does, its increase and
 // decrease actions as the keys do, and a value set by the tool moves it there as the user would.
-class SelectorSwitchAccessible : public ValueWidgetAccessible {
+class SelectorSwitchAccessible
+    : public PartsAccessible<SelectorSwitch, CheckablePart<SelectorSwitch>, CheckableParts<SelectorSwitch>, ValueWidgetAccessible> {
 public:
-    explicit SelectorSwitchAccessible(SelectorSwitch *selector) : ValueWidgetAccessible(selector, QAccessible::Dial) {}
-
+    explicit SelectorSwitchAccessible(SelectorSwitch *selector) : PartsAccessible(selector, QAccessible::Dial) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -107,7 +142,7 @@ public:
     void setCurrentValue(const QVariant &value) override
     {
         if (selector()->isEnabled())
-            selector()->userSelect(value.toInt());
+            selector()->triggerPosition(value.toInt());
     }
     QVariant maximumValue() const override { return selector()->positionCount() - 1; }
     QVariant minimumValue() const override { return 0; }
@@ -123,9 +158,9 @@ public:
         if (!selector()->isEnabled())
             return;
         if (name == pressAction() || name == increaseAction())
-            selector()->userStep(1);
+            selector()->triggerStep(1);
         else if (name == decreaseAction())
-            selector()->userStep(-1);
+            selector()->triggerStep(-1);
     }
 
     QStringList keyBindingsForAction(const QString &name) const override
@@ -139,34 +174,8 @@ public:
         return {};
     }
 
-    int childCount() const override { return selector()->positionCount(); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        return positions_.part(index, [this](int position) { return new CheckablePart<SelectorSwitch>(selector(), position); });
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override { return positions_.indexOf(child); }
-
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const QPointF at = selector()->mapFromGlobal(QPoint(x, y));
-        for (int position = 0; position < childCount(); ++position)
-            if (selector()->captionRect(position).contains(at))
-                return child(position);
-        return nullptr;
-    }
-
-    QAccessibleInterface *focusChild() const override
-    {
-        return selector()->hasFocus() ? child(selector()->position()) : nullptr;
-    }
-
 private:
-    SelectorSwitch *selector() const { return static_cast<SelectorSwitch *>(widget()); }
-    mutable AccessibleParts positions_;
+    SelectorSwitch *selector() const { return owner(); }
 };
 
 // ---- Knob --------------------------------------------------------------------------------
@@ -182,6 +191,11 @@ public:
     {
         if (t == QAccessible::Value)
             return QString::number(static_cast<double>(knob()->value()), 'g', 6);
+        // Its range, where the window gives it no description of its own: "0 to 5".
+        if (t == QAccessible::Description && knob()->accessibleDescription().isEmpty())
+            return QStringLiteral("%1 to %2")
+                .arg(QString::number(static_cast<double>(knob()->minimum()), 'g', 6),
+                     QString::number(static_cast<double>(knob()->maximum()), 'g', 6));
         return QAccessibleWidget::text(t);
     }
 
@@ -230,24 +244,25 @@ private:
 template <>
 struct CheckableParts<LedRow> {
     static constexpr QAccessible::Role role = QAccessible::CheckBox;
-    static bool exists(const LedRow &row, int lamp) { return row.writes() && lamp < row.lampCount(); }
+    static int count(const LedRow &row) { return row.writes() ? row.lampCount() : 0; }
+    static int at(const LedRow &row, const QPoint &point) { return row.lampAt(point); }
     static QString name(const LedRow &row, int lamp) { return row.lampName(lamp); }
     static bool checked(const LedRow &row, int lamp) { return row.lit(lamp); }
     static int current(const LedRow &row) { return row.currentLamp(); }
     static QRect area(const LedRow &row, int lamp) { return row.lampRect(lamp); }
     static QStringList actions() { return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}; }
     static QStringList keys(const QString &action) { return SpaceFor(action); }
-    static void press(LedRow &row, int lamp) { row.userToggle(lamp); }
+    static void press(LedRow &row, int lamp) { row.clickLamp(lamp); }
 };
 
 // A row of lamps for assistive tools. A row that writes is a group of check boxes, one per lamp
 // (children in lamp order, as the tab rows model their tabs), the accessible focus on the lamp the
 // keys are on. A row that only shows is an indicator without children. Either reads the lamp the
 // keys are on as its value ("CH 3 on") and every lamp as its description.
-class LedRowAccessible : public QAccessibleWidget {
+class LedRowAccessible : public PartsAccessible<LedRow, CheckablePart<LedRow>, CheckableParts<LedRow>> {
 public:
     explicit LedRowAccessible(LedRow *row)
-        : QAccessibleWidget(row, row->writes() ? QAccessible::Grouping : QAccessible::Indicator)
+        : PartsAccessible(row, row->writes() ? QAccessible::Grouping : QAccessible::Indicator)
     {
     }
 
@@ -266,30 +281,8 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    int childCount() const override { return row()->writes() ? row()->lampCount() : 0; }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        return lamps_.part(index, [this](int lamp) { return new CheckablePart<LedRow>(row(), lamp); });
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override { return lamps_.indexOf(child); }
-
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        return row()->writes() ? child(row()->lampAt(row()->mapFromGlobal(QPoint(x, y)))) : nullptr;
-    }
-
-    QAccessibleInterface *focusChild() const override
-    {
-        return row()->hasFocus() ? child(row()->currentLamp()) : nullptr;
-    }
-
 private:
-    LedRow *row() const { return static_cast<LedRow *>(widget()); }
-    mutable AccessibleParts lamps_;
+    LedRow *row() const { return owner(); }
 };
 
 // ---- Clickable picture ---------------------------------------------------------------------
@@ -320,7 +313,7 @@ public:
     void doAction(const QString &name) override
     {
         if (widget()->isEnabled() && name == pressAction())
-            emit picture()->clicked();
+            picture()->click();
     }
 
     QStringList keyBindingsForAction(const QString &name) const override
@@ -339,7 +332,10 @@ private:
 // show. A reader that reads a window line by line reads the text. A tool cannot set it.
 class ReadingAccessible : public ValueWidgetAccessible, public QAccessibleTextInterface {
 public:
-    explicit ReadingAccessible(QWidget *reading) : ValueWidgetAccessible(reading, QAccessible::StaticText) {}
+    ReadingAccessible(QWidget *widget, const ShownReading *reading)
+        : ValueWidgetAccessible(widget, QAccessible::StaticText), reading_(reading)
+    {
+    }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -361,8 +357,22 @@ public:
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
+    // Where each character is drawn, on the screen: a reader that reviews the window line by line
+    // places the text by them (an empty rectangle reads as nothing shown).
+    QRect characterRect(int offset) const override
+    {
+        if (offset < 0 || offset >= characterCount())
+            return {};
+        const QRect drawn = reading_->shownCharacterRect(leading() + offset);
+        return drawn.isEmpty() ? QRect() : QRect(widget()->mapToGlobal(drawn.topLeft()), drawn.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        for (int offset = 0; offset < characterCount(); ++offset)
+            if (characterRect(offset).contains(point))
+                return offset;
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int, int *startOffset, int *endOffset) const override
     {
@@ -385,45 +395,28 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    // The number shown; a display that shows dashes (a number its digits cannot hold) reads the
-    // number it was given.
-    QVariant currentValue() const override
-    {
-        if (const auto *display = qobject_cast<const NumericLedDisplay *>(object())) {
-            bool ok = false;
-            const QString text = display->text().trimmed();
-            const double shownNumber = display->hexadecimal() ? double(text.toLongLong(&ok, 16)) : text.toDouble(&ok);
-            return ok ? shownNumber : display->value();
-        }
-        return shown().toDouble();
-    }
+    // The number shown, within what its digits can show (a sign takes one of them).
+    QVariant currentValue() const override { return reading_->shownNumber(); }
     void setCurrentValue(const QVariant &) override {}
-    QVariant maximumValue() const override { return std::pow(base(), digits()) - 1; }
+    QVariant maximumValue() const override { return std::pow(double(reading_->shownBase()), reading_->shownDigits()) - 1; }
     QVariant minimumValue() const override
     {
-        const auto *display = qobject_cast<const NumericLedDisplay *>(object());
-        return display && !display->hexadecimal() ? 1 - std::pow(10.0, digits() - 1) : 0.0;
+        return reading_->shownSigned() ? 1 - std::pow(double(reading_->shownBase()), reading_->shownDigits() - 1) : 0.0;
     }
     QVariant minimumStepSize() const override { return 1; }
 
 private:
-    QString shown() const
+    QString shown() const { return reading_->shownText(); }
+    // The blanks before the text read (a display sets its number to the right).
+    int leading() const
     {
-        if (const auto *display = qobject_cast<const NumericLedDisplay *>(object()))
-            return display->text();
-        return static_cast<const Odometer *>(object())->text();
+        const QString text = shown();
+        int blanks = 0;
+        while (blanks < text.size() && text.at(blanks).isSpace())
+            ++blanks;
+        return blanks;
     }
-    int digits() const
-    {
-        if (const auto *display = qobject_cast<const NumericLedDisplay *>(object()))
-            return display->digitCount();
-        return static_cast<const Odometer *>(object())->wheelCount();
-    }
-    double base() const
-    {
-        const auto *display = qobject_cast<const NumericLedDisplay *>(object());
-        return display && display->hexadecimal() ? 16.0 : 10.0;
-    }
+    const ShownReading *reading_;   // the widget itself, as its reading
 };
 
 // The flat progress bar for assistive tools: a progress bar with its value and range, read as the
@@ -468,21 +461,23 @@ QAccessibleInterface *accessibleInstrument(const QString &className, QObject *ob
         return new LedRowAccessible(static_cast<LedRow *>(object));
     if (className == QLatin1String("ClickablePicture"))
         return new ClickablePictureAccessible(static_cast<ClickablePicture *>(object));
-    if (className == QLatin1String("NumericLedDisplay") || className == QLatin1String("Odometer"))
-        return new ReadingAccessible(static_cast<QWidget *>(object));
+    if (className == QLatin1String("NumericLedDisplay") || className == QLatin1String("Odometer")) {
+        if (const auto *reading = dynamic_cast<const ShownReading *>(object))
+            return new ReadingAccessible(static_cast<QWidget *>(object), reading);
+    }
     if (className == QLatin1String("FlatProgressBar"))
         return new FlatProgressBarAccessible(static_cast<FlatProgressBar *>(object));
-    // The page stack of a tab control (Qt's or the kit's tab rows): Qt reads it as an unnamed
-    // layered pane, which a screen reader says each time the focus enters a page, just after the
-    // page's tab. A plain container is passed over, as the page itself is.
-    if (className == QLatin1String("QStackedWidget") && object->parent()
-        && (object->parent()->inherits("QTabWidget") || object->parent()->inherits("TabRows")))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Client);
-    return nullptr;
+    // The tab controls' parts: the tab rows' bar, the page stacks and the pages.
+    if (QAccessibleInterface *part = AccessibleTabControlPart(className, object))
+        return part;
+    // The program's lists: cells kept while their rows are there (item_view_accessibles.h).
+    return AccessibleItemView(className, object);
 }
 } // namespace
 #endif
 
+// The one place the kit's accessible faces are installed (the instruments', the tab rows' and the
+// tab controls' pages'), whichever control is made first.
 void InstallAccessibleInstruments()
 {
 #if QT_CONFIG(accessibility)

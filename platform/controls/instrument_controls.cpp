@@ -48,11 +48,21 @@ void ToggleSwitch::setValue(bool on)
     if (on_ != on) {
         on_ = on;
         update();
+        if (!whenOn_.isEmpty() || !whenOff_.isEmpty())
+            Announce(this, QAccessible::NameChanged);   // read by the side it now stands on
         AnnounceChecked(this);
     }
 }
 
-void ToggleSwitch::userFlip()
+void ToggleSwitch::setSides(const QString &whenOn, const QString &whenOff, bool onTurnsOff)
+{
+    whenOn_ = whenOn.trimmed();
+    whenOff_ = whenOff.trimmed();
+    onTurnsOff_ = onTurnsOff;
+    Announce(this, QAccessible::NameChanged);
+}
+
+void ToggleSwitch::click()
 {
     setValue(!on_);
     emit clicked();
@@ -79,7 +89,7 @@ void ToggleSwitch::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
-    userFlip();
+    click();
 }
 
 void ToggleSwitch::keyPressEvent(QKeyEvent *event)
@@ -91,7 +101,7 @@ void ToggleSwitch::keyPressEvent(QKeyEvent *event)
 void ToggleSwitch::keyReleaseEvent(QKeyEvent *event)
 {
     if (SpaceUp(event, spaceDown_))
-        userFlip();
+        click();
     else if (event->key() != Qt::Key_Space)
         QWidget::keyReleaseEvent(event);
 }
@@ -245,13 +255,13 @@ void SelectorSwitch::paintEvent(QPaintEvent *)
         DrawFocusFrame(p, *this);
 }
 
-void SelectorSwitch::userStep(int direction)
+void SelectorSwitch::triggerStep(int direction)
 {
     const int n = positionCount();
     userMove(((position_ + direction) % n + n) % n);
 }
 
-void SelectorSwitch::userSelect(int position)
+void SelectorSwitch::triggerPosition(int position)
 {
     if (position >= 0 && position < positionCount() && position != position_)
         userMove(position);
@@ -278,7 +288,7 @@ void SelectorSwitch::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
-    userStep(1);
+    triggerStep(1);
 }
 
 // An arrow steps once per press, as a button clicks once: its auto-repeats while held step no
@@ -291,12 +301,12 @@ void SelectorSwitch::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right:
     case Qt::Key_Up:
         if (!event->isAutoRepeat())
-            userStep(1);
+            triggerStep(1);
         break;
     case Qt::Key_Left:
     case Qt::Key_Down:
         if (!event->isAutoRepeat())
-            userStep(-1);
+            triggerStep(-1);
         break;
     default: QWidget::keyPressEvent(event); break;
     }
@@ -305,7 +315,7 @@ void SelectorSwitch::keyPressEvent(QKeyEvent *event)
 void SelectorSwitch::keyReleaseEvent(QKeyEvent *event)
 {
     if (SpaceUp(event, spaceDown_))
-        userStep(1);
+        triggerStep(1);
     else if (event->key() != Qt::Key_Space)
         QWidget::keyReleaseEvent(event);
 }
@@ -540,8 +550,10 @@ void LedRow::announceFocusedLamp()
         Announce(this, QAccessible::Focus, current_);
 }
 
-void LedRow::userToggle(int lamp)
+void LedRow::clickLamp(int lamp)
 {
+    if (!writes_ || lamp < 0 || lamp >= count_)
+        return;
     setCurrentLamp(lamp);
     setValue(value_ ^ (1U << lamp));
     emit lampClicked(index_, lamp);
@@ -553,7 +565,7 @@ void LedRow::mouseReleaseEvent(QMouseEvent *event)
         return;
     const int lamp = lampAt(event->position().toPoint());
     if (lamp >= 0)
-        userToggle(lamp);
+        clickLamp(lamp);
 }
 
 void LedRow::keyPressEvent(QKeyEvent *event)
@@ -573,7 +585,7 @@ void LedRow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
-            userToggle(current_);
+            clickLamp(current_);
         break;
     default: QWidget::keyPressEvent(event); break;
     }
@@ -582,7 +594,7 @@ void LedRow::keyPressEvent(QKeyEvent *event)
 void LedRow::keyReleaseEvent(QKeyEvent *event)
 {
     if (writes_ && SpaceUp(event, spaceDown_))
-        userToggle(current_);
+        clickLamp(current_);
     else if (event->key() != Qt::Key_Space)
         QWidget::keyReleaseEvent(event);
 }
@@ -623,6 +635,8 @@ void ClickablePicture::setChecked(bool checked)
     checked_ = checked;
     AnnounceChecked(this);
 }
+
+void ClickablePicture::click() { emit clicked(); }
 
 void ClickablePicture::paintEvent(QPaintEvent *event)
 {
@@ -703,6 +717,14 @@ void NumericLedDisplay::shown(const QString &before)
     AnnounceValue(this);
 }
 
+double NumericLedDisplay::shownNumber() const
+{
+    bool ok = false;
+    const QString shown = text().trimmed();
+    const double number = hex_ ? double(shown.toLongLong(&ok, 16)) : shown.toDouble(&ok);
+    return ok ? number : value_;
+}
+
 QString NumericLedDisplay::text() const
 {
     QString t;
@@ -717,16 +739,34 @@ QString NumericLedDisplay::text() const
     return t.isEmpty() || t.size() > digits_ ? QString(digits_, QLatin1Char('-')) : t;
 }
 
+QFont NumericLedDisplay::digitFont() const
+{
+    QFont f(QStringLiteral("Monospace"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPixelSize(std::max(8, height() - 6));
+    return f;
+}
+
 void NumericLedDisplay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    QFont f(QStringLiteral("Monospace"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setPixelSize(std::max(8, height() - 6));
-    p.setFont(f);
+    p.setFont(digitFont());
     p.setPen(Qt::red);
-    p.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, text());
+    p.drawText(textArea(), Qt::AlignRight | Qt::AlignVCenter, text());
+}
+
+// As paintEvent lays the text out: set to the right, centred from top to bottom.
+QRect NumericLedDisplay::shownCharacterRect(int offset) const
+{
+    const QString shown = text();
+    if (offset < 0 || offset >= shown.size())
+        return {};
+    const QFontMetrics fm(digitFont());
+    const QRect area = textArea();
+    const int left = area.right() + 1 - fm.horizontalAdvance(shown) + fm.horizontalAdvance(shown.left(offset));
+    const int top = area.top() + (area.height() - fm.height()) / 2;
+    return QRect(left, top, fm.horizontalAdvance(shown.at(offset)), fm.height()) & rect();
 }
 
 // ---- Odometer --------------------------------------------------------------------------------
@@ -771,6 +811,15 @@ QString Odometer::text() const
         modulus *= 10;
     whole %= modulus;
     return QString::number(whole).rightJustified(wheels_, QLatin1Char('0'));
+}
+
+// Wheel `offset`, as paintEvent draws it.
+QRect Odometer::shownCharacterRect(int offset) const
+{
+    const int w = width() / wheels_;
+    if (offset < 0 || offset >= wheels_ || w < 2 || height() < 2)
+        return {};
+    return QRect(offset * w, 0, w - 1, height() - 1);
 }
 
 void Odometer::paintEvent(QPaintEvent *)

@@ -6,8 +6,9 @@
 // Whatever the mouse does on a control that acts, a key does through the same path, so the same
 // handlers run and the same frames go to a module: each such control takes the focus on a click
 // and on Tab, shows it with the kit's focus frame (platform/controls/focus_frame.h) and, for
-// assistive tools, says what it is and its state (a switch on or off, a selector's position by
-// its caption, a knob's value, each lamp of a row that writes by its name, on or off, a picture
+// assistive tools, says what it is and its state (a switch on or off, a two-way switch by the
+// side it stands on in its captions' words, a selector's position by its caption with the
+// selector's name, a knob's value and range, each lamp of a row that writes by its name, on or off, a picture
 // that shows an output checked while the output is on). The readings (the displays, the odometer
 // and the progress bar) say what they show, by the name their window gives them. Every change, the
 // user's or the program's, is told to assistive tools with the event class Qt gives it: a value
@@ -46,6 +47,19 @@ public:
     explicit ToggleSwitch(QWidget *parent = nullptr);
     bool value() const { return on_; }
     void setValue(bool on);
+    // Flips it as the user's click does (a click, Space, an assistive tool's action): the value,
+    // then `clicked`, as QAbstractButton::click(). The program sets it with setValue.
+    void click();
+    // A two-way switch: the words of the captions beside it for the side it stands on while on
+    // (`whenOn`) and while off. Assistive tools then read it by its name and the side it stands on
+    // ("CheckSum: Disable"), told again at each change, and checked while it stands on the side
+    // that turns on what it names: on, unless `onTurnsOff` (the terminal's checksum switch stands
+    // on at "Disable"). A switch without sides acts at each flip and reads checked while on.
+    void setSides(const QString &whenOn, const QString &whenOff, bool onTurnsOff = false);
+    // The words of the side it stands on; empty without sides.
+    QString side() const { return on_ ? whenOn_ : whenOff_; }
+    // Whether it reads checked: on, or off where on turns off.
+    bool readsChecked() const { return on_ != onTurnsOff_; }
 signals:
     void clicked();
 protected:
@@ -55,11 +69,11 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 private:
-    friend class ToggleSwitchAccessible;
-    // The user's flip (a click, Space, an assistive tool's action): the value, then `clicked`.
-    void userFlip();
     bool on_ = false;
     bool spaceDown_ = false;   // Space went down on the switch and is not yet let go
+    QString whenOn_;
+    QString whenOff_;
+    bool onTurnsOff_ = false;
 };
 
 // A rotary switch with numbered positions (0 .. count-1), each with a caption. A click moves it to
@@ -89,6 +103,13 @@ public:
     // Room for the dial and every caption beside it.
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override { return minimumSizeHint(); }
+    // The user's step (a click, a key, an assistive tool's action), as
+    // QAbstractSlider::triggerAction(): +1 to the next position (wrapping), -1 to the previous one;
+    // painted at once, then positionChanged and mouseClicked. The program sets it with setPosition.
+    void triggerStep(int direction);
+    // The user's choice of `position` (an assistive tool's press on it or its value), as
+    // triggerStep; outside 0 .. count-1 or where it stands already: ignored.
+    void triggerPosition(int position);
 signals:
     void positionChanged(int position);
     void mouseClicked(int position);
@@ -100,14 +121,6 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 private:
-    friend class SelectorSwitchAccessible;
-    template <typename>
-    friend struct CheckableParts;
-    // The user's step, +1 to the next position (wrapping), -1 to the previous one.
-    void userStep(int direction);
-    // The user's choice of `position` (an assistive tool sets it); outside 0 .. count-1 or where
-    // it stands already: ignored.
-    void userSelect(int position);
     // Tells assistive tools that the switch moved from `before` to where it stands.
     void announceMove(int before);
     // Tells assistive tools, while the switch has the focus, that the position it stands at has it.
@@ -198,6 +211,10 @@ public:
     QString lampName(int lamp) const;
     // What a lamp reads as: its name, on or off ("CH 7 on").
     QString lampText(int lamp) const;
+    // The user's click on `lamp` (a click, Space or Enter on it, an assistive tool's action) in a
+    // row that writes, as QAbstractButton::click(): the keys move to it, its bit toggles, then
+    // lampClicked. A row that only shows ignores it.
+    void clickLamp(int lamp);
 signals:
     void lampClicked(int index, int lamp);
 protected:
@@ -208,11 +225,6 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 private:
-    friend class LedRowAccessible;
-    template <typename>
-    friend struct CheckableParts;
-    // The user's toggle of a lamp: its bit, then lampClicked.
-    void userToggle(int lamp);
     void setCurrentLamp(int lamp);
     // Tells assistive tools that the accessible focus is on the lamp the keys are on.
     void announceFocusedLamp();
@@ -244,6 +256,8 @@ public:
     void setCheckable(bool checkable);         // not checkable: unchecked as well
     bool isChecked() const { return checked_; }
     void setChecked(bool checked);             // ignored while not checkable
+    // Acts as the user's click (a click, Space or Enter, an assistive tool's action): `clicked`.
+    void click();
 signals:
     void clicked();
 protected:
@@ -253,16 +267,35 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 private:
-    friend class ClickablePictureAccessible;
     bool spaceDown_ = false;
     bool checkable_ = false;
     bool checked_ = false;
 };
 
+// What a reading shows, as assistive tools read it (its text, the number shown, the digits it
+// has): the number displays and the odometer provide it, and their accessible side reads them
+// through it alone.
+class ShownReading {
+public:
+    virtual ~ShownReading() = default;
+    // What it shows, as drawn ("  123", "00FF", "-----", "0000000841").
+    virtual QString shownText() const = 0;
+    // The number shown; one it cannot show (dashes) reads the number it was given.
+    virtual double shownNumber() const = 0;
+    // How many digits it shows, and in which base.
+    virtual int shownDigits() const = 0;
+    virtual int shownBase() const { return 10; }
+    // Whether it shows a sign (a minus takes a digit's place).
+    virtual bool shownSigned() const { return false; }
+    // Where character `offset` of shownText() is drawn, in the widget's coordinates.
+    virtual QRect shownCharacterRect(int offset) const = 0;
+};
+
 // A seven-segment style number display with a settable digit count, decimal or hexadecimal.
 // A number wider than the digits shows dashes. For assistive tools it reads what it shows, by the
-// name its window gives it (the label beside it), and tells each change of what it shows.
-class NumericLedDisplay : public QWidget {
+// name its window gives it (the label beside it), each character placed where it is drawn, and
+// tells each change of what it shows.
+class NumericLedDisplay : public QWidget, public ShownReading {
     Q_OBJECT
 public:
     explicit NumericLedDisplay(QWidget *parent = nullptr);
@@ -274,9 +307,17 @@ public:
     void setValue(double value);
     // What the display shows ("  123", "00FF", "-----").
     QString text() const;
+    QString shownText() const override { return text(); }
+    double shownNumber() const override;
+    int shownDigits() const override { return digits_; }
+    int shownBase() const override { return hex_ ? 16 : 10; }
+    bool shownSigned() const override { return !hex_; }
+    QRect shownCharacterRect(int offset) const override;
 protected:
     void paintEvent(QPaintEvent *) override;
 private:
+    QFont digitFont() const;
+    QRect textArea() const { return rect().adjusted(2, 0, -2, 0); }
     // Repaints and tells assistive tools when what it shows is no longer `before`.
     void shown(const QString &before);
     int digits_ = 4;
@@ -287,7 +328,7 @@ private:
 // A rolling-digit counter showing a non-negative whole number in a fixed number of wheels
 // (leading zeros shown); it wraps like a mechanical odometer. For assistive tools it reads as a
 // number display does.
-class Odometer : public QWidget {
+class Odometer : public QWidget, public ShownReading {
     Q_OBJECT
 public:
     explicit Odometer(QWidget *parent = nullptr);
@@ -296,6 +337,10 @@ public:
     double value() const { return value_; }
     void setValue(double value);
     QString text() const;
+    QString shownText() const override { return text(); }
+    double shownNumber() const override { return text().toDouble(); }
+    int shownDigits() const override { return wheels_; }
+    QRect shownCharacterRect(int offset) const override;
 protected:
     void paintEvent(QPaintEvent *) override;
 private:

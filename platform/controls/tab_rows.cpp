@@ -1,6 +1,7 @@
 #include "platform/controls/tab_rows.h"
 
 #include "platform/controls/accessible_part.h"
+#include "platform/controls/instrument_accessibles.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -15,11 +16,11 @@
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
+#include <QTabWidget>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
 
@@ -94,10 +95,18 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
+// Where the bar's tabs are, for PartsAccessible: every tab, found where it is drawn, the current
+// one holding the focus.
+struct RowTabs {
+    static int count(const TabRowsBar &bar) { return bar.count(); }
+    static int at(const TabRowsBar &bar, const QPoint &point) { return bar.tabAt(point); }
+    static int current(const TabRowsBar &bar) { return bar.currentIndex(); }
+};
+
 // The bar for assistive tools: a page-tab list whose children are its tabs.
-class AccessibleTabRowsBar : public QAccessibleWidget {
+class AccessibleTabRowsBar : public PartsAccessible<TabRowsBar, AccessibleRowTab, RowTabs> {
 public:
-    explicit AccessibleTabRowsBar(TabRowsBar *bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    explicit AccessibleTabRowsBar(TabRowsBar *bar) : PartsAccessible(bar, QAccessible::PageTabList) {}
 
     // Named, unless given a name, by the caption of the page it shows, as a tab bar is.
     QString text(QAccessible::Text t) const override
@@ -107,50 +116,70 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    int childCount() const override { return bar()->count(); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= bar()->count())
-            return nullptr;
-        return tabs_.part(index, [this](int tab) { return new AccessibleRowTab(bar(), tab); });
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override { return tabs_.indexOf(child); }
-
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const int index = bar()->tabAt(bar()->mapFromGlobal(QPoint(x, y)));
-        return index >= 0 ? child(index) : nullptr;
-    }
-
-    QAccessibleInterface *focusChild() const override
-    {
-        return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
-    }
-
 private:
-    TabRowsBar *bar() const { return static_cast<TabRowsBar *>(widget()); }
-    mutable AccessibleParts tabs_;
+    TabRowsBar *bar() const { return owner(); }
 };
 
-QAccessibleInterface *accessibleTabRowsBar(const QString &className, QObject *object)
+// The tab control (Qt's or the tab rows) whose page `object` is, or none.
+QWidget *tabControlOfPage(QObject *object)
 {
-    if (className == QLatin1String("TabRowsBar") && object && object->isWidgetType())
-        return new AccessibleTabRowsBar(static_cast<TabRowsBar *>(object));
-    return nullptr;
+    QObject *stack = object->parent();
+    QObject *control = stack && stack->inherits("QStackedWidget") ? stack->parent() : nullptr;
+    return control && (control->inherits("QTabWidget") || control->inherits("TabRows")) ? static_cast<QWidget *>(control)
+                                                                                          : nullptr;
 }
+
+// A page of a tab control for assistive tools: a panel named, unless given a name, by its tab's
+// caption, so that a reader that follows the focus into the page (Ctrl+Tab) says the page with
+// the first control, as it says the group boxes round a control.
+class AccessiblePage : public QAccessibleWidget {
+public:
+    explicit AccessiblePage(QWidget *page) : QAccessibleWidget(page, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        QWidget *control = tabControlOfPage(widget());
+        if (const auto *tabs = qobject_cast<const QTabWidget *>(control))
+            return withoutMnemonics(tabs->tabText(tabs->indexOf(widget())));
+        if (const auto *rows = qobject_cast<const TabRows *>(control))
+            return withoutMnemonics(rows->tabText(rows->indexOf(widget())));
+        return QAccessibleWidget::text(t);
+    }
+};
 
 #endif
 
 } // namespace
 
-TabRowsBar::TabRowsBar(int tabsPerRow, QWidget *parent) : QWidget(parent), tabsPerRow_(std::max(1, tabsPerRow))
+QAccessibleInterface *AccessibleTabControlPart(const QString &className, QObject *object)
 {
 #if QT_CONFIG(accessibility)
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(accessibleTabRowsBar); });
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("TabRowsBar"))
+        return new AccessibleTabRowsBar(static_cast<TabRowsBar *>(object));
+    // The page stack of a tab control (Qt's or the tab rows): Qt reads it as an unnamed layered
+    // pane, which a screen reader says each time the focus enters a page, just after the page's
+    // tab. A plain container is passed over, as the page itself is.
+    QObject *control = object->parent();
+    if (className == QLatin1String("QStackedWidget") && control
+        && (control->inherits("QTabWidget") || control->inherits("TabRows")))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Client);
+    // A page: a plain widget in such a stack (a page of a class of its own keeps its own face).
+    if (className == QLatin1String("QWidget") && tabControlOfPage(object))
+        return new AccessiblePage(static_cast<QWidget *>(object));
+#else
+    Q_UNUSED(className);
+    Q_UNUSED(object);
 #endif
+    return nullptr;
+}
+
+TabRowsBar::TabRowsBar(int tabsPerRow, QWidget *parent) : QWidget(parent), tabsPerRow_(std::max(1, tabsPerRow))
+{
+    InstallAccessibleInstruments();
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);

@@ -22,6 +22,7 @@
 
 #include <vector>
 
+class QAccessibleInterface;
 class QStackedWidget;
 class QStyleOptionTab;
 class QStyleOptionTabWidgetFrame;
@@ -152,3 +153,9 @@ private:
     QStackedWidget *stack_;
     QRect panel_;
 };
+
+// The tab controls' side for assistive tools, for the kit's one factory of accessible faces
+// (platform/controls/instrument_accessibles.h): the tab rows' bar and its tabs, the page stack of a
+// tab control (Qt's or the tab rows), read as a plain container, and its pages, each a panel named
+// by its tab. Nothing for other objects.
+QAccessibleInterface *AccessibleTabControlPart(const QString &className, QObject *object);

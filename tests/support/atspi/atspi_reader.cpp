@@ -25,6 +25,7 @@ const QString kFocusEvents = QStringLiteral("org.a11y.atspi.Event.Focus");
 const std::pair<const QString &, const char *> kHeardEvents[] = {
     {kObjectEvents, "StateChanged"}, {kObjectEvents, "PropertyChange"}, {kObjectEvents, "ChildrenChanged"},
     {kWindowEvents, "Activate"},     {kWindowEvents, "Deactivate"},     {kFocusEvents, "Focus"},
+    {kObjectEvents, "TextChanged"},  {kObjectEvents, "TextCaretMoved"},
 };
 const QString kPathPrefix = QStringLiteral("/org/a11y/atspi/accessible/");
 
@@ -147,7 +148,8 @@ bool AtspiReader::listen()
     // listener for it by name, as a screen reader registers.
     for (const QString &event : {QStringLiteral("window:activate"), QStringLiteral("window:deactivate"), QStringLiteral("focus:"),
                                  QStringLiteral("object:property-change"), QStringLiteral("object:property-change:accessible-value"),
-                                 QStringLiteral("object:children-changed"), QStringLiteral("object:state-changed")}) {
+                                 QStringLiteral("object:children-changed"), QStringLiteral("object:state-changed"),
+                                 QStringLiteral("object:text-changed"), QStringLiteral("object:text-caret-moved")}) {
         QDBusMessage registerEvent = QDBusMessage::createMethodCall(kRegistry, QStringLiteral("/org/a11y/atspi/registry"), kRegistry,
                                                                     QStringLiteral("RegisterEvent"));
         registerEvent << event;
@@ -157,13 +159,20 @@ bool AtspiReader::listen()
         }
         registered_ << event;
     }
-    // A check box of the test's own, toggled until the bridge tells of it.
-    QCheckBox probe;
-    const QString path = pathOf(&probe);
-    const bool heardIt = QTest::qWaitFor([&] {
-        probe.setChecked(!probe.isChecked());
-        return waitForEvent(path, QStringLiteral("StateChanged"), QStringLiteral("checked"), 200);
-    }, 10000);
+    // A check box of the test's own, on the screen (the program tells nothing of a window that is
+    // not), toggled until the bridge tells of it.
+    bool heardIt = false;
+    {
+        QCheckBox probe;
+        probe.setAttribute(Qt::WA_ShowWithoutActivating);
+        probe.show();
+        const QString path = pathOf(&probe);
+        heardIt = QTest::qWaitFor([&] {
+            probe.setChecked(!probe.isChecked());
+            return waitForEvent(path, QStringLiteral("StateChanged"), QStringLiteral("checked"), 200);
+        }, 10000);
+    }
+    QCoreApplication::processEvents();
     clearEvents();
     if (!heardIt)
         error_ = QStringLiteral("the bridge sends no state changes with a listener registered");
@@ -310,6 +319,77 @@ bool LeaveKeyboardWithNoWindow()
     }
     xcb_flush(display);
     return QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000);
+}
+
+std::optional<QStringList> AtspiReader::children(const QString &path)
+{
+    const auto reply = callApp(path, kAccessible, QStringLiteral("GetChildren"));
+    if (!reply)
+        return std::nullopt;
+    const QDBusArgument list = reply->arguments().value(0).value<QDBusArgument>();
+    QStringList paths;
+    list.beginArray();
+    while (!list.atEnd())
+        paths << Reference(list).second;
+    list.endArray();
+    return paths;
+}
+
+std::optional<QString> AtspiReader::description(const QString &path)
+{
+    const auto value = property(path, QStringLiteral("Description"));
+    return value ? std::optional<QString>(value->toString()) : std::nullopt;
+}
+
+std::optional<QString> AtspiReader::parentOf(const QString &path)
+{
+    const auto reply = callApp(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                               {kAccessible, QStringLiteral("Parent")});
+    if (!reply)
+        return std::nullopt;
+    const QDBusArgument argument = reply->arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+    const QString parent = Reference(argument).second;
+    if (parent.isEmpty() || parent == QStringLiteral("/org/a11y/atspi/null")) {
+        error_ = QStringLiteral("%1 has no parent").arg(path);
+        return std::nullopt;
+    }
+    return parent;
+}
+
+namespace {
+// A rectangle as AT-SPI sends it: (x, y, width, height).
+QRect RectOf(const QDBusArgument &argument)
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    argument.beginStructure();
+    argument >> x >> y >> width >> height;
+    argument.endStructure();
+    return QRect(x, y, width, height);
+}
+} // namespace
+
+std::optional<QRect> AtspiReader::extents(const QString &path)
+{
+    const auto reply = callApp(path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {0u});
+    return reply ? std::optional<QRect>(RectOf(reply->arguments().value(0).value<QDBusArgument>())) : std::nullopt;
+}
+
+std::optional<QString> AtspiReader::text(const QString &path)
+{
+    const auto reply = callApp(path, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, -1});
+    return reply ? std::optional<QString>(reply->arguments().value(0).toString()) : std::nullopt;
+}
+
+std::optional<QRect> AtspiReader::rangeExtents(const QString &path, int start, int end)
+{
+    const auto reply =
+        callApp(path, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetRangeExtents"), {start, end, 0u});
+    if (!reply)
+        return std::nullopt;
+    const QVariantList values = reply->arguments();
+    if (values.size() == 4)   // four numbers, as the bridge answers
+        return QRect(values[0].toInt(), values[1].toInt(), values[2].toInt(), values[3].toInt());
+    return RectOf(values.value(0).value<QDBusArgument>());
 }
 
 std::optional<QDBusMessage> RawCall(QDBusConnection connection, const QString &program, const QString &path,

@@ -20,6 +20,7 @@
 #include <QDBusMessage>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -47,9 +48,9 @@ class AtspiReader : public QObject {
     Q_OBJECT
 public:
     // One event as the bus carries it: its kind ("StateChanged", "PropertyChange",
-    // "ChildrenChanged"; a window's "Activate" or "Deactivate"; "Focus"), the object it is about, its
-    // detail ("checked", "accessible-name", "add"; empty for a window's and the focus event) and
-    // first number (a state's new value).
+    // "ChildrenChanged", "TextChanged", "TextCaretMoved"; a window's "Activate" or "Deactivate";
+    // "Focus"), the object it is about, its detail ("checked", "accessible-name", "add", "insert";
+    // empty for a window's and the focus event) and first number (a state's new value).
     struct Event {
         QString kind;
         QString path;
@@ -81,6 +82,15 @@ public:
     std::optional<quint64> states(const QString &path);
     std::optional<int> childCount(const QString &path);
     std::optional<QString> childAt(const QString &path, int index);   // the child's path
+    std::optional<QStringList> children(const QString &path);          // their paths, in one call (GetChildren)
+    std::optional<QString> description(const QString &path);
+    std::optional<QString> parentOf(const QString &path);             // the parent's path
+    // Where it is on the screen (Component.GetExtents, screen coordinates).
+    std::optional<QRect> extents(const QString &path);
+    // Its whole text (Text.GetText), and where characters start .. end are drawn on the screen
+    // (Text.GetRangeExtents), as a reader's review of the window places them.
+    std::optional<QString> text(const QString &path);
+    std::optional<QRect> rangeExtents(const QString &path, int start, int end);
 
     // The events heard from this program since the last clear, oldest first.
     const QList<Event> &events() const { return events_; }

@@ -1,8 +1,17 @@
 #include "support/atspi/heard_events.h"
 
+#include "platform/accessible_pace.h"
+
 #include <QStringList>
 
 namespace {
+
+// The pace the program hands its events to, which the listener hands them on to in turn.
+QAccessible::UpdateHandler &paced()
+{
+    static QAccessible::UpdateHandler next = nullptr;
+    return next;
+}
 
 HeardSnapshot &snapshot()
 {
@@ -38,6 +47,8 @@ void Listen(QAccessibleEvent *event)
         }
     }
     heard() << h;
+    if (paced())
+        paced()(event);
 }
 
 } // namespace
@@ -51,12 +62,13 @@ QList<Heard> &heard()
 void ListenToQt(HeardSnapshot take)
 {
     snapshot() = std::move(take);
+    paced() = InstallAccessiblePace();
     QAccessible::installUpdateHandler(Listen);
 }
 
 void StopListeningToQt()
 {
-    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(paced());
     snapshot() = nullptr;
 }
 

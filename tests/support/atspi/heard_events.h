@@ -12,6 +12,8 @@
 // ListenToQt: what it returns for an event is kept with that event (Heard::kept).
 #pragma once
 
+#include "platform/accessible_pace.h"
+
 #include <QAccessible>
 #include <QList>
 #include <QString>
@@ -41,7 +43,8 @@ using HeardSnapshot = std::function<std::any(QAccessibleInterface *about, const 
 
 // The events heard since the last clear, oldest first.
 QList<Heard> &heard();
-// Hears Qt's events from now on (the in-process update handler, instead of the bridge).
+// Hears Qt's events from now on (the in-process update handler), as Qt sends them, before the
+// program's pace (platform/accessible_pace.h) hands them on to the bridge.
 void ListenToQt(HeardSnapshot snapshot = {});
 void StopListeningToQt();
 
@@ -52,11 +55,11 @@ QList<Heard> HeardAbout(const QObject *object, QAccessible::Event type);
 // event: the classes a tool's bridge reads them by. Empty when so, else each one that did not.
 QString WrongClasses();
 
-// While it lives, the bridge to the accessibility bus hears the program's events, as on a desktop
-// (instead of the in-process listener).
+// While it lives, the bridge to the accessibility bus hears the program's events through the
+// program's pace, as on a desktop (instead of the in-process listener).
 class BridgeHears {
 public:
-    BridgeHears() : previous_(QAccessible::installUpdateHandler(nullptr)) {}
+    BridgeHears() : previous_(QAccessible::installUpdateHandler(InstallAccessiblePace())) {}
     ~BridgeHears() { QAccessible::installUpdateHandler(previous_); }
     BridgeHears(const BridgeHears &) = delete;
     BridgeHears &operator=(const BridgeHears &) = delete;

@@ -1,0 +1,530 @@
+#include "platform/accessible_pace.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+#if QT_CONFIG(accessibility)
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+namespace {
+
+constexpr qint64 kFocusedEvery = 1000;   // ms between two changes told of the control with the focus
+constexpr qint64 kOtherEvery = 3000;     // ms between two changes told of any other control
+constexpr int kWindowBudget = 5;         // events a window sends in a second, the user's aside
+constexpr qint64 kBudgetSpan = 1000;
+constexpr qint64 kUserMoment = 300;      // ms after a key or a click in which a change is the user's
+constexpr qint64 kOpeningMoment = 1000;  // ms after a window shows in which it is read afresh
+
+// What a change event is about: the newest event of a kind stands for those before it.
+enum class Kind { Value, Name, Description, Text, Caret, State, Showing, Made, Other };
+
+Kind KindOf(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::ValueChanged:
+        return Kind::Value;
+    case QAccessible::NameChanged:
+        return Kind::Name;
+    case QAccessible::DescriptionChanged:
+        return Kind::Description;
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+        return Kind::Text;
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        return Kind::Caret;
+    case QAccessible::StateChanged:
+        return Kind::State;
+    case QAccessible::ObjectShow:
+    case QAccessible::ObjectHide:
+        return Kind::Showing;
+    case QAccessible::ObjectCreated:
+    case QAccessible::ObjectReorder:
+        return Kind::Made;
+    default:
+        return Kind::Other;   // a focus, a selection, a list's rows, a menu, a control destroyed
+    }
+}
+
+quint64 Bits(const QAccessible::State &state)
+{
+    quint64 bits = 0;
+    static_assert(sizeof(state) <= sizeof(bits));
+    std::memcpy(&bits, &state, sizeof(state));
+    return bits;
+}
+
+QAccessible::State FromBits(quint64 bits)
+{
+    QAccessible::State state;
+    std::memcpy(static_cast<void *>(&state), &bits, sizeof(state));
+    return state;
+}
+
+QString TextOf(QAccessibleInterface *face)
+{
+    QAccessibleTextInterface *text = face ? face->textInterface() : nullptr;
+    return text ? text->text(0, text->characterCount()) : QString();
+}
+
+// What the tools hear of a control for a kind of change, to tell nothing when it says again what
+// was last told.
+QString SaidFor(QAccessibleInterface *face, Kind kind)
+{
+    switch (kind) {
+    case Kind::Value: {
+        QString said = face->text(QAccessible::Value);
+        if (QAccessibleValueInterface *value = face->valueInterface())
+            said += QLatin1Char('\x1f') + value->currentValue().toString();
+        return said;
+    }
+    case Kind::Name:
+        return face->text(QAccessible::Name);
+    case Kind::Description:
+        return face->text(QAccessible::Description);
+    case Kind::Text:
+        return TextOf(face);
+    case Kind::Showing:
+        return face->state().invisible ? QStringLiteral("hidden") : QStringLiteral("shown");
+    default:
+        return {};
+    }
+}
+
+// The signals the bridge sends for an event: a text's update is a removal and an insertion.
+int WeightOf(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::TextUpdated) {
+        const auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+        return std::max(1, int(!update->textRemoved().isEmpty()) + int(!update->textInserted().isEmpty()));
+    }
+    return 1;
+}
+
+void ToBridge(QAccessibleEvent *event)
+{
+    if (QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration())
+        if (QPlatformAccessibility *bridge = integration->accessibility())
+            bridge->notifyAccessibilityUpdate(event);
+}
+
+struct Key {
+    const QObject *object;
+    int child;
+    Kind kind;
+    bool operator==(const Key &other) const
+    {
+        return object == other.object && child == other.child && kind == other.kind;
+    }
+};
+size_t qHash(const Key &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.object, key.child, int(key.kind));
+}
+
+// What was last told of a control, for a kind of change, and when.
+struct Told {
+    qint64 at = 0;
+    QString said;
+    quint64 state = 0;
+};
+
+// The newest change held back, with what the tools last heard of it.
+struct Held {
+    QPointer<QObject> object;
+    QPointer<QWidget> window;
+    int child = -1;
+    QAccessible::Event type = QAccessible::InvalidEvent;
+    qint64 due = 0;
+    QVariant value;                 // a value change's value
+    quint64 changed = 0;            // the states changed since last told
+    QString textTold;               // the text the tools last heard
+    bool saidKnown = false;         // what was last told is known
+    QString said;
+    quint64 state = 0;
+};
+
+// A window's events told in the last second.
+struct Budget {
+    std::deque<qint64> sent;
+    void prune(qint64 now)
+    {
+        while (!sent.empty() && sent.front() <= now - kBudgetSpan)
+            sent.pop_front();
+    }
+    bool allows(qint64 now, int weight)
+    {
+        prune(now);
+        return int(sent.size()) + weight <= kWindowBudget;
+    }
+    // When `weight` more events fit.
+    qint64 freeAt(int weight) const
+    {
+        const size_t over = sent.size() + size_t(weight) - size_t(kWindowBudget);
+        return over == 0 || over > sent.size() ? 0 : sent[over - 1] + kBudgetSpan;
+    }
+    void spend(qint64 now, int weight)
+    {
+        for (int i = 0; i < weight; ++i)
+            sent.push_back(now);
+    }
+};
+
+class Pace : public QObject {
+public:
+    explicit Pace(QObject *parent) : QObject(parent)
+    {
+        clock_.start();
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, &Pace::release);
+        qApp->installEventFilter(this);
+    }
+    ~Pace() override;
+
+    void take(QAccessibleEvent *event);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    qint64 now() const { return clock_.elapsed(); }
+    void tell(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, int weight);
+    void hold(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, qint64 due);
+    void release();
+    void schedule();
+    // Tells what `held` stands for now, as one event; false when there is nothing to tell (the
+    // control gone, its window hidden, or what it says the same as what was last told).
+    bool tellHeld(const Key &key, Held &held, qint64 at);
+
+    QElapsedTimer clock_;
+    QTimer timer_;
+    qint64 lastInput_ = -kUserMoment;
+    QPointer<QWidget> pressedIn_;   // the window of the last key or button pressed
+    QHash<const QObject *, qint64> shownAt_;
+    QHash<Key, Told> told_;
+    QHash<Key, Held> held_;
+    QHash<const QObject *, Budget> budgets_;
+};
+
+Pace *&ThePace()
+{
+    static Pace *pace = nullptr;
+    return pace;
+}
+
+Pace::~Pace()
+{
+    ThePace() = nullptr;
+}
+
+void PaceHandler(QAccessibleEvent *event)
+{
+    if (Pace *pace = ThePace())
+        pace->take(event);
+    else
+        ToBridge(event);
+}
+
+bool Pace::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        if (watched->isWidgetType()) {
+            lastInput_ = now();
+            pressedIn_ = static_cast<QWidget *>(watched)->window();
+        }
+        break;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+        // A key let go in the window it went down in (a switch flips as Space is let go); not the
+        // Enter that opened a window, let go in it.
+        if (watched->isWidgetType() && pressedIn_ && static_cast<QWidget *>(watched)->window() == pressedIn_)
+            lastInput_ = now();
+        break;
+    case QEvent::Show:
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            shownAt_.insert(watched, now());
+        break;
+    case QEvent::WindowTitleChange:
+        // Qt tells no new caption: a window on the screen (or a window within the main window)
+        // tells its new name.
+        if (watched->isWidgetType() && QAccessible::isActive()) {
+            auto *window = static_cast<QWidget *>(watched);
+            if ((window->isWindow() || window->inherits("QMdiSubWindow")) && window->isVisible()) {
+                QAccessibleEvent renamed(window, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&renamed);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void Pace::take(QAccessibleEvent *event)
+{
+    const Kind kind = KindOf(event->type());
+    QObject *object = event->object();
+    QWidget *widget = object && object->isWidgetType() ? static_cast<QWidget *>(object) : nullptr;
+    if (kind == Kind::Other || !widget)
+        return ToBridge(event);
+    QWidget *window = widget->window();
+    // A control of a window not on the screen (or not yet put in its window): a tool reads it
+    // afresh when the window shows.
+    const QWindow *handle = window->windowHandle();
+    const bool onScreen = handle && handle->isVisible();
+    if (widget == window && (kind == Kind::Showing || kind == Kind::Made))
+        return ToBridge(event);   // the window's own opening and closing
+    if (!onScreen)
+        return;
+    if (kind == Kind::State) {
+        const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
+        if (changed.active || changed.focused)
+            return ToBridge(event);
+    }
+    QAccessibleInterface *face = event->accessibleInterface();
+    // An event about an interface of its own (not the control's, nor one of its parts by index)
+    // is not made again later: it goes as it comes.
+    if (!face || (event->child() < 0 && face != QAccessible::queryAccessibleInterface(object)) ||
+        (event->child() >= 0 && (kind == Kind::Text || kind == Kind::Caret)))
+        return ToBridge(event);
+
+    const qint64 at = now();
+    const qint64 shown = shownAt_.value(window, -kOpeningMoment);
+    const bool opening = at - shown < kOpeningMoment;
+    const Key key{object, event->child(), kind};
+    if (at - lastInput_ < kUserMoment && lastInput_ >= shown) {
+        held_.remove(key);   // the user's change is told as it is
+        return tell(event, window, key, face, WeightOf(event));
+    }
+    if (opening && (kind == Kind::Showing || kind == Kind::Made))
+        return;   // the window is read afresh as it opens
+    if (kind == Kind::Caret && widget != QApplication::focusWidget())
+        return;   // a caret moved where the keys are not: nothing a reader follows
+    // The control with the focus is told sooner, its first change at once; a window's own name
+    // (its caption) as soon, and outside the window's five a second.
+    const bool frame = widget == window || widget->inherits("QMdiSubWindow");
+    const bool focused = frame || widget == QApplication::focusWidget();
+    const auto last = told_.constFind(key);
+    qint64 due = last == told_.cend() ? 0 : last->at + (focused ? kFocusedEvery : kOtherEvery);
+    if (opening)
+        due = std::max(due, shown + kOpeningMoment);
+    if (due <= at && !held_.contains(key)) {
+        const int weight = WeightOf(event);
+        if (frame || (focused && last == told_.cend()) || budgets_[window].allows(at, weight))
+            return tell(event, window, key, face, weight);
+        due = budgets_[window].freeAt(weight);
+    }
+    hold(event, window, key, face, due);
+}
+
+void Pace::tell(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, int weight)
+{
+    ToBridge(event);
+    const qint64 at = now();
+    budgets_[window].spend(at, weight);
+    if (key.kind != Kind::Other)
+        told_.insert(key, {at, SaidFor(face, key.kind), Bits(face->state())});
+}
+
+void Pace::hold(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, qint64 due)
+{
+    auto it = held_.find(key);
+    if (it == held_.end()) {
+        it = held_.insert(key, Held{});
+        Held &held = *it;
+        held.object = event->object();
+        held.window = window;
+        held.child = event->child();
+        held.due = due;
+        if (const auto last = told_.constFind(key); last != told_.cend()) {
+            held.saidKnown = true;
+            held.said = last->said;
+            held.state = last->state;
+        }
+        if (key.kind == Kind::Text) {
+            // The text before this change: what the tools last heard.
+            const QString now = TextOf(face);
+            int position = 0;
+            QString removed, inserted;
+            if (event->type() == QAccessible::TextInserted) {
+                const auto *insert = static_cast<QAccessibleTextInsertEvent *>(event);
+                position = insert->changePosition();
+                inserted = insert->textInserted();
+            } else if (event->type() == QAccessible::TextRemoved) {
+                const auto *remove = static_cast<QAccessibleTextRemoveEvent *>(event);
+                position = remove->changePosition();
+                removed = remove->textRemoved();
+            } else {
+                const auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+                position = update->changePosition();
+                removed = update->textRemoved();
+                inserted = update->textInserted();
+            }
+            held.textTold = now.left(position) + removed + now.mid(position + inserted.size());
+        }
+    }
+    Held &held = *it;
+    held.type = event->type();
+    if (event->type() == QAccessible::ValueChanged)
+        held.value = static_cast<QAccessibleValueChangeEvent *>(event)->value();
+    if (event->type() == QAccessible::StateChanged)
+        held.changed |= Bits(static_cast<QAccessibleStateChangeEvent *>(event)->changedStates());
+    held.due = std::max(held.due, due);
+    schedule();
+}
+
+bool Pace::tellHeld(const Key &key, Held &held, qint64 at)
+{
+    QObject *object = held.object;
+    QWidget *window = held.window;
+    if (!object || !window || !window->windowHandle() || !window->windowHandle()->isVisible())
+        return false;
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
+    if (face && held.child >= 0)
+        face = held.child < face->childCount() ? face->child(held.child) : nullptr;
+    if (!face)
+        return false;
+    const QString said = SaidFor(face, key.kind);
+    const quint64 state = Bits(face->state());
+    if (held.saidKnown && key.kind != Kind::State && key.kind != Kind::Made && key.kind != Kind::Caret &&
+        said == held.said)
+        return false;   // it says again what was last told
+    if (key.kind == Kind::State && held.saidKnown && ((state ^ held.state) & held.changed) == 0)
+        return false;
+    const bool focused = object == QApplication::focusWidget();
+    auto send = [&](QAccessibleEvent &event, int weight) {
+        event.setChild(held.child);
+        ToBridge(&event);
+        budgets_[window].spend(at, weight);
+        told_.insert(key, {at, said, state});
+    };
+    switch (key.kind) {
+    case Kind::Value: {
+        QAccessibleValueInterface *value = face->valueInterface();
+        QAccessibleValueChangeEvent event(object, value ? value->currentValue() : held.value);
+        send(event, 1);
+        return true;
+    }
+    case Kind::State: {
+        QAccessibleStateChangeEvent event(object, FromBits(held.changed));
+        send(event, 1);
+        return true;
+    }
+    case Kind::Showing: {
+        const bool visible = !face->state().invisible;
+        QAccessibleEvent event(object, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        send(event, 1);
+        return true;
+    }
+    case Kind::Text: {
+        if (said == held.textTold)
+            return false;
+        QAccessibleTextUpdateEvent event(object, 0, held.textTold, said);
+        if (QAccessibleTextInterface *text = face->textInterface())
+            event.setCursorPosition(text->cursorPosition());
+        send(event, std::max(1, int(!held.textTold.isEmpty()) + int(!said.isEmpty())));
+        return true;
+    }
+    case Kind::Caret: {
+        QAccessibleTextInterface *text = face->textInterface();
+        if (!focused || !text)
+            return false;   // a caret moved where the keys are not: nothing a reader follows
+        QAccessibleTextCursorEvent event(object, text->cursorPosition());
+        send(event, 1);
+        return true;
+    }
+    default: {
+        QAccessibleEvent event(object, held.type);
+        send(event, 1);
+        return true;
+    }
+    }
+}
+
+void Pace::release()
+{
+    const qint64 at = now();
+    std::vector<std::pair<qint64, Key>> due;
+    for (auto it = held_.cbegin(); it != held_.cend(); ++it)
+        if (it->due <= at)
+            due.emplace_back(it->due, it.key());
+    // The control with the focus first, then the longest held.
+    const QObject *focus = QApplication::focusWidget();
+    std::sort(due.begin(), due.end(), [focus](const auto &a, const auto &b) {
+        return std::pair(a.second.object != focus, a.first) < std::pair(b.second.object != focus, b.first);
+    });
+    for (const auto &[when, key] : due) {
+        Held &held = held_[key];
+        QWidget *window = held.window;
+        if (window && held.object && held.object != window && !held.object->inherits("QMdiSubWindow")) {
+            Budget &budget = budgets_[window];
+            const int weight = key.kind == Kind::Text ? 2 : 1;
+            if (!budget.allows(at, weight)) {
+                held.due = std::max(at + 1, budget.freeAt(weight));
+                continue;
+            }
+        }
+        Held taken = held_.take(key);
+        tellHeld(key, taken, at);
+    }
+    // What was told longer ago than any pause is as good as never told.
+    for (auto it = told_.begin(); it != told_.end();)
+        it = at - it->at >= kOtherEvery ? told_.erase(it) : std::next(it);
+    for (auto it = shownAt_.begin(); it != shownAt_.end();)
+        it = at - *it >= kOpeningMoment ? shownAt_.erase(it) : std::next(it);
+    for (auto it = budgets_.begin(); it != budgets_.end();) {
+        it->prune(at);
+        it = it->sent.empty() ? budgets_.erase(it) : std::next(it);
+    }
+    schedule();
+}
+
+void Pace::schedule()
+{
+    if (held_.isEmpty())
+        return timer_.stop();
+    qint64 next = std::numeric_limits<qint64>::max();
+    for (const Held &held : std::as_const(held_))
+        next = std::min(next, held.due);
+    const int wait = int(std::clamp<qint64>(next - now(), 1, kOtherEvery));
+    if (!timer_.isActive() || timer_.remainingTime() > wait)
+        timer_.start(wait);
+}
+
+} // namespace
+#endif
+
+QAccessible::UpdateHandler InstallAccessiblePace()
+{
+#if QT_CONFIG(accessibility)
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        ThePace() = new Pace(qApp);
+        QAccessible::installUpdateHandler(PaceHandler);
+    });
+    return PaceHandler;
+#else
+    return nullptr;
+#endif
+}

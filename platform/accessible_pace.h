@@ -1,0 +1,23 @@
+// The pace at which assistive tools hear the program's changes. Qt hands every accessibility
+// event to the pace before its bridge to the tools (QAccessible's update handler); the pace hands
+// them on so that a screen reader can keep up with a window that polls:
+// - what the user did is told at once: the focus, a window's activation, a change within a moment
+//   of the user's key or click (a switch flipped, a selector stepped, a lamp toggled, a text typed);
+// - a change the program made on its own (a reading, a counter, a lamp, a box's text, a label) is
+//   told at most once a second for the control that has the focus and once every three seconds
+//   for any other, its last value always: a change that comes sooner is held, and the newest one
+//   held goes out when it is due (a box's text as one update from the text last told to the text
+//   it holds then; nothing at all when the control says again what was last told);
+// - a window sends at most five such events a second to the tools (the control with the focus
+//   first), what the user did and its own caption aside;
+// - a window's opening is heard as the window and its focus: what its controls do while it is not
+//   yet on the screen is not told, and what they do in its first second is held as above.
+// Only events are held: a tool that reads a control always gets what it holds now. A window whose
+// caption the program changes while it shows tells its new name, which Qt does not.
+#pragma once
+
+#include <QAccessible>
+
+// Installs the pace (once; the application object must exist) and returns its handler, which a
+// listener that hears Qt's events before the pace hands each event on to.
+QAccessible::UpdateHandler InstallAccessiblePace();

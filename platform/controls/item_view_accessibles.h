@@ -1,0 +1,28 @@
+// The program's lists (QTreeWidget, QListWidget) for assistive tools. Qt's own side of an item
+// view makes a new interface for a cell at every call that asks for one and keeps it until the
+// program ends, so a tool that reads a list over and over (GetChildren, a reader's Down) makes
+// the program grow without end and pays for a new object at every read. Here a list keeps one
+// interface per cell while its row is there and lets it go when the row goes (the list emptied,
+// rows taken out); the children, their order and the table are as Qt's own: a tree's column
+// headings first (shown or not), then the cells row by row as the list shows them, so the
+// focus and selection events the views send still point at the right cell.
+//
+// A cell reads as the list shows it, without the blanks that line its text up (the data
+// logger's rows, the monitor's columns), and in a list with headings, after its column's heading
+// ("Alarm Disable", "Checksum Disable"). The row under the keyboard tells a change of its text as
+// a name change, which Qt's views do not send.
+//
+// The interfaces are made by the instrument controls' factory (instrument_accessibles.cpp).
+#pragma once
+
+#include <QString>
+
+class QAccessibleInterface;
+class QObject;
+
+// The interface for `object` when it is one of the lists taken here ("QTreeWidget",
+// "QListWidget"), else nothing.
+QAccessibleInterface *AccessibleItemView(const QString &className, QObject *object);
+
+// How many cell interfaces the lists keep now, all lists together.
+int KeptItemInterfaces();

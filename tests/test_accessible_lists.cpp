@@ -1,0 +1,343 @@
+// The program's lists as a screen reader reads them on the accessibility bus: the search window's
+// "Found modules", the data logger's "I/O commands" and the monitor's rows, each in its window as
+// the program opens it.
+//   - A list keeps one object per cell: reading its children over and over gives the same objects
+//     and keeps no more of them, and the cells of rows that go are let go.
+//   - A row reads as the list shows it, without the blanks that line its text up, each cell after
+//     its column's heading where the list has headings (DX59's "Disable" twice says which is the
+//     alarm and which the checksum); Down tells the focus on the row's first cell.
+//   - The row under the keyboard tells a change of its text (the monitor's rows change as it
+//     polls).
+//   - In a real tree (QL79's alarm tree) the focus is told on the row the keyboard is on.
+#include "core/globals.h"
+#include "panels/install.h"
+#include "platform/controls/item_view_accessibles.h"
+#include "search/main_window.h"
+#include "search/search_window.h"
+#include "support/atspi/atspi_reader.h"
+#include "support/atspi/heard_events.h"
+#include "support/panel_harness.h"
+#include "support/program_windows.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+void ShowActive(QWidget &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+// The search window in the main window, as the program shows it at its start.
+struct SearchWindow {
+    SearchWindow()
+    {
+        InstallPanelsAndTools();
+        FillStartupTables();
+        ShowMainWindows();
+        main.reset(mainWindow());
+        if (!main)
+            return;
+        ShowActive(*main);
+        search = main->searchWindow();
+    }
+    // A row as the search writes it: the model with the blanks after it, then the other columns.
+    void addRow(const QStringList &columns)
+    {
+        AddSearchListRow(columns.value(0));
+        for (int c = 1; c < columns.size(); ++c)
+            SetSearchListText(c, columns.at(c));
+    }
+    std::unique_ptr<MDIForm1> main;
+    frmStartSearch *search = nullptr;
+};
+
+// The cells of `row` of `list` as a reader reads them after Down onto the row: the names on the
+// bus, and whether the focus was told on the row's first cell. Empty with the reason in `why`.
+QStringList ReadRowAfterDown(AtspiReader &reader, QAbstractItemView *list, int row, QString &why)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(list);
+    QAccessibleTableInterface *table = face ? face->tableInterface() : nullptr;
+    if (!table) {
+        why = QStringLiteral("the list reads as no table");
+        return {};
+    }
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(row - 1, 0));
+    QCoreApplication::processEvents();
+    reader.clearEvents();
+    QTest::keyClick(list, Qt::Key_Down);
+    const int columns = table->columnCount();
+    const QString listPath = AtspiReader::pathOf(list);
+    const QString first = AtspiReader::pathOf(table->cellAt(row, 0));
+    if (!reader.waitForEvent(first, QStringLiteral("Focus"), QString())) {
+        why = QStringLiteral("no focus told on the row's first cell");
+        return {};
+    }
+    const int headings = face->childCount() - columns * table->rowCount();
+    QStringList names;
+    for (int c = 0; c < columns; ++c) {
+        const auto cell = reader.childAt(listPath, headings + row * columns + c);
+        const auto name = cell ? reader.name(*cell) : std::nullopt;
+        if (!name) {
+            why = reader.error();
+            return {};
+        }
+        if (c == 0 && *cell != first)
+            why = QStringLiteral("the focus was told on %1, not on the row's first cell %2").arg(first, *cell);
+        names << *name;
+    }
+    return names;
+}
+
+} // namespace
+
+class TestAccessibleLists : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The bridge to the accessibility bus comes up once the event loop has run a little.
+        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000),
+                 "accessibility is not active: run this test through scripts/with-accessibility-bus.sh");
+    }
+
+    // GetChildren on a full "Found modules" answers the same objects each time and keeps no
+    // more of them however often it is asked; the cells of rows taken out, and of a list emptied
+    // for a new search, are let go.
+    void foundModulesKeepOneObjectPerCell()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        SearchWindow w;
+        QVERIFY(w.search);
+        constexpr int kRows = 40;
+        for (int address = 1; address <= kRows; ++address)
+            w.addRow({QStringLiteral("QL73          "), QStringLiteral(" %1[%2]").arg(address).arg(address, 0, 16),
+                      QStringLiteral(" 9600"), QStringLiteral("Disable"), QStringLiteral("Disable"),
+                      QStringLiteral("8* Analog Input Module")});
+        const int keptBefore = KeptItemInterfaces();
+        const QString listPath = AtspiReader::pathOf(w.search->ListView1);
+        const auto first = reader.children(listPath);
+        QVERIFY2(first, qPrintable(reader.error()));
+        QCOMPARE(first->size(), (kRows + 1) * 6);   // the headings, then 6 cells a row
+        const int kept = KeptItemInterfaces();
+        QVERIFY2(kept - keptBefore <= first->size(), qPrintable(QString::number(kept - keptBefore)));
+        for (int call = 0; call < 200; ++call) {
+            const auto again = reader.children(listPath);
+            QVERIFY2(again, qPrintable(reader.error()));
+            if (*again != *first)
+                QFAIL(qPrintable(QStringLiteral("call %1 answered other objects").arg(call)));
+        }
+        QCOMPARE(KeptItemInterfaces(), kept);
+
+        delete w.search->ListView1->takeTopLevelItem(0);
+        QCOMPARE(reader.childCount(listPath), std::optional<int>(kRows * 6));
+        QCOMPARE(KeptItemInterfaces(), kept - 6);
+        w.search->ListView1->clear();   // as a new search empties it
+        QCOMPARE(reader.childCount(listPath), std::optional<int>(6));
+        QVERIFY2(KeptItemInterfaces() - keptBefore <= 6, qPrintable(QString::number(KeptItemInterfaces() - keptBefore)));
+    }
+
+    // A row of "Found modules" after Down: each cell after its heading, without the blanks the
+    // search writes after the model.
+    void foundModulesRowReadWithHeadings()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        SearchWindow w;
+        QVERIFY(w.search);
+        w.addRow({QStringLiteral("QL73          "), QStringLiteral(" 1[1]"), QStringLiteral(" 9600"), QStringLiteral("Latch"),
+                  QStringLiteral("Enable"), QStringLiteral("8* Analog Input Module")});
+        w.addRow({QStringLiteral("DX59          "), QStringLiteral(" 2[2]"), QStringLiteral(" 9600"), QStringLiteral("Disable"),
+                  QStringLiteral("Disable"), QStringLiteral("T/C K-type")});
+        QString why;
+        const QStringList row = ReadRowAfterDown(reader, w.search->ListView1, 1, why);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(row, (QStringList{"Module DX59", "Address 2[2]", "Baudrate 9600", "Alarm Disable", "Checksum Disable",
+                                   "Description T/C K-type"}));
+        // The row the keyboard is on reads selected and focused; the list counts its headings and rows.
+        const QString listPath = AtspiReader::pathOf(w.search->ListView1);
+        const auto first = reader.childAt(listPath, 2 * 6);
+        QVERIFY2(first, qPrintable(reader.error()));
+        const auto states = reader.states(*first);
+        QVERIFY2(states, qPrintable(reader.error()));
+        QVERIFY(atspi::Has(*states, atspi::Selected));
+        QVERIFY(atspi::Has(*states, atspi::Focused));
+        QCOMPARE(reader.childCount(listPath), std::optional<int>(3 * 6));
+    }
+
+    // The data logger's rows and the monitor's, in their windows as the program opens them: read
+    // without their padding, after their headings where the list has them (the monitor's list has
+    // its headings in labels of their own above it: its rows read as they are).
+    void toolRowsReadWithoutPadding_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("cells");   // the row as the window writes it
+        QTest::addColumn<QStringList>("read");
+        QTest::newRow("data logger") << "frmRunDataLogger" << "ListView1"
+            << QStringList{"1", "9600", "0", "$01M", "!01QL73" + QString(70, QLatin1Char(' ')),
+                           "QL73" + QString(70, QLatin1Char(' ')), "QL73", "1000"}
+            << QStringList{"COM 1", "Baudrate 9600", "Checksum 0", "Command $01M", "Response !01QL73",
+                           "Trimed response QL73", "Compare Ref. QL73", "Interval (ms) 1000"};
+        QTest::newRow("monitor") << "frmLogicMonitor" << "runningList"
+            << QStringList{"QL73      01    9600     +001.50      " + QString(20, QLatin1Char(' '))}
+            << QStringList{"QL73 01 9600 +001.50"};
+    }
+    void toolRowsReadWithoutPadding()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, list);
+        QFETCH(QStringList, cells);
+        QFETCH(QStringList, read);
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        const ProgramWindow *spec = FindProgramWindowLayout(window, QString());
+        QVERIFY(spec);
+        PanelHarness h;
+        QStringList row;
+        QString why;
+        QVERIFY(LookAtProgramWindow(h, *spec, [&](QDialog &shown) {
+            ShowActive(shown);
+            if (auto *tree = shown.findChild<QTreeWidget *>(list)) {
+                tree->clear();
+                for (int r = 0; r < 2; ++r)
+                    new QTreeWidgetItem(tree, cells);
+                row = ReadRowAfterDown(reader, tree, 1, why);
+            } else if (auto *plain = shown.findChild<QListWidget *>(list)) {
+                while (plain->count() < 2)
+                    plain->addItem(QString());
+                plain->item(1)->setText(cells.value(0));
+                row = ReadRowAfterDown(reader, plain, 1, why);
+            } else {
+                why = QStringLiteral("no list ") + list;
+            }
+        }));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(row, read);
+    }
+
+    // The monitor's row under the keyboard tells its change as a name change, and reads its new
+    // text; the row beside it does not steal the focus.
+    void monitorRowTellsItsChange()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        const ProgramWindow *spec = FindProgramWindowLayout(QStringLiteral("frmLogicMonitor"), QString());
+        QVERIFY(spec);
+        PanelHarness h;
+        QString why, heard, nameAfter;
+        QVERIFY(LookAtProgramWindow(h, *spec, [&](QDialog &shown) {
+            ShowActive(shown);
+            auto *rows = shown.findChild<QListWidget *>(QStringLiteral("runningList"));
+            if (!rows) {
+                why = QStringLiteral("no runningList");
+                return;
+            }
+            while (rows->count() < 3)
+                rows->addItem(QStringLiteral(" "));
+            const QStringList read = ReadRowAfterDown(reader, rows, 1, why);
+            if (!why.isEmpty())
+                return;
+            const QString cell = AtspiReader::pathOf(QAccessible::queryAccessibleInterface(rows)->child(1));
+            reader.clearEvents();
+            rows->item(1)->setText(QStringLiteral("QL73      01    9600     +002.75   "));   // as a pass writes it
+            heard = reader.waitForEvent(cell, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"))
+                        ? QStringLiteral("heard") : QStringLiteral("not heard");
+            nameAfter = reader.name(cell).value_or(reader.error());
+        }));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(heard, QStringLiteral("heard"));
+        QCOMPARE(nameAfter, QStringLiteral("QL73 01 9600 +002.75"));
+    }
+
+    // QL79's alarm tree, a real tree (its outputs, the alarms under an open output): as Down goes
+    // through it, over a closed output and into an open one, the focus is told on the row the
+    // keyboard is on, read by its own words.
+    void alarmTreeFocusFollowsDown()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        const ProgramWindow *spec = FindProgramWindowLayout(QStringLiteral("frmAI"), QStringLiteral("QL79"));
+        QVERIFY(spec);
+        PanelHarness h;
+        QStringList heard, shown;
+        QString why;
+        QVERIFY(LookAtProgramWindow(h, *spec, [&](QDialog &shown_) {
+            ShowActive(shown_);
+            auto *tree = shown_.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+            if (!tree) {
+                why = QStringLiteral("no TreeView1");
+                return;
+            }
+            // Outputs as the panel lists them: DO0 and DO1 with alarms under them, DO1 open.
+            tree->clear();
+            for (int n = 0; n < 3; ++n) {
+                auto *output = new QTreeWidgetItem(tree, {QStringLiteral("DO%1 %2").arg(n).arg(n == 2 ? "Normal" : "Alarm")});
+                if (n < 2)
+                    for (int ch = 0; ch < 2; ++ch)
+                        new QTreeWidgetItem(output, {QStringLiteral("CH :%1 (Hi) Momentary").arg(ch + n * 2)});
+                output->setExpanded(n == 1);
+            }
+            // The tree's rows on the bus (the panel's other controls may take focus meanwhile).
+            QStringList rows;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(tree);
+            for (int i = 0; i < face->childCount(); ++i)
+                rows << AtspiReader::pathOf(face->child(i));
+            // The row a focus event told last, once one other than `before` has been told; empty
+            // when none came.
+            const auto focusTold = [&](const QString &before) {
+                QString told;
+                QTest::qWaitFor([&] {
+                    for (const AtspiReader::Event &e : reader.events())
+                        if (e.kind == QStringLiteral("Focus") && rows.contains(e.path))
+                            told = e.path;
+                    return !told.isEmpty() && told != before;
+                }, 5000);
+                return told != before ? told : QString();
+            };
+            reader.clearEvents();
+            tree->setFocus(Qt::TabFocusReason);
+            tree->setCurrentItem(tree->topLevelItem(0));
+            QString path = focusTold(QString());
+            if (path.isEmpty()) {
+                why = QStringLiteral("no focus told on the first row");
+                return;
+            }
+            for (int step = 0; step < 4; ++step) {
+                QTest::keyClick(tree, Qt::Key_Down);
+                path = focusTold(path);
+                if (path.isEmpty()) {
+                    why = QStringLiteral("no focus told after Down %1").arg(step + 1);
+                    return;
+                }
+                heard << reader.name(path).value_or(reader.error());
+                shown << tree->currentItem()->text(0);
+            }
+        }));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(shown, (QStringList{"DO1 Alarm", "CH :2 (Hi) Momentary", "CH :3 (Hi) Momentary", "DO2 Normal"}));
+        QCOMPARE(heard, shown);
+    }
+};
+
+QTEST_MAIN(TestAccessibleLists)
+#include "test_accessible_lists.moc"

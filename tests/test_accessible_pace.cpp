@@ -1,0 +1,444 @@
+// The pace at which a screen reader hears the program, read on the accessibility bus as a reader
+// reads it (support/atspi/atspi_reader.h): a window that polls, left alone while its modules'
+// values move at every pass, sends at most five events a second (QL73, QL96, PW96 in a unit's
+// slot, the monitor of several modules) and still tells its changes; a reading whose change is
+// held back reads its new value at once, and its change is told later, once, with that value; a
+// window's new caption is told; a panel's opening is heard without a burst of events about its
+// controls. What the user does is told at once (tests/test_accessible_events.cpp). The test runs
+// through scripts/with-accessibility-bus.sh.
+#include "core/globals.h"
+#include "panels/install.h"
+#include "platform/controls/instrument_controls.h"
+#include "search/main_window.h"
+#include "search/search_window.h"
+#include "sim/sim_digital.h"
+#include "sim/sim_units.h"
+#include "support/atspi/atspi_reader.h"
+#include "support/atspi/heard_events.h"
+#include "support/panel_harness.h"
+#include "support/program_windows.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <functional>
+#include <QtTest>
+
+namespace {
+
+// A window shown and active on the display, as the user has it.
+void ShowActive(QWidget &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+// The windows that poll and whose readings move: QL73, QL96 and PW96 as the demo bench holds
+// them, and the monitor of several modules.
+struct Polled {
+    const char *name;
+    ProgramWindow window;
+};
+
+std::vector<Polled> PolledWindows()
+{
+    std::vector<Polled> out;
+    const auto bench = [&](const char *name, int address, const QString &slotCode) {
+        for (const ProgramWindow &w : DemoBenchRows())
+            if (w.benchAddress == address && w.slotCode == slotCode)
+                out.push_back({name, w});
+    };
+    bench("QL73", 0x02, {});
+    bench("QL96", 0x10, {});
+    bench("PW96 in a unit's slot", 0x16, QStringLiteral("96"));
+    for (const ProgramWindow &w : ProgramWindowLayoutsOf(QStringLiteral("frmLogicMonitor")))
+        if (w.model.contains(QLatin1Char(',')))
+            out.push_back({"monitor of several modules", w});
+    return out;
+}
+
+// Every simulated module of the bench, those in a unit's slots too.
+std::vector<sim::Module *> BenchModules(PanelHarness &h)
+{
+    std::vector<sim::Module *> out;
+    for (const auto &module : h.bench.bus.modules()) {
+        out.push_back(module.get());
+        for (const sim::UnitSlot &slot : sim::unitState(*module).slotList)
+            if (slot.module)
+                out.push_back(slot.module.get());
+    }
+    return out;
+}
+
+// The modules' values move at every pass: readings wave and counters count on the clock, inputs
+// switch.
+void MoveModules(PanelHarness &h, uint32_t &levels)
+{
+    for (sim::Module *module : BenchModules(h)) {
+        module->wave = true;
+        if (sim::modelChannelCounts(module->model).inputs > 0)
+            sim::setDigitalInputs(*module, levels);
+        sim::DigitalState &digital = sim::digitalState(*module);
+        if (digital.counterModule)
+            digital.counting.fill(1);
+    }
+    h.env.clock.now += 250;
+    levels = levels * 1664525u + 1013904223u;
+}
+
+// The events heard, by kind and detail ("PropertyChange accessible-value: 12").
+QString Kinds(const QList<AtspiReader::Event> &events)
+{
+    QMap<QString, int> counts;
+    for (const AtspiReader::Event &e : events)
+        ++counts[e.kind + QLatin1Char(' ') + e.detail];
+    QStringList out;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        out << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
+    return out.join(QStringLiteral(", "));
+}
+
+// An event that tells a change of what a control holds: a value, a text, a name, a state.
+bool TellsAChange(const AtspiReader::Event &e)
+{
+    return (e.kind == QLatin1String("PropertyChange") && e.detail != QLatin1String("accessible-parent")) ||
+           e.kind == QLatin1String("TextChanged") ||
+           (e.kind == QLatin1String("StateChanged") && e.detail != QLatin1String("focused") &&
+            e.detail != QLatin1String("active"));
+}
+
+} // namespace
+
+class TestAccessiblePace : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The bridge to the accessibility bus comes up once the event loop has run a little.
+        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000),
+                 "accessibility is not active: run this test through scripts/with-accessibility-bus.sh");
+        QVERIFY2(PolledWindows().size() == 4, "the demo bench or the monitor's layouts lack a window watched");
+    }
+
+    // Left alone while it polls and its modules' values move at every pass, each window sends at
+    // most five events a second once it has opened (counted over several seconds, a second's
+    // allowance for the budget's edges), and among them the changes of its readings.
+    void untouchedWindowSendsFiveASecond_data()
+    {
+        QTest::addColumn<int>("row");
+        const std::vector<Polled> windows = PolledWindows();
+        for (size_t i = 0; i < windows.size(); ++i)
+            QTest::newRow(windows[i].name) << int(i);
+    }
+    void untouchedWindowSendsFiveASecond()
+    {
+        QFETCH(int, row);
+        const ProgramWindow w = PolledWindows()[size_t(row)].window;
+        constexpr qint64 kOpenedAfterMs = 2000;
+        constexpr qint64 kWatchedMs = 6000;
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PanelHarness h;
+        InstallPanelsAndTools();
+        FillStartupTables();
+        AddModulesFor(h, w);
+        uint32_t levels = 1;
+        QElapsedTimer since;
+        qint64 watchedFrom = -1, watched = 0;
+        QList<AtspiReader::Event> heard;
+        const auto harnessPass = h.env.pump.onPass;
+        h.env.pump.onPass = [&](int pass) {
+            harnessPass(pass);
+            if (!h.panel() || watched > 0)
+                return;
+            QCoreApplication::processEvents();   // the event pass, as the program's pump runs it
+            MoveModules(h, levels);
+            if (!since.isValid())
+                since.start();
+            if (watchedFrom < 0 && since.elapsed() >= kOpenedAfterMs) {
+                reader.clearEvents();
+                watchedFrom = since.elapsed();
+            } else if (watchedFrom >= 0 && since.elapsed() - watchedFrom >= kWatchedMs) {
+                heard = reader.events();
+                watched = since.elapsed() - watchedFrom;
+                h.panel()->close();
+            }
+        };
+        MDIForm1 main;
+        OpenProgramWindow(h, main, w);
+        h.env.pump.onPass = harnessPass;
+        QVERIFY2(watched > 0, "the window did not poll through the watched seconds");
+        const qsizetype allowed = 5 * (watched / 1000 + 1);
+        QVERIFY2(heard.size() <= allowed, qPrintable(QStringLiteral("%1 events in %2 ms, more than %3: %4")
+                                                          .arg(heard.size())
+                                                          .arg(watched)
+                                                          .arg(allowed)
+                                                          .arg(Kinds(heard))));
+        QVERIFY2(std::any_of(heard.cbegin(), heard.cend(), TellsAChange),
+                 qPrintable(QStringLiteral("no change told in %1 ms: %2").arg(watched).arg(Kinds(heard))));
+    }
+
+    // Readings and a box that shows a reading, set by the program twice in a row: the first
+    // change is told at once, the second is held back, yet a reader reads the new value at once;
+    // the second change is told later, once, and the value then read is the newest. A reading set
+    // back to what was last told before its change could be told tells nothing.
+    void heldReadingReadsItsValue()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *keys = new QLineEdit(&window);
+        layout->addWidget(keys);
+        NumericLedDisplay *displays[2];
+        for (int i = 0; i < 2; ++i) {
+            displays[i] = new NumericLedDisplay(&window);
+            displays[i]->setAccessibleName(QStringLiteral("Counter %1").arg(i));
+            displays[i]->setDigitCount(6);
+            layout->addWidget(displays[i]);
+        }
+        auto *box = new QLineEdit(&window);
+        box->setAccessibleName(QStringLiteral("CH:0 reading"));
+        box->setReadOnly(true);
+        layout->addWidget(box);
+        ShowActive(window);
+        keys->setFocus();
+        const QString displayPath = AtspiReader::pathOf(displays[0]);
+        const QString otherPath = AtspiReader::pathOf(displays[1]);
+        const QString boxPath = AtspiReader::pathOf(box);
+        const auto valuesTold = [&](const QString &path) {
+            return reader.eventsAbout(path, QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")).size();
+        };
+        const auto insertsTold = [&] { return reader.eventsAbout(boxPath, QStringLiteral("TextChanged"), QStringLiteral("insert")).size(); };
+        const auto deletesTold = [&] { return reader.eventsAbout(boxPath, QStringLiteral("TextChanged"), QStringLiteral("delete")).size(); };
+        const auto set = [&](double value, double other, const QString &text) {
+            displays[0]->setValue(value);
+            displays[1]->setValue(other);
+            if (!text.isEmpty())
+                box->setText(text);
+        };
+
+        // The first change (once the window's first second is over: it is read afresh as it opens).
+        reader.clearEvents();
+        set(41, 1, QStringLiteral("1.25"));
+        QVERIFY2(QTest::qWaitFor([&] { return valuesTold(displayPath) == 1 && valuesTold(otherPath) == 1 && insertsTold() == 1; }, 10000),
+                 qPrintable(QStringLiteral("the first change not told: %1").arg(Kinds(reader.events()))));
+
+        // The second, held back: read at once all the same.
+        reader.clearEvents();
+        set(42, 2, QStringLiteral("1.50"));
+        QCOMPARE(reader.value(displayPath).value_or(-1), 42.0);
+        QCOMPARE(reader.text(boxPath).value_or(QStringLiteral("(unread)")), QStringLiteral("1.50"));
+        QCOMPARE(valuesTold(displayPath), 0);
+        QCOMPARE(insertsTold(), 0);
+
+        // Changed again meanwhile: the newest is told, once.
+        set(43, 3, QStringLiteral("1.75"));
+        QVERIFY2(QTest::qWaitFor([&] { return valuesTold(displayPath) >= 1 && valuesTold(otherPath) >= 1 && insertsTold() >= 1; }, 10000),
+                 qPrintable(QStringLiteral("the held change never told: %1").arg(Kinds(reader.events()))));
+        QCOMPARE(reader.value(displayPath).value_or(-1), 43.0);
+        QCOMPARE(reader.text(boxPath).value_or(QStringLiteral("(unread)")), QStringLiteral("1.75"));
+        QCOMPARE(valuesTold(displayPath), 1);
+        QCOMPARE(insertsTold(), 1);
+        QCOMPARE(deletesTold(), 1);
+
+        // Set back before it was told: the other reading, held as long, is told; this one not.
+        reader.clearEvents();
+        set(44, 4, {});
+        set(43, 5, {});
+        QVERIFY2(QTest::qWaitFor([&] { return valuesTold(otherPath) >= 1; }, 10000),
+                 qPrintable(QStringLiteral("the held change never told: %1").arg(Kinds(reader.events()))));
+        // (A call answered: whatever the program sent before the answer has been heard.)
+        QCOMPARE(reader.value(displayPath).value_or(-1), 43.0);
+        QCOMPARE(valuesTold(displayPath), 0);
+    }
+
+    // What the user does is told at once, even where the program's own change of the same control
+    // is held back: a switch flipped by Space, a selector stepped, a lamp toggled, a knob turned,
+    // each heard before the focus that Tab then moves on (which is told at once).
+    void userChangesToldAtOnce()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *toggle = new ToggleSwitch(&window);
+        toggle->setAccessibleName(QStringLiteral("Output"));
+        auto *selector = new SelectorSwitch(&window);
+        selector->setAccessibleName(QStringLiteral("Mode"));
+        selector->setPositionCount(3);
+        auto *lamps = new LedRow(&window);
+        lamps->setAccessibleName(QStringLiteral("Outputs"));
+        lamps->setFixedSize(80, 20);
+        lamps->setLampCount(4);
+        lamps->setWritable(true);
+        auto *knob = new Knob(&window);
+        knob->setAccessibleName(QStringLiteral("Level"));
+        auto *after = new QLineEdit(&window);
+        for (QWidget *control : {static_cast<QWidget *>(toggle), static_cast<QWidget *>(selector),
+                                 static_cast<QWidget *>(lamps), static_cast<QWidget *>(knob), static_cast<QWidget *>(after)})
+            layout->addWidget(control);
+        ShowActive(window);
+        // Once the window's first second is over, a change the program makes is told.
+        toggle->setValue(true);
+        QVERIFY(QTest::qWaitFor([&] { return !reader.eventsAbout(AtspiReader::pathOf(toggle), QStringLiteral("StateChanged"), QStringLiteral("checked")).isEmpty(); }, 10000));
+
+        struct Act {
+            const char *what;
+            QWidget *control;
+            std::function<void()> programSets;
+            Qt::Key key;
+            QString path;
+            QString kind;
+            QString detail;
+        };
+        QAccessibleInterface *lampsFace = QAccessible::queryAccessibleInterface(lamps);
+        const QList<Act> acts{
+            {"switch flipped by Space", toggle, [&] { toggle->setValue(false); toggle->setValue(true); }, Qt::Key_Space,
+             AtspiReader::pathOf(toggle), QStringLiteral("StateChanged"), QStringLiteral("checked")},
+            {"selector stepped by Right", selector, [&] { selector->setPosition(1); selector->setPosition(2); }, Qt::Key_Right,
+             AtspiReader::pathOf(selector), QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")},
+            {"lamp toggled by Space", lamps, [&] { lamps->setValue(0x2); lamps->setValue(0x4); }, Qt::Key_Space,
+             AtspiReader::pathOf(lampsFace->child(0)), QStringLiteral("StateChanged"), QStringLiteral("checked")},
+            {"knob turned by Up", knob, [&] { knob->setValue(10); knob->setValue(20); }, Qt::Key_Up,
+             AtspiReader::pathOf(knob), QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")},
+        };
+        for (const Act &act : acts) {
+            act.control->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            act.programSets();
+            reader.clearEvents();
+            QTest::keyClick(act.control, act.key);
+            QTest::keyClick(act.control, Qt::Key_Tab);
+            // With a reader on the bus, keys reach the program once the registry has seen them.
+            QVERIFY2(QTest::qWaitFor([&] { return QApplication::focusWidget() != act.control; }),
+                     qPrintable(QStringLiteral("%1: Tab not taken").arg(QLatin1String(act.what))));
+            // The control Tab moved to, or the part of it that holds the focus (a selector's position).
+            QStringList next{AtspiReader::pathOf(QApplication::focusWidget())};
+            if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(QApplication::focusWidget()))
+                if (QAccessibleInterface *part = face->focusChild())
+                    next << AtspiReader::pathOf(part);
+            const auto focusAt = [&] {
+                const QList<AtspiReader::Event> &events = reader.events();
+                for (qsizetype i = 0; i < events.size(); ++i)
+                    if (next.contains(events[i].path) && events[i].kind == QLatin1String("Focus"))
+                        return i;
+                return qsizetype(-1);
+            };
+            QVERIFY2(QTest::qWaitFor([&] { return focusAt() >= 0; }),
+                     qPrintable(QStringLiteral("%1: Tab's focus not heard (%2)").arg(QLatin1String(act.what), Kinds(reader.events()))));
+            const qsizetype focus = focusAt();
+            qsizetype change = -1;
+            const QList<AtspiReader::Event> &events = reader.events();
+            for (qsizetype i = 0; i < events.size() && change < 0; ++i)
+                if (events[i].path == act.path && events[i].kind == act.kind && events[i].detail == act.detail)
+                    change = i;
+            QVERIFY2(change >= 0 && change < focus,
+                     qPrintable(QStringLiteral("%1: not heard before the next focus (%2)").arg(QLatin1String(act.what), Kinds(events))));
+        }
+    }
+
+    // A window's new caption is told as a name change on the window, the search window's in the
+    // main window (its stop key) as a top-level window's; a caption set while the window is not
+    // shown tells nothing.
+    void captionChangeTold()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        const auto namesHeard = [&](const QString &name) {
+            int n = 0;
+            for (const AtspiReader::Event &e : reader.events())
+                if (e.kind == QLatin1String("PropertyChange") && e.detail == QLatin1String("accessible-name") &&
+                    reader.name(e.path).value_or(QString()) == name)
+                    ++n;
+            return n;
+        };
+
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Setting Configuration for QL73"));
+        (new QVBoxLayout(&dialog))->addWidget(new QLineEdit(&dialog));
+        const QString dialogPath = AtspiReader::pathOf(&dialog);
+        const auto dialogNamesHeard = [&] {
+            return reader.eventsAbout(dialogPath, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name")).size();
+        };
+        reader.clearEvents();
+        dialog.setWindowTitle(QStringLiteral("Hidden caption"));
+        ShowActive(dialog);
+        QCOMPARE(dialogNamesHeard(), 0);
+        dialog.setWindowTitle(QStringLiteral("Error cause by BAD Communication !"));
+        QVERIFY2(QTest::qWaitFor([&] { return dialogNamesHeard() == 1; }), qPrintable(Kinds(reader.events())));
+        QCOMPARE(reader.name(dialogPath).value_or(QString()), QStringLiteral("Error cause by BAD Communication !"));
+        dialog.close();
+
+        InstallPanelsAndTools();
+        FillStartupTables();
+        ShowMainWindows();
+        std::unique_ptr<MDIForm1> main(mainWindow());
+        QVERIFY(main);
+        ShowActive(*main);
+        frmStartSearch *search = main->searchWindow();
+        QVERIFY(search);
+        search->ListView1->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        reader.clearEvents();
+        QTest::keyClick(search->ListView1, Qt::Key_F5, Qt::ShiftModifier);
+        QVERIFY2(QTest::qWaitFor([&] { return namesHeard(QStringLiteral("Search Stoped !")) >= 1; }),
+                 qPrintable(Kinds(reader.events())));
+        main.reset();
+        QCoreApplication::processEvents();
+    }
+
+    // A panel opened from the list is heard as the window and its focus: what its controls do as
+    // it is built and in its first second reaches the bus as a few events at most, not one by one.
+    void panelOpensWithoutBurst()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        ProgramWindow w;
+        for (const Polled &p : PolledWindows())
+            if (p.window.model == QLatin1String("QL96"))
+                w = p.window;
+        PanelHarness h;
+        InstallPanelsAndTools();
+        FillStartupTables();
+        AddModulesFor(h, w);
+        QElapsedTimer since;
+        QList<AtspiReader::Event> heard;
+        const auto harnessPass = h.env.pump.onPass;
+        h.env.pump.onPass = [&](int pass) {
+            harnessPass(pass);
+            if (!h.panel() || !heard.isEmpty())
+                return;
+            QCoreApplication::processEvents();   // the event pass, as the program's pump runs it
+            if (!since.isValid())
+                since.start();
+            if (since.elapsed() >= 900) {
+                heard = reader.events();
+                h.panel()->close();
+            }
+        };
+        MDIForm1 main;
+        reader.clearEvents();
+        OpenProgramWindow(h, main, w);
+        h.env.pump.onPass = harnessPass;
+        QVERIFY2(!heard.isEmpty(), "the panel did not open");
+        QVERIFY2(heard.size() <= 25, qPrintable(QStringLiteral("%1 events as the panel opened: %2").arg(heard.size()).arg(Kinds(heard))));
+    }
+};
+
+QTEST_MAIN(TestAccessiblePace)
+#include "test_accessible_pace.moc"
