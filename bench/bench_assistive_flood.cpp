@@ -1,6 +1,7 @@
 // A flood of assistive tools' reads while a panel polls: 16 clients, each on a connection of its
 // own to the accessibility bus, read the program back to back (the root's state, the panel's name,
-// its children, a child's extents; each call waits for its answer before the next) while QL73's
+// its children, its extents, the children of "Found modules" with 46 rows; each call waits for its
+// answer before the next) while QL73's
 // analog-input panel polls the demo bench as run-demo.sh serves it (velk-sim --wire-time, the
 // demo's settings and time-out). First the panel polls alone, then with the flood, each phase as
 // long. Printed for each phase: the panel's passes per second, the exchanges, and those that got
@@ -42,6 +43,7 @@ namespace {
 constexpr int kAddress = 0x02;   // the QL73 of the demo bench
 constexpr int32_t kBaud = 9600;
 constexpr int kClients = 16;
+constexpr int kListRows = 46;   // the rows of "Found modules"
 constexpr double kRateGoal = 0.05;
 constexpr double kMemoryGoalMb = 5.0;
 
@@ -51,8 +53,9 @@ std::atomic<long> g_failures{0};
 // One client: reads the program back to back until told to stop.
 class Flooder : public QThread {
 public:
-    Flooder(int n, QString address, QString program, QString panelPath)
-        : n_(n), address_(std::move(address)), program_(std::move(program)), panelPath_(std::move(panelPath))
+    Flooder(int n, QString address, QString program, QString panelPath, QString listPath)
+        : n_(n), address_(std::move(address)), program_(std::move(program)), panelPath_(std::move(panelPath)),
+          listPath_(std::move(listPath))
     {
     }
     std::atomic<bool> stop{false};
@@ -76,9 +79,10 @@ protected:
                      {accessible, QStringLiteral("Name")}),
                 make(panelPath_, accessible, QStringLiteral("GetChildren"), {}),
                 make(panelPath_, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {0u}),
+                make(listPath_, accessible, QStringLiteral("GetChildren"), {}),
             };
             for (int i = n_; !stop; ++i) {
-                const QDBusMessage reply = bus.call(calls[i % 4], QDBus::Block, 20000);
+                const QDBusMessage reply = bus.call(calls[i % 5], QDBus::Block, 20000);
                 ++g_calls;
                 if (reply.type() != QDBusMessage::ReplyMessage)
                     ++g_failures;
@@ -89,7 +93,7 @@ protected:
 
 private:
     const int n_;
-    const QString address_, program_, panelPath_;
+    const QString address_, program_, panelPath_, listPath_;
 };
 
 double residentMb()
@@ -171,6 +175,11 @@ int main(int argc, char **argv)
         ModuleCount = 1;
         window.ListView1->clear();
         new QTreeWidgetItem(window.ListView1, {QStringLiteral("QL73")});
+        // "Found modules" as full as a large bench leaves it: the rows the search lists.
+        for (int i = 1; i < kListRows; ++i)
+            new QTreeWidgetItem(window.ListView1, {QStringLiteral("QL%1").arg(70 + i % 30), QString::number(i), QStringLiteral("9600")});
+        const QString listPath = QStringLiteral("/org/a11y/atspi/accessible/%1")
+                                     .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(window.ListView1)));
         std::vector<std::unique_ptr<Flooder>> flooders;
         // The panel's loop runs its passes and the events between them until the panel closes:
         // the phase is driven from the pump, after each pass's events.
@@ -190,7 +199,8 @@ int main(int argc, char **argv)
                         const QString panelPath = QStringLiteral("/org/a11y/atspi/accessible/%1")
                                                       .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&dialog)));
                         for (int i = 0; i < kClients; ++i) {
-                            flooders.push_back(std::make_unique<Flooder>(i, address.arguments().value(0).toString(), program, panelPath));
+                            flooders.push_back(std::make_unique<Flooder>(i, address.arguments().value(0).toString(), program,
+                                                                         panelPath, listPath));
                             flooders.back()->start();
                         }
                     }
