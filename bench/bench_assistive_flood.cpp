@@ -14,6 +14,7 @@
 //   scripts/with-accessibility-bus.sh build-release/bench/bench_assistive_flood [seconds per phase]
 #include "core/globals.h"
 #include "panels/analog_input/analog_input_panel.h"
+#include "panels/install.h"
 #include "platform/assistive_calls.h"
 #include "platform/desktop.h"
 #include "platform/seams.h"
@@ -146,7 +147,7 @@ int main(int argc, char **argv)
     InstallCountingLine(ComPort, bytes, passFrames);
     MeasuringPump pump;
     setEventPump(&pump);
-    InstallAnalogInputPanel();
+    InstallPanelsAndTools();   // as the program's start-up: its accessible side of the lists too
     frmStartSearch window;
     window.show();
 

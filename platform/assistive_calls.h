@@ -19,10 +19,11 @@
 // queued when it began, in order. No window event, timer, user input or other posted event is
 // handled inside a wait.
 //
-// A wait ends at its descriptor or its deadline: the reads stop at the deadline (what is still
-// queued waits for the next wait or the event pass), and the descriptor is looked at once more
-// before a time-out is reported, so a wait lasts at most its time-out and one read's answer and
-// never turns an answer that came in time into a time-out.
+// A wait ends at its descriptor or its deadline: the reads stop at the deadline or once the
+// descriptor is ready (what is still queued waits for the next wait or the event pass), and the
+// descriptor is looked at once more before a time-out is reported, so a wait lasts at most its
+// time-out and one read's answer, takes its answer at most one read after it came, and never
+// turns an answer that came in time into a time-out.
 //
 // Every call is checked before it reaches the bridge (platform/assistive_call_checks.h): a call
 // that AT-SPI does not define, or an act in a window a mouse could not reach, gets an error reply.

@@ -20,6 +20,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #endif
@@ -360,11 +361,16 @@ void DrainRelayWake()
     }
 }
 
-int AnswerQueuedReads(const QDeadlineTimer &deadline)
+int AnswerQueuedReads(const QDeadlineTimer &deadline, int fd, short events)
 {
     int answered = 0;
     Call call;
-    while (!deadline.hasExpired() && takeRead(call)) {
+    // The line first: a client that keeps reading never holds back the answer the wait is for.
+    auto lineReady = [fd, events] {
+        pollfd watched{fd, events, 0};
+        return fd >= 0 && ::poll(&watched, 1, 0) > 0;
+    };
+    while (!deadline.hasExpired() && !lineReady() && takeRead(call)) {
         deliver(call);
         ++answered;
         ++g_readsInWaits;
@@ -379,7 +385,7 @@ long ReadsAnsweredInWaits() { return g_readsInWaits; }
 bool RelayInPlace(bool) { return false; }
 int RelayWakeFd() { return -1; }
 void DrainRelayWake() {}
-int AnswerQueuedReads(const QDeadlineTimer &) { return 0; }
+int AnswerQueuedReads(const QDeadlineTimer &, int, short) { return 0; }
 long ReadsAnsweredInWaits() { return 0; }
 
 #endif // Q_OS_LINUX

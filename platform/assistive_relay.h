@@ -23,9 +23,9 @@ int RelayWakeFd();
 void DrainRelayWake();
 
 // Answers the reads queued, oldest first, each one that no act of its own client queued before it
-// holds back, until none is left or the deadline has passed (checked before each read). Returns how
-// many were answered.
-int AnswerQueuedReads(const QDeadlineTimer &deadline);
+// holds back, until none is left, the deadline has passed or `fd` (the wait's own descriptor; < 0
+// for none) is ready for `events`, each checked before each read. Returns how many were answered.
+int AnswerQueuedReads(const QDeadlineTimer &deadline, int fd, short events);
 
 // Reads answered inside waits since the start.
 long ReadsAnsweredInWaits();

@@ -65,7 +65,7 @@ int PollAnsweringAssistiveTools(int fd, short events, int timeoutMs)
                 return 1;
             if (watched[1].revents & POLLIN) {
                 assistive::DrainRelayWake();
-                assistive::AnswerQueuedReads(deadline);
+                assistive::AnswerQueuedReads(deadline, fd, events);
             }
             if (deadline.hasExpired()) {
                 // What came on the line while the reads were answered is the answer all the same.

@@ -289,6 +289,7 @@ private slots:
         QAccessible::installFactory(SlowFactory);
     }
     void readsAnsweredInsideAnExchangeAndNothingElse();
+    void answerTakenWhileSlowReadsAreQueued_data();
     void answerTakenWhileSlowReadsAreQueued();
     void callsAnsweredInEventPassesInTheOrderSent();
     void idleWaitSleeps();
@@ -387,22 +388,32 @@ void TestAccessibleLineWait::readsAnsweredInsideAnExchangeAndNothingElse()
     ::close(master);
 }
 
-// A module that answers well within the time-out while a burst of slow reads is queued: the first
-// read answered in the exchange finds the answer written and takes the exchange past its deadline.
-// The answer is taken all the same, every time, and no read is answered in the exchange after its
-// deadline (the others wait for the event pass): the exchange lasts its time-out and one read.
+// A module that answers well within the time-out while a burst of reads is queued: the first read
+// answered in the exchange writes the answer. A slow read then takes the exchange past its
+// deadline; the answer is taken all the same, every time, and no read is answered in the exchange
+// after its deadline: the exchange lasts its time-out and one read. A quick one leaves the rest of
+// the burst for the event pass too: once the answer is there, the exchange takes it.
+void TestAccessibleLineWait::answerTakenWhileSlowReadsAreQueued_data()
+{
+    QTest::addColumn<bool>("slow");
+    QTest::newRow("a read past the deadline") << true;
+    QTest::newRow("quick reads") << false;
+}
+
 void TestAccessibleLineWait::answerTakenWhileSlowReadsAreQueued()
 {
+    QFETCH(bool, slow);
+    const bool slowRead = slow;
     constexpr int16_t kTimeoutMs = 1000;
     constexpr int kReads = 6;
-    QWidget slow;
-    slow.setObjectName(QStringLiteral("slow-read"));
-    slow.resize(100, 30);
-    slow.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&slow));
+    QWidget slowWidget;
+    slowWidget.setObjectName(QStringLiteral("slow-read"));
+    slowWidget.resize(100, 30);
+    slowWidget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slowWidget));
     QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
              "the accessibility bridge did not come up on the bus");
-    const QString path = AtspiReader::pathOf(&slow);
+    const QString path = AtspiReader::pathOf(&slowWidget);
 
     int master = -1;
     int slave = -1;
@@ -423,7 +434,7 @@ void TestAccessibleLineWait::answerTakenWhileSlowReadsAreQueued()
                 (void)!::write(master, answer.constData(), static_cast<size_t>(answer.size()));
             }
             // A slow read: it ends past the exchange's deadline.
-            while (exchange.elapsed() <= kTimeoutMs + 20)
+            while (slowRead && exchange.elapsed() <= kTimeoutMs + 20)
                 QThread::msleep(5);
         };
         Client client(QStringLiteral("slow-reads"));
