@@ -153,6 +153,7 @@ public:
         call.setArguments(arguments);
         return bus_.asyncCall(call, 60000);
     }
+    QDBusConnection connection() const { return bus_; }
     // A round trip to the bus itself: once it is back, the bus has handed on every call sent before.
     bool roundTrip()
     {
@@ -422,6 +423,9 @@ void TestAccessibleLineWait::answerTakenWhileSlowReadsAreQueued()
     ::close(slave);
     qputenv("VELK_COM7", device);
     QCOMPARE(Open_Com(kPort, 9600, 8, 0, 0), int16_t(0));
+    // The program's end of the line as the test sees it: what is written reaches it a moment later.
+    const int programEnd = ::open(device, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    QVERIFY(programEnd >= 0);
 
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer exchange;
@@ -432,6 +436,8 @@ void TestAccessibleLineWait::answerTakenWhileSlowReadsAreQueued()
             if (++readsInside == 1) {
                 const QByteArray answer("!01QL73\r");
                 (void)!::write(master, answer.constData(), static_cast<size_t>(answer.size()));
+                pollfd arrived{programEnd, POLLIN, 0};
+                (void)::poll(&arrived, 1, 10000);
             }
             // A slow read: it ends past the exchange's deadline.
             while (slowRead && exchange.elapsed() <= kTimeoutMs + 20)
@@ -457,6 +463,7 @@ void TestAccessibleLineWait::answerTakenWhileSlowReadsAreQueued()
             QCOMPARE(r.reply().type(), QDBusMessage::ReplyMessage);
     }
     Close_Com(kPort);
+    ::close(programEnd);
     ::close(master);
 }
 
@@ -475,10 +482,15 @@ void TestAccessibleLineWait::callsAnsweredInEventPassesInTheOrderSent()
              "the accessibility bridge did not come up on the bus");
     const QString path = AtspiReader::pathOf(slider);
 
-    AtspiReader reader;
-    QVERIFY2(reader.ready(), qPrintable(reader.error()));
+    // Reads from a client of the test's own (no signals watched: nothing left to undo when it goes).
+    Client reading(QStringLiteral("reading-client"));
+    auto readValue = [&] {
+        const auto reply = RawCall(reading.connection(), ProgramOnBus(), path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("Get"), {QStringLiteral("org.a11y.atspi.Value"), QStringLiteral("CurrentValue")});
+        return reply && reply->type() == QDBusMessage::ReplyMessage;
+    };
     for (int i = 0; i < 3; ++i)
-        QVERIFY2(reader.value(path), qPrintable(reader.error()));
+        QVERIFY(readValue());
 
     const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
     const QString value = QStringLiteral("org.a11y.atspi.Value");
@@ -509,7 +521,7 @@ void TestAccessibleLineWait::callsAnsweredInEventPassesInTheOrderSent()
 
     // And the event passes still answer every call after those.
     for (int i = 0; i < 3; ++i)
-        QVERIFY2(reader.value(path), qPrintable(reader.error()));
+        QVERIFY(readValue());
 }
 
 // A wait with nothing to answer sleeps: its processor time is a small part of its length, after
@@ -548,14 +560,19 @@ void TestAccessibleLineWait::relayTakesItsPlaceBack()
 {
     QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
              "the accessibility bridge did not come up on the bus");
-    AtspiReader reader;
-    QVERIFY2(reader.ready(), qPrintable(reader.error()));
+    Client reading(QStringLiteral("reading-client"));
     const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
-    QVERIFY2(reader.name(root), qPrintable(reader.error()));
+    auto answered = [&](const QString &interface, const QString &member, const QVariantList &arguments) {
+        const auto reply = RawCall(reading.connection(), ProgramOnBus(), root, interface, member, arguments);
+        return reply && reply->type() == QDBusMessage::ReplyMessage;
+    };
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QVariantList name = {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")};
+    QVERIFY(answered(properties, QStringLiteral("Get"), name));
     QDBusConnection(QStringLiteral("a11y")).unregisterObject(QStringLiteral("/org/a11y/atspi/accessible"));
     QVERIFY(AssistiveRelayInPlace());
-    QVERIFY2(reader.name(root), qPrintable(reader.error()));
-    QVERIFY2(reader.states(root), qPrintable(reader.error()));
+    QVERIFY(answered(properties, QStringLiteral("Get"), name));
+    QVERIFY(answered(QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetState"), {}));
 }
 
 // A screen reader that listens for keys sees each key first: the bridge holds the key until the
@@ -608,10 +625,21 @@ void TestAccessibleLineWait::keyHeldByAReaderHandledInTheNextPass()
         QVERIFY2(added.type() == QDBusMessage::ReplyMessage, qPrintable(added.errorMessage() + QLatin1String(" sent: ") + [&] { QString t; for (const QVariant &v : add.arguments()) t += QString::fromLatin1(QDBusMetaType::typeToSignature(v.metaType())) + QLatin1Char(' '); return t; }()));
     }
 
-    // Keys now go by the reader.
+    // Keys now go by the reader; once the key's release is back too, no answer of the reader is
+    // still on its way.
+    struct Releases : public QObject {
+        int seen = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            seen += event->type() == QEvent::KeyRelease;
+            return false;
+        }
+    } releases;
+    edit->installEventFilter(&releases);
     QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::NoModifier);
-    QVERIFY(QTest::qWaitFor([&] { return edit->text() == QLatin1String("a"); }, 10000));
-    QVERIFY2(listener.keys > 0, "the reader saw no key");
+    QVERIFY(QTest::qWaitFor([&] { return edit->text() == QLatin1String("a") && releases.seen > 0; }, 10000));
+    edit->removeEventFilter(&releases);
+    QVERIFY2(listener.keys >= 2, "the reader saw no key");
 
     // The wait ends once the reader's answer about the key has been taken.
     int line[2];
