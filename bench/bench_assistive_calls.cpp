@@ -6,7 +6,8 @@
 // GetState) every 10 ms and times each answer. Printed for each phase: the calls, their median,
 // 90th percentile and longest time. Beside them, the floor: the same call's time while the
 // program idles in its event loop. Goal: the median call at most 10 ms while a panel polls and
-// during a search.
+// during a search. Exit status: 0 when the goal is met, 2 when not, 1 when the relay is not in
+// place (no bus, or no bridge), 3 when a call failed or the relay lost its place meanwhile.
 //
 // Qt's bridge serves the bus only while a tool listens, on a real window system: run it as the
 // accessibility tests run,
@@ -179,7 +180,14 @@ int main(int argc, char **argv)
         std::printf("no accessibility bus: run it through scripts/with-accessibility-bus.sh\n");
         return 1;
     }
-    std::printf("relay in place: %s\n", AssistiveRelayInPlace() ? "yes" : "no");
+    const bool relayInPlace = AssistiveRelayInPlace();
+    std::printf("relay in place: %s\n", relayInPlace ? "yes" : "no");
+    if (!relayInPlace) {
+        std::printf("the relay is not in place: the figures would be those of the event passes alone\n");
+        simulator.kill();
+        simulator.waitForFinished(2000);
+        return 1;
+    }
 
     Caller caller(address.arguments().value(0).toString(), bridge.baseService());
     caller.start();
@@ -227,5 +235,10 @@ int main(int argc, char **argv)
     setMessageBoxes(nullptr);
     simulator.kill();
     simulator.waitForFinished(2000);
+    if (caller.failures > 0 || !AssistiveRelayInPlace()) {
+        std::printf("FAILED: %d calls failed; relay still in place: %s\n", caller.failures.load(),
+                    AssistiveRelayInPlace() ? "yes" : "no");
+        return 3;
+    }
     return met ? 0 : 2;
 }

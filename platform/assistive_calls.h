@@ -4,11 +4,29 @@
 // answer or the time-out, and the routines pause between commands. Qt's accessibility bridge
 // answers a screen reader's calls in the GUI thread, in an event pass, and a reader makes several
 // calls for every key and every change it hears. So the waits themselves answer those calls: the
-// bridge's calls reach a relay on a thread of its own, which queues them and wakes the wait; the
-// wait hands each call that only reads to the bridge and goes on waiting. A call that acts (a press,
-// a value set, a focus grab, a text edit) is no read: it waits, with user input and the loops'
-// next pass, for the event pass, where every call still queued is answered in order. No window
-// event, timer, posted event or user input is handled inside a wait.
+// bridge's calls reach a relay on a thread of its own (platform/assistive_relay.h), which queues
+// them and wakes the wait; the wait hands each call that only reads to the bridge and goes on
+// waiting.
+//
+// What is handled inside a wait, and nothing else:
+// - the reads of assistive tools, oldest first, until the wait's deadline; a read that its own
+//   client sent after an act still waiting is left for after that act;
+// - the tool's answer about a key the user typed, delivered to the bridge's part that holds the
+//   key (platform/assistive_key_hand_on.h): it posts the key, which is handled in the next event
+//   pass, never inside the wait.
+// A call that acts (a press, a value set, a focus grab, a text edit) waits, with user input, timers,
+// posted events and the loops' next pass, for the event pass; an event pass answers the calls
+// queued when it began, in order. No window event, timer, user input or other posted event is
+// handled inside a wait.
+//
+// A wait ends at its descriptor or its deadline: the reads stop at the deadline or once the
+// descriptor is ready (what is still queued waits for the next wait or the event pass), and the
+// descriptor is looked at once more before a time-out is reported, so a wait lasts at most its
+// time-out and one read's answer, takes its answer at most one read after it came, and never
+// turns an answer that came in time into a time-out.
+//
+// Every call is checked before it reaches the bridge (platform/assistive_call_checks.h): a call
+// that AT-SPI does not define, or an act in a window a mouse could not reach, gets an error reply.
 //
 // Nothing changes where no assistive tool listens (offscreen, or accessibility off): the waits are
 // then plain waits.
@@ -27,7 +45,7 @@ bool InsideAssistiveWait();
 
 // True once the bridge's calls go through the relay (a tool listens and the bridge is up). The
 // relay is put in place by the first wait that finds the bridge; this puts it in place now if it
-// can, and says whether it is.
+// can (or back, when it has lost its place), and says whether it is.
 bool AssistiveRelayInPlace();
 
 // The number of reads answered inside waits since the program started.

@@ -25,8 +25,20 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <QAccessibleWidget>
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QSlider>
+
+#include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <fcntl.h>
+#include <functional>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -35,8 +47,8 @@ namespace {
 constexpr int16_t kPort = 7;
 constexpr int16_t kLongTimeoutMs = 20000;
 
-// What a tool asks while the program waits: first a press of the button (without waiting for
-// it), then a read of the program's root; once the read is answered, the module's answer goes
+// What tools ask while the program waits: first one presses the button (without waiting for it),
+// then another reads the program's root; once the read is answered, the module's answer goes
 // out on the line.
 class Reader : public QThread {
 public:
@@ -57,13 +69,16 @@ protected:
     void run() override
     {
         const QString name = QStringLiteral("line-wait-reader");
+        const QString presserName = QStringLiteral("line-wait-presser");
         {
+            // The press comes from another client: a read waits for its own client's acts.
             QDBusConnection bus = QDBusConnection::connectToBus(address_, name);
+            QDBusConnection presser = QDBusConnection::connectToBus(address_, presserName);
             go.acquire();
             QDBusMessage press = QDBusMessage::createMethodCall(program_, buttonPath_, QStringLiteral("org.a11y.atspi.Action"),
                                                                 QStringLiteral("DoAction"));
             press << 0;
-            QDBusPendingCall pressed = bus.asyncCall(press, 60000);
+            QDBusPendingCall pressed = presser.asyncCall(press, 60000);
             const QDBusMessage read =
                 bus.call(QDBusMessage::createMethodCall(program_, QStringLiteral("/org/a11y/atspi/accessible/root"),
                                                         QStringLiteral("org.a11y.atspi.Accessible"),
@@ -78,6 +93,7 @@ protected:
             pressAnswered = pressed.reply().type() == QDBusMessage::ReplyMessage;
         }
         QDBusConnection::disconnectFromBus(name);
+        QDBusConnection::disconnectFromBus(presserName);
     }
 
 private:
@@ -113,12 +129,175 @@ protected:
     }
 };
 
+QString AccessibilityBusAddress()
+{
+    const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+        QStringLiteral("GetAddress")));
+    return address.arguments().value(0).toString();
+}
+
+QString ProgramOnBus() { return QDBusConnection(QStringLiteral("a11y")).baseService(); }
+
+// A connection of the test's own to the accessibility bus, as another client of the program.
+class Client {
+public:
+    explicit Client(const QString &name) : name_(name), bus_(QDBusConnection::connectToBus(AccessibilityBusAddress(), name)) {}
+    ~Client() { QDBusConnection::disconnectFromBus(name_); }
+    Client(const Client &) = delete;
+    Client &operator=(const Client &) = delete;
+
+    QDBusPendingCall send(const QString &path, const QString &interface, const QString &member, const QVariantList &arguments = {})
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(ProgramOnBus(), path, interface, member);
+        call.setArguments(arguments);
+        return bus_.asyncCall(call, 60000);
+    }
+    QDBusConnection connection() const { return bus_; }
+    // A round trip to the bus itself: once it is back, the bus has handed on every call sent before.
+    bool roundTrip()
+    {
+        return bus_.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")),
+                         QDBus::Block, 10000)
+                   .type() == QDBusMessage::ReplyMessage;
+    }
+
+private:
+    QString name_;
+    QDBusConnection bus_;
+};
+
+// A read of `path`'s state from a thread of its own; once answered, writes a byte to `fd` (the
+// end of the line a wait watches).
+class ReadThenSignal : public QThread {
+public:
+    ReadThenSignal(QString path, int fd) : path_(std::move(path)), fd_(fd) {}
+    std::atomic<bool> answered{false};
+
+protected:
+    void run() override
+    {
+        {
+            Client client(QStringLiteral("read-then-signal"));
+            QDBusPendingCall read = client.send(path_, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetState"));
+            read.waitForFinished();
+            answered = read.reply().type() == QDBusMessage::ReplyMessage;
+        }
+        (void)!::write(fd_, "x", 1);
+    }
+
+private:
+    const QString path_;
+    const int fd_;
+};
+
+// A widget whose accessible name takes as long as `nameRead` makes it (a slow read).
+std::function<void()> g_nameRead;
+
+class SlowAccessible : public QAccessibleWidget {
+public:
+    explicit SlowAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && g_nameRead)
+            g_nameRead();
+        return t == QAccessible::Name ? QStringLiteral("slow") : QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *SlowFactory(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("QWidget") && object && object->objectName() == QLatin1String("slow-read"))
+        return new SlowAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+// A keystroke listener on the bus, as a screen reader registers one with the registry's device
+// event controller: it sees every key the program types (and takes none). Answers in a thread of
+// its own, as a screen reader answers while the program waits.
+struct KeyDefinition {
+    int keycode = 0;
+    int keysym = 0;
+    QString keystring;
+    int unused = 0;
+};
+struct ListenerMode {
+    bool synchronous = true;
+    bool preemptive = true;
+    bool global = false;
+};
+QDBusArgument &operator<<(QDBusArgument &a, const KeyDefinition &k)
+{
+    a.beginStructure();
+    a << k.keycode << k.keysym << k.keystring << k.unused;
+    a.endStructure();
+    return a;
+}
+const QDBusArgument &operator>>(const QDBusArgument &a, KeyDefinition &k)
+{
+    a.beginStructure();
+    a >> k.keycode >> k.keysym >> k.keystring >> k.unused;
+    a.endStructure();
+    return a;
+}
+QDBusArgument &operator<<(QDBusArgument &a, const ListenerMode &m)
+{
+    a.beginStructure();
+    a << m.synchronous << m.preemptive << m.global;
+    a.endStructure();
+    return a;
+}
+const QDBusArgument &operator>>(const QDBusArgument &a, ListenerMode &m)
+{
+    a.beginStructure();
+    a >> m.synchronous >> m.preemptive >> m.global;
+    a.endStructure();
+    return a;
+}
+
+class KeyListener : public QDBusVirtualObject {
+public:
+    std::atomic<int> keys{0};
+    QString introspect(const QString &) const override { return QString(); }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.member() != QLatin1String("NotifyEvent"))
+            return false;
+        ++keys;
+        connection.send(message.createReply(false));
+        return true;
+    }
+};
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(KeyDefinition)
+Q_DECLARE_METATYPE(ListenerMode)
 
 class TestAccessibleLineWait : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        QAccessible::installFactory(SlowFactory);
+    }
     void readsAnsweredInsideAnExchangeAndNothingElse();
+    void answerTakenWhileSlowReadsAreQueued_data();
+    void answerTakenWhileSlowReadsAreQueued();
+    void callsAnsweredInEventPassesInTheOrderSent();
+    void idleWaitSleeps();
+    void relayTakesItsPlaceBack();
+    void keyHeldByAReaderHandledInTheNextPass();
+    // Last: it leaves the program without its bridge.
+    void noBridgeSaidOnceInTheLog();
 };
 
 void TestAccessibleLineWait::readsAnsweredInsideAnExchangeAndNothingElse()
@@ -208,6 +387,329 @@ void TestAccessibleLineWait::readsAnsweredInsideAnExchangeAndNothingElse()
     qApp->removeEventFilter(&recorder);
     Close_Com(kPort);
     ::close(master);
+}
+
+// A module that answers well within the time-out while a burst of reads is queued: the first read
+// answered in the exchange writes the answer. A slow read then takes the exchange past its
+// deadline; the answer is taken all the same, every time, and no read is answered in the exchange
+// after its deadline: the exchange lasts its time-out and one read. A quick one leaves the rest of
+// the burst for the event pass too: once the answer is there, the exchange takes it.
+void TestAccessibleLineWait::answerTakenWhileSlowReadsAreQueued_data()
+{
+    QTest::addColumn<bool>("slow");
+    QTest::newRow("a read past the deadline") << true;
+    QTest::newRow("quick reads") << false;
+}
+
+void TestAccessibleLineWait::answerTakenWhileSlowReadsAreQueued()
+{
+    QFETCH(bool, slow);
+    const bool slowRead = slow;
+    constexpr int16_t kTimeoutMs = 1000;
+    constexpr int kReads = 6;
+    QWidget slowWidget;
+    slowWidget.setObjectName(QStringLiteral("slow-read"));
+    slowWidget.resize(100, 30);
+    slowWidget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slowWidget));
+    QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
+             "the accessibility bridge did not come up on the bus");
+    const QString path = AtspiReader::pathOf(&slowWidget);
+
+    int master = -1;
+    int slave = -1;
+    char device[256] = {};
+    QVERIFY(::openpty(&master, &slave, device, nullptr, nullptr) == 0);
+    ::close(slave);
+    qputenv("VELK_COM7", device);
+    QCOMPARE(Open_Com(kPort, 9600, 8, 0, 0), int16_t(0));
+    // The program's end of the line as the test sees it: what is written reaches it a moment later.
+    const int programEnd = ::open(device, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    QVERIFY(programEnd >= 0);
+
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer exchange;
+        int readsInside = 0;
+        g_nameRead = [&] {
+            if (!InsideAssistiveWait())
+                return;
+            if (++readsInside == 1) {
+                const QByteArray answer("!01QL73\r");
+                (void)!::write(master, answer.constData(), static_cast<size_t>(answer.size()));
+                pollfd arrived{programEnd, POLLIN, 0};
+                (void)::poll(&arrived, 1, 10000);
+            }
+            // A slow read: it ends past the exchange's deadline.
+            while (slowRead && exchange.elapsed() <= kTimeoutMs + 20)
+                QThread::msleep(5);
+        };
+        Client client(QStringLiteral("slow-reads"));
+        QList<QDBusPendingCall> reads;
+        for (int i = 0; i < kReads; ++i)
+            reads << client.send(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                 {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
+        QVERIFY(client.roundTrip());
+
+        QByteArray reply(80, ' ');
+        int32_t waited = 0;
+        exchange.start();
+        const int16_t result = Send_Receive_Cmd(kPort, QByteArrayLiteral("$01M"), reply, kTimeoutMs, 0, waited);
+        g_nameRead = nullptr;
+        QCOMPARE(result, int16_t(0));
+        QVERIFY(reply.startsWith("!01QL73"));
+        QCOMPARE(readsInside, 1);
+        QVERIFY(QTest::qWaitFor([&] { return std::all_of(reads.begin(), reads.end(), [](const QDBusPendingCall &r) { return r.isFinished(); }); }, 30000));
+        for (const QDBusPendingCall &r : reads)
+            QCOMPARE(r.reply().type(), QDBusMessage::ReplyMessage);
+    }
+    Close_Com(kPort);
+    ::close(programEnd);
+    ::close(master);
+}
+
+// Calls that come while the program sits in its event loop are answered there, every one. Calls
+// that queue while a wait runs: a client's acts are carried out in the order it sent them, and its
+// read sent after its acts is answered after them (it reads what its acts did), not in the wait.
+void TestAccessibleLineWait::callsAnsweredInEventPassesInTheOrderSent()
+{
+    QWidget window;
+    auto *slider = new QSlider(Qt::Horizontal, &window);
+    slider->setRange(0, 10);
+    (new QVBoxLayout(&window))->addWidget(slider);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
+             "the accessibility bridge did not come up on the bus");
+    const QString path = AtspiReader::pathOf(slider);
+
+    // Reads from a client of the test's own (no signals watched: nothing left to undo when it goes).
+    Client reading(QStringLiteral("reading-client"));
+    auto readValue = [&] {
+        const auto reply = RawCall(reading.connection(), ProgramOnBus(), path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("Get"), {QStringLiteral("org.a11y.atspi.Value"), QStringLiteral("CurrentValue")});
+        return reply && reply->type() == QDBusMessage::ReplyMessage;
+    };
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(readValue());
+
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QString value = QStringLiteral("org.a11y.atspi.Value");
+    const QString current = QStringLiteral("CurrentValue");
+    Client client(QStringLiteral("acting-client"));
+    const QDBusPendingCall setTo3 = client.send(path, properties, QStringLiteral("Set"), {value, current, QVariant::fromValue(QDBusVariant(3.0))});
+    const QDBusPendingCall setTo7 = client.send(path, properties, QStringLiteral("Set"), {value, current, QVariant::fromValue(QDBusVariant(7.0))});
+    const QDBusPendingCall readBack = client.send(path, properties, QStringLiteral("Get"), {value, current});
+    QVERIFY(client.roundTrip());
+    // A wait that another client's read ends once answered: by then the calls above are queued.
+    int line[2];
+    QVERIFY(::pipe(line) == 0);
+    ReadThenSignal other(AtspiReader::pathOf(&window), line[1]);
+    other.start();
+    const int ready = PollAnsweringAssistiveTools(line[0], POLLIN, 30000);
+    const bool readBackInWait = readBack.isFinished();
+    QVERIFY(other.wait(30000));
+    QCOMPARE(ready, 1);
+    QVERIFY(other.answered);
+    QVERIFY2(!readBackInWait, "a read was answered before its own client's acts");
+    QCOMPARE(slider->value(), 0);
+
+    QVERIFY(QTest::qWaitFor([&] { return setTo3.isFinished() && setTo7.isFinished() && readBack.isFinished(); }, 30000));
+    QCOMPARE(slider->value(), 7);
+    QCOMPARE(readBack.reply().arguments().value(0).value<QDBusVariant>().variant().toDouble(), 7.0);
+    ::close(line[0]);
+    ::close(line[1]);
+
+    // And the event passes still answer every call after those.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(readValue());
+}
+
+// A wait with nothing to answer sleeps: its processor time is a small part of its length, after
+// calls have come (and been answered) in earlier waits.
+void TestAccessibleLineWait::idleWaitSleeps()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
+             "the accessibility bridge did not come up on the bus");
+    int line[2];
+    QVERIFY(::pipe(line) == 0);
+    ReadThenSignal other(AtspiReader::pathOf(&window), line[1]);
+    other.start();
+    QCOMPARE(PollAnsweringAssistiveTools(line[0], POLLIN, 30000), 1);
+    QVERIFY(other.wait(30000));
+    QVERIFY(other.answered);
+    char byte = 0;
+    QCOMPARE(::read(line[0], &byte, 1), ssize_t(1));
+
+    constexpr int kPauseMs = 1500;
+    const double before = ThreadCpuSeconds();
+    QCOMPARE(PollAnsweringAssistiveTools(line[0], POLLIN, kPauseMs), 0);
+    const double used = ThreadCpuSeconds() - before;
+    // A wait that spins uses about all of it; a sleeping one next to nothing.
+    QVERIFY2(used < 0.25 * kPauseMs / 1000, qPrintable(QStringLiteral("%1 s of processor time in a %2 ms wait").arg(used).arg(kPauseMs)));
+    ::close(line[0]);
+    ::close(line[1]);
+}
+
+// When the relay's place on the bus is taken from it (the bus connection renewed, the path
+// registered anew), it finds that out, gives the bridge its place back and takes it again: calls
+// are answered all along.
+void TestAccessibleLineWait::relayTakesItsPlaceBack()
+{
+    QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
+             "the accessibility bridge did not come up on the bus");
+    Client reading(QStringLiteral("reading-client"));
+    const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
+    auto answered = [&](const QString &interface, const QString &member, const QVariantList &arguments) {
+        const auto reply = RawCall(reading.connection(), ProgramOnBus(), root, interface, member, arguments);
+        return reply && reply->type() == QDBusMessage::ReplyMessage;
+    };
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QVariantList name = {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")};
+    QVERIFY(answered(properties, QStringLiteral("Get"), name));
+    QDBusConnection(QStringLiteral("a11y")).unregisterObject(QStringLiteral("/org/a11y/atspi/accessible"));
+    QVERIFY(AssistiveRelayInPlace());
+    QVERIFY(answered(properties, QStringLiteral("Get"), name));
+    QVERIFY(answered(QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetState"), {}));
+}
+
+// A screen reader that listens for keys sees each key first: the bridge holds the key until the
+// reader's answer comes. A key held so while an exchange waits: the wait takes the reader's answer
+// (and nothing else), so the key is posted then, and handled in the next event pass, never inside
+// the wait.
+void TestAccessibleLineWait::keyHeldByAReaderHandledInTheNextPass()
+{
+    QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
+             "the accessibility bridge did not come up on the bus");
+    AtspiReader reader;
+    QVERIFY2(reader.listen(), qPrintable(reader.error()));
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(edit);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+
+    qDBusRegisterMetaType<KeyDefinition>();
+    qDBusRegisterMetaType<QList<KeyDefinition>>();
+    qDBusRegisterMetaType<ListenerMode>();
+    const QString listenerName = QStringLiteral("key-listener");
+    const QString listenerPath = QStringLiteral("/org/velk/test/keys");
+    QThread listenerThread;
+    KeyListener listener;
+    struct Cleanup {
+        QThread &thread;
+        QString name;
+        ~Cleanup()
+        {
+            QDBusConnection::disconnectFromBus(name);
+            thread.quit();
+            thread.wait();
+        }
+    } cleanup{listenerThread, listenerName};
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(AccessibilityBusAddress(), listenerName);
+        QVERIFY(bus.registerVirtualObject(listenerPath, &listener));
+        listener.moveToThread(&listenerThread);
+        listenerThread.start();
+        QDBusMessage add = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
+            QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("RegisterKeystrokeListener"));
+        add << QVariant::fromValue(QDBusObjectPath(listenerPath)) << QVariant::fromValue(QList<KeyDefinition>()) << 0u
+            << 3u /* presses and releases */ << QVariant::fromValue(ListenerMode{});
+        const QDBusMessage added = bus.call(add, QDBus::Block, 10000);
+        QVERIFY2(added.type() == QDBusMessage::ReplyMessage, qPrintable(added.errorMessage() + QLatin1String(" sent: ") + [&] { QString t; for (const QVariant &v : add.arguments()) t += QString::fromLatin1(QDBusMetaType::typeToSignature(v.metaType())) + QLatin1Char(' '); return t; }()));
+    }
+
+    // Keys now go by the reader; once the key's release is back too, no answer of the reader is
+    // still on its way.
+    struct Releases : public QObject {
+        int seen = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            seen += event->type() == QEvent::KeyRelease;
+            return false;
+        }
+    } releases;
+    edit->installEventFilter(&releases);
+    QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::NoModifier);
+    QVERIFY(QTest::qWaitFor([&] { return edit->text() == QLatin1String("a") && releases.seen > 0; }, 10000));
+    edit->removeEventFilter(&releases);
+    QVERIFY2(listener.keys >= 2, "the reader saw no key");
+
+    // The wait ends once the reader's answer about the key has been taken.
+    int line[2];
+    QVERIFY(::pipe(line) == 0);
+    struct AnswerTaken : public QObject {
+        int fd = -1;
+        QStringList keysInside;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (!InsideAssistiveWait())
+                return false;
+            if (event->type() == QEvent::MetaCall && watched->inherits("QSpiApplicationAdaptor"))
+                (void)!::write(fd, "k", 1);
+            if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride)
+                keysInside << QString::fromLatin1(watched->metaObject()->className());
+            return false;
+        }
+    } taken;
+    taken.fd = line[1];
+    qApp->installEventFilter(&taken);
+    QTest::keyPress(window.windowHandle(), Qt::Key_B, Qt::NoModifier);
+    QCOMPARE(edit->text(), QStringLiteral("a"));   // held for the reader
+    const int ready = PollAnsweringAssistiveTools(line[0], POLLIN, 10000);
+    const QString textAfterWait = edit->text();
+    QCoreApplication::processEvents();
+    const QString textAfterPass = edit->text();
+    qApp->removeEventFilter(&taken);
+    QTest::keyRelease(window.windowHandle(), Qt::Key_B, Qt::NoModifier);
+    QVERIFY(QTest::qWaitFor([&] { return listener.keys >= 4; }, 10000));
+    QCoreApplication::processEvents();
+    ::close(line[0]);
+    ::close(line[1]);
+
+    QVERIFY2(ready == 1, "the reader's answer about the key was not taken inside the wait");
+    QVERIFY2(taken.keysInside.isEmpty(), qPrintable(taken.keysInside.join(QLatin1String(", "))));
+    QCOMPARE(textAfterWait, QStringLiteral("a"));
+    QCOMPARE(textAfterPass, QStringLiteral("ab"));
+}
+
+// Where the bridge's place on the bus holds something else (a Qt that serves the bus otherwise),
+// the relay lets it be, and says once in the log that it found no bridge.
+int g_noBridgeWarnings = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+void CountNoBridge(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("bridge was not found")))
+        ++g_noBridgeWarnings;
+    g_previousHandler(type, context, message);
+}
+
+void TestAccessibleLineWait::noBridgeSaidOnceInTheLog()
+{
+    QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
+             "the accessibility bridge did not come up on the bus");
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible");
+    QDBusConnection a11y(QStringLiteral("a11y"));
+    a11y.unregisterObject(path);
+    QObject stranger;
+    QVERIFY(a11y.registerObject(path, &stranger, QDBusConnection::ExportAllSlots));
+    g_previousHandler = qInstallMessageHandler(CountNoBridge);
+    const bool said = QTest::qWaitFor([] { return !AssistiveRelayInPlace() && g_noBridgeWarnings > 0; }, 20000);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(!AssistiveRelayInPlace());
+    SleepAnsweringAssistiveTools(1);
+    qInstallMessageHandler(g_previousHandler);
+    QVERIFY2(said, "no word in the log of the missing bridge");
+    QCOMPARE(g_noBridgeWarnings, 1);
+    QCOMPARE(a11y.objectRegisteredAt(path), &stranger);
+    a11y.unregisterObject(path);
 }
 
 QTEST_MAIN(TestAccessibleLineWait)

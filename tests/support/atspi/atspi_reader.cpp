@@ -412,3 +412,19 @@ std::optional<QRect> AtspiReader::rangeExtents(const QString &path, int start, i
         return QRect(values[0].toInt(), values[1].toInt(), values[2].toInt(), values[3].toInt());
     return RectOf(values.value(0).value<QDBusArgument>());
 }
+
+std::optional<QDBusMessage> RawCall(QDBusConnection connection, const QString &program, const QString &path,
+                                    const QString &interface, const QString &member, const QVariantList &arguments,
+                                    int timeoutMs)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(program, path, interface, member);
+    message.setArguments(arguments);
+    QDBusPendingCall pending = connection.asyncCall(message, timeoutMs);
+    if (!QTest::qWaitFor([&pending] { return pending.isFinished(); }, timeoutMs + 1000))
+        return std::nullopt;
+    const QDBusMessage reply = pending.reply();
+    // QtDBus makes a time-out of its own an error reply: that is no answer.
+    if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
+        return std::nullopt;
+    return reply;
+}

@@ -102,6 +102,11 @@ public:
     // Waits (events running) until such an event is heard; false after `timeoutMs`.
     bool waitForEvent(const QString &path, const QString &kind, const QString &detail, int timeoutMs = 5000);
 
+    // The reader's connection to the accessibility bus and this program's name there, for calls of
+    // a test's own (RawCall below).
+    QDBusConnection connection() const { return bus_; }
+    QString program() const { return app_; }
+
 private slots:
     void heard(const QDBusMessage &message);
 
@@ -126,3 +131,10 @@ private:
 // no window at all (the display's input focus to none). Returns once the program has taken note
 // (no window of its own active any more); false when that did not happen within a few seconds.
 bool LeaveKeyboardWithNoWindow();
+
+// A call sent as it is given (any interface, member and arguments, right or wrong) to the object
+// at `path` of `program` on `connection`: the reply or the error reply as it came; nothing when no
+// answer came within `timeoutMs` (the events run meanwhile, as the bridge answers in them).
+std::optional<QDBusMessage> RawCall(QDBusConnection connection, const QString &program, const QString &path,
+                                    const QString &interface, const QString &member, const QVariantList &arguments = {},
+                                    int timeoutMs = 5000);

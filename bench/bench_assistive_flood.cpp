@@ -1,0 +1,271 @@
+// A flood of assistive tools' reads while a panel polls: 16 clients, each on a connection of its
+// own to the accessibility bus, read the program back to back (the root's state, the panel's name,
+// its children, its extents, the children of "Found modules" with 46 rows; each call waits for its
+// answer before the next) while QL73's
+// analog-input panel polls the demo bench as run-demo.sh serves it (velk-sim --wire-time, the
+// demo's settings and time-out). First the panel polls alone, then with the flood, each phase as
+// long. Printed for each phase: the panel's passes per second, the exchanges, and those that got
+// no reply (the simulator answers every frame, so each is a time-out that was none), and for the
+// flood the calls answered and failed and the program's resident memory before and after. Goal:
+// no exchange without its reply, the pass rate with the flood within 5 % of the rate without,
+// memory within +5 MB, no call failed. Exit status 0 when met, 2 when not, 1 when the bench could
+// not run (no bus, no bridge, the relay not in place).
+//
+//   scripts/with-accessibility-bus.sh build-release/bench/bench_assistive_flood [seconds per phase]
+#include "core/globals.h"
+#include "panels/analog_input/analog_input_panel.h"
+#include "panels/install.h"
+#include "platform/assistive_calls.h"
+#include "platform/desktop.h"
+#include "platform/seams.h"
+#include "search/dispatch.h"
+#include "search/search_window.h"
+
+#include "bench_stats.h"
+#include "poll_bench_support.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kAddress = 0x02;   // the QL73 of the demo bench
+constexpr int32_t kBaud = 9600;
+constexpr int kClients = 16;
+constexpr int kListRows = 46;   // the rows of "Found modules"
+constexpr double kRateGoal = 0.05;
+constexpr double kMemoryGoalMb = 5.0;
+
+std::atomic<long> g_calls{0};
+std::atomic<long> g_failures{0};
+
+// One client: reads the program back to back until told to stop.
+class Flooder : public QThread {
+public:
+    Flooder(int n, QString address, QString program, QString panelPath, QString listPath)
+        : n_(n), address_(std::move(address)), program_(std::move(program)), panelPath_(std::move(panelPath)),
+          listPath_(std::move(listPath))
+    {
+    }
+    std::atomic<bool> stop{false};
+
+protected:
+    void run() override
+    {
+        const QString name = QStringLiteral("flood-%1").arg(n_);
+        {
+            QDBusConnection bus = QDBusConnection::connectToBus(address_, name);
+            const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+            const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
+            auto make = [&](const QString &path, const QString &interface, const QString &member, const QVariantList &args) {
+                QDBusMessage m = QDBusMessage::createMethodCall(program_, path, interface, member);
+                m.setArguments(args);
+                return m;
+            };
+            const QDBusMessage calls[] = {
+                make(root, accessible, QStringLiteral("GetState"), {}),
+                make(panelPath_, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                     {accessible, QStringLiteral("Name")}),
+                make(panelPath_, accessible, QStringLiteral("GetChildren"), {}),
+                make(panelPath_, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {0u}),
+                make(listPath_, accessible, QStringLiteral("GetChildren"), {}),
+            };
+            for (int i = n_; !stop; ++i) {
+                const QDBusMessage reply = bus.call(calls[i % 5], QDBus::Block, 20000);
+                ++g_calls;
+                if (reply.type() != QDBusMessage::ReplyMessage)
+                    ++g_failures;
+            }
+        }
+        QDBusConnection::disconnectFromBus(name);
+    }
+
+private:
+    const int n_;
+    const QString address_, program_, panelPath_, listPath_;
+};
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+struct Phase {
+    double passesPerSecond = 0;
+    long exchanges = 0;
+    long withoutReply = 0;
+    long calls = 0, failures = 0;
+    double memoryBefore = 0, memoryAfter = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    PrepareWindowSystem();
+    QApplication app(argc, argv);
+    const double seconds = argc > 1 ? std::max(2.0, QByteArray(argv[1]).toDouble()) : 60.0;
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+
+    resetGlobals();
+    QuietBoxes boxes;
+    setMessageBoxes(&boxes);
+    QTemporaryDir folder;
+    if (!folder.isValid() || !ReadDemoSettings(folder.path())) {
+        std::printf("the demo's settings could not be made\n");
+        return 1;
+    }
+    QProcess simulator;
+    const QByteArray device = StartWireTimedSimulator(simulator, BenchSourceFile("sim/demo_bench.txt"), ComPort);
+    if (device.isEmpty()) {
+        std::printf("velk-sim did not start\n");
+        return 1;
+    }
+    std::printf("demo bench on %s: COM %d, time-out %d ms; %d clients, %.0f s a phase\n", device.constData(), ComPort,
+                TimeoutMs, kClients, seconds);
+    int64_t bytes = 0;
+    std::vector<Exchange> passFrames;
+    InstallCountingLine(ComPort, bytes, passFrames);
+    MeasuringPump pump;
+    setEventPump(&pump);
+    InstallPanelsAndTools();   // as the program's start-up: its accessible side of the lists too
+    frmStartSearch window;
+    window.show();
+
+    QElapsedTimer up;
+    up.start();
+    while (!AssistiveRelayInPlace() && up.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+        QStringLiteral("GetAddress")));
+    if (!AssistiveRelayInPlace() || address.type() != QDBusMessage::ReplyMessage) {
+        std::printf("the relay is not in place (run it through scripts/with-accessibility-bus.sh)\n");
+        simulator.kill();
+        simulator.waitForFinished(2000);
+        return 1;
+    }
+    const QString program = QDBusConnection(QStringLiteral("a11y")).baseService();
+
+    auto poll = [&](bool flood) {
+        Phase phase;
+        ModuleRecord &r = FoundModules[0];
+        r = ModuleRecord{};
+        r.Model = QStringLiteral("QL73").leftJustified(10, QLatin1Char(' '));
+        r.Address = kAddress;
+        r.Baud = kBaud;
+        ModuleCount = 1;
+        window.ListView1->clear();
+        new QTreeWidgetItem(window.ListView1, {QStringLiteral("QL73")});
+        // "Found modules" as full as a large bench leaves it: the rows the search lists.
+        for (int i = 1; i < kListRows; ++i)
+            new QTreeWidgetItem(window.ListView1, {QStringLiteral("QL%1").arg(70 + i % 30), QString::number(i), QStringLiteral("9600")});
+        const QString listPath = QStringLiteral("/org/a11y/atspi/accessible/%1")
+                                     .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(window.ListView1)));
+        std::vector<std::unique_ptr<Flooder>> flooders;
+        // The panel's loop runs its passes and the events between them until the panel closes:
+        // the phase is driven from the pump, after each pass's events.
+        setModalRunner([&](QDialog &dialog) {
+            auto &panel = dynamic_cast<frmAI &>(dialog);
+            bool started = false;
+            long callsBefore = 0, failuresBefore = 0;
+            int passesBefore = 0;
+            QElapsedTimer wall;
+            pump.onPass = [&] {
+                if (!started) {
+                    // The panel's first passes (its load) are not counted.
+                    if (panel.driver().passes() < 3)
+                        return;
+                    started = true;
+                    if (flood) {
+                        const QString panelPath = QStringLiteral("/org/a11y/atspi/accessible/%1")
+                                                      .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&dialog)));
+                        for (int i = 0; i < kClients; ++i) {
+                            flooders.push_back(std::make_unique<Flooder>(i, address.arguments().value(0).toString(), program,
+                                                                         panelPath, listPath));
+                            flooders.back()->start();
+                        }
+                    }
+                    phase.memoryBefore = residentMb();
+                    callsBefore = g_calls;
+                    failuresBefore = g_failures;
+                    passesBefore = panel.driver().passes();
+                    passFrames.clear();
+                    wall.start();
+                    return;
+                }
+                for (const Exchange &e : passFrames) {
+                    ++phase.exchanges;
+                    if (e.replyBytes == 0)
+                        ++phase.withoutReply;
+                }
+                passFrames.clear();
+                if (wall.elapsed() < seconds * 1000 || !dialog.isVisible())
+                    return;
+                phase.passesPerSecond = (panel.driver().passes() - passesBefore) / (static_cast<double>(wall.elapsed()) / 1000);
+                phase.calls = g_calls - callsBefore;
+                phase.failures = g_failures - failuresBefore;
+                phase.memoryAfter = residentMb();
+                for (auto &f : flooders)
+                    f->stop = true;
+                dialog.close();
+            };
+            dialog.show();
+            while (dialog.isVisible())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            pump.onPass = nullptr;
+            return 0;
+        });
+        ListView1_ItemClick(window, 1);
+        setModalRunner(nullptr);
+        for (auto &f : flooders)
+            while (!f->wait(10))
+                QCoreApplication::processEvents();
+        return phase;
+    };
+
+    const Phase alone = poll(false);
+    std::printf("alone: done\n");
+    const Phase flooded = poll(true);
+    for (const auto &[what, p] : {std::pair<const char *, const Phase &>{"alone", alone}, {"flooded", flooded}})
+        std::printf("%-8s %6.2f passes/s, %ld exchanges, %ld without a reply; %ld calls answered, %ld failed;"
+                    " memory %.1f -> %.1f MB\n",
+                    what, p.passesPerSecond, p.exchanges, p.withoutReply, p.calls - p.failures, p.failures,
+                    p.memoryBefore, p.memoryAfter);
+    const double rateChange = alone.passesPerSecond > 0 ? flooded.passesPerSecond / alone.passesPerSecond - 1 : -1;
+    const double memoryGrowth = flooded.memoryAfter - flooded.memoryBefore;
+    const bool met = alone.withoutReply == 0 && flooded.withoutReply == 0 && flooded.failures == 0 && flooded.calls > 0
+                  && rateChange > -kRateGoal && memoryGrowth < kMemoryGoalMb;
+    std::printf("pass rate %+.1f %% with the flood, memory %+.1f MB, %ld reads inside waits; goal (no reply lost, rate"
+                " within %.0f %%, memory within +%.0f MB, no call failed): %s\n",
+                rateChange * 100, memoryGrowth, AssistiveReadsAnsweredInWaits(), kRateGoal * 100, kMemoryGoalMb,
+                met ? "met" : "NOT met");
+    window.close();
+    setEventPump(nullptr);
+    setMessageBoxes(nullptr);
+    setSerialLineFactory(nullptr);
+    simulator.kill();
+    simulator.waitForFinished(2000);
+    if (boxes.shown > 0)
+        std::printf("%d boxes shown\n", boxes.shown);
+    return met ? 0 : 2;
+}

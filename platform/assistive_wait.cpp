@@ -1,0 +1,93 @@
+#include "platform/assistive_calls.h"
+#include "platform/assistive_key_hand_on.h"
+#include "platform/assistive_relay.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
+namespace {
+
+int g_waitDepth = 0;   // GUI thread only
+
+bool onGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+int plainPoll(int fd, short events, int timeoutMs)
+{
+#ifdef Q_OS_UNIX
+    pollfd watched{fd, events, 0};
+    return ::poll(&watched, 1, timeoutMs);
+#else
+    QThread::msleep(static_cast<unsigned long>(std::max(0, timeoutMs)));
+    return 0;
+#endif
+}
+
+struct WaitDepth {
+    WaitDepth() { ++g_waitDepth; }
+    ~WaitDepth() { --g_waitDepth; }
+    WaitDepth(const WaitDepth &) = delete;
+    WaitDepth &operator=(const WaitDepth &) = delete;
+};
+
+} // namespace
+
+int PollAnsweringAssistiveTools(int fd, short events, int timeoutMs)
+{
+    if (!onGuiThread())
+        return plainPoll(fd, events, timeoutMs);
+    const WaitDepth depth;
+#ifdef Q_OS_LINUX
+    if (assistive::RelayInPlace()) {
+        const int wakeFd = assistive::RelayWakeFd();
+        const QDeadlineTimer deadline(std::max(0, timeoutMs));
+        for (;;) {
+            const int left = static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+            const int slice = assistive::KeySliceMs();
+            pollfd watched[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+            const int ready = ::poll(watched, 2, slice >= 0 ? std::min(left, slice) : left);
+            if (slice >= 0)
+                assistive::HandKeysOn();
+            if (ready < 0)
+                return ready;
+            // The line first: the reads still queued wait for the next wait or the event pass.
+            if (watched[0].revents != 0)
+                return 1;
+            if (watched[1].revents & POLLIN) {
+                assistive::DrainRelayWake();
+                assistive::AnswerQueuedReads(deadline, fd, events);
+            }
+            if (deadline.hasExpired()) {
+                // What came on the line while the reads were answered is the answer all the same.
+                return plainPoll(fd, events, 0);
+            }
+        }
+    }
+#endif
+    return plainPoll(fd, events, timeoutMs);
+}
+
+void SleepAnsweringAssistiveTools(int ms)
+{
+    if (ms <= 0)
+        return;
+    const QDeadlineTimer until(ms);
+    for (qint64 left = ms; left > 0; left = until.remainingTime())
+        PollAnsweringAssistiveTools(-1, 0, static_cast<int>(left));
+}
+
+bool InsideAssistiveWait() { return g_waitDepth > 0; }
+
+bool AssistiveRelayInPlace() { return assistive::RelayInPlace(true); }
+
+long AssistiveReadsAnsweredInWaits() { return assistive::ReadsAnsweredInWaits(); }
