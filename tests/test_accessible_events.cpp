@@ -27,6 +27,7 @@
 #include "sim/sim_units.h"
 #include "panels/analog_input/analog_input_alarm_controls.h"
 #include "panels/digital_io/latch_counter_window.h"
+#include "support/accessible_tests.h"
 #include "support/panel_harness.h"
 #include "support/atspi/atspi_reader.h"
 #include "support/atspi/heard_events.h"
@@ -61,16 +62,6 @@
 #include <map>
 
 namespace {
-
-// A window shown and active on the display, as the user has it.
-void ShowActive(QWidget &window)
-{
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
 
 // What a screen reader reads on the bus for the object at `path`: its name and those of the
 // states checked, selected and focused it has ("CH 1, checked, focused").
@@ -1408,15 +1399,9 @@ private slots:
             reader.clearEvents();
             return mapFile;
         });
-        InstallPanelsAndTools();
-        FillStartupTables();
-        ShowMainWindows();
-        std::unique_ptr<MDIForm1> main(mainWindow());
-        QVERIFY(main);
-        ShowActive(*main);
-        frmStartSearch *search = main->searchWindow();
-        QVERIFY(search);
-        search->ListView1->setFocus(Qt::TabFocusReason);
+        SearchWindow w;
+        QVERIFY(w.search);
+        w.search->ListView1->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         reader.clearEvents();
 
@@ -1443,10 +1428,10 @@ private slots:
             });
             return dialog.exec();
         });
-        QTest::keyClick(search->ListView1, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(w.search->ListView1, Qt::Key_O, Qt::ControlModifier);
         setModalRunner(nullptr);
         setFileChooser(nullptr);
-        main.reset();
+        w.main.reset();
         QCoreApplication::processEvents();
 
         QVERIFY(chooserActive);
