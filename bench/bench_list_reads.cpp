@@ -19,10 +19,10 @@
 //
 //   scripts/with-accessibility-bus.sh build/bench/bench_list_reads [--gtk] [rounds]
 #include "panels/install.h"
-#include "platform/assistive_calls.h"
 #include "search/search_window.h"
 
 #include "bench_stats.h"
+#include "poll_bench_support.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -31,7 +31,6 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHeaderView>
 #include <QProcess>
 #include <QStandardItemModel>
@@ -59,35 +58,39 @@ QStringList RowTexts(int row)
             QStringLiteral("8* Analog Input Module")};
 }
 
-void runEvents(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-double ResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-// One (service, path) reference out of a reply.
-QString PathOf(const QDBusMessage &reply)
-{
-    const QDBusArgument arg = reply.arguments().value(0).value<QDBusArgument>();
+// A (service, path) reference as AT-SPI sends it.
+struct Reference {
     QString service;
+    QString path;
+};
+
+Reference ReferenceIn(const QDBusArgument &arg)
+{
+    Reference out;
     QDBusObjectPath path;
     arg.beginStructure();
-    arg >> service >> path;
+    arg >> out.service >> path;
     arg.endStructure();
-    return path.path();
+    out.path = path.path();
+    return out;
+}
+
+// The path of the one reference a reply holds.
+QString PathOf(const QDBusMessage &reply)
+{
+    return ReferenceIn(reply.arguments().value(0).value<QDBusArgument>()).path;
+}
+
+// The references of a reply that holds a list of them (GetChildren).
+QList<Reference> ReferencesIn(const QDBusMessage &reply)
+{
+    const QDBusArgument list = reply.arguments().value(0).value<QDBusArgument>();
+    QList<Reference> out;
+    list.beginArray();
+    while (!list.atEnd())
+        out << ReferenceIn(list);
+    list.endArray();
+    return out;
 }
 
 // The reader's side: calls on a connection of its own, from a thread of its own.
@@ -173,20 +176,8 @@ public:
             return path;
         if (depth > 12)
             return QString();
-        const QDBusArgument list = call(path, kAccessible, QStringLiteral("GetChildren")).arguments().value(0).value<QDBusArgument>();
-        QStringList children;
-        list.beginArray();
-        while (!list.atEnd()) {
-            QString service;
-            QDBusObjectPath child;
-            list.beginStructure();
-            list >> service >> child;
-            list.endStructure();
-            children << child.path();
-        }
-        list.endArray();
-        for (const QString &child : children)
-            if (const QString found = findTable(child, depth + 1); !found.isEmpty())
+        for (const Reference &child : ReferencesIn(call(path, kAccessible, QStringLiteral("GetChildren"))))
+            if (const QString found = findTable(child.path, depth + 1); !found.isEmpty())
                 return found;
         return QString();
     }
@@ -271,17 +262,14 @@ int main(int argc, char **argv)
     QElapsedTimer up;
     up.start();
     while (!QAccessible::isActive() && up.elapsed() < 20000)
-        runEvents(100);
-    runEvents(500);
+        RunEventsFor(100);
+    RunEventsFor(500);
     const QDBusConnection bridge(QStringLiteral("a11y"));
-    const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-        QStringLiteral("GetAddress")));
-    if (!QAccessible::isActive() || !bridge.isConnected() || address.type() != QDBusMessage::ReplyMessage) {
+    const QString bus = AccessibilityBusAddress();
+    if (bus.isEmpty()) {
         std::printf("no accessibility bus: run it through scripts/with-accessibility-bus.sh\n");
         return 1;
     }
-    const QString bus = address.arguments().value(0).toString();
     const auto pathOf = [](QObject *o) {
         return QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(o)));
     };
@@ -332,31 +320,19 @@ int main(int argc, char **argv)
             std::printf("zenity did not start\n");
             return 1;
         }
-        runEvents(3000);
+        RunEventsFor(3000);
         // zenity's name on the bus: among the registry's applications, the one with its process id.
         QString service;
         Reader *finder = Read(bus, QStringLiteral("org.a11y.atspi.Registry"), [&](Reader &r) {
-            const QDBusArgument list =
-                r.call(QStringLiteral("/org/a11y/atspi/accessible/root"), kAccessible, QStringLiteral("GetChildren"))
-                    .arguments().value(0).value<QDBusArgument>();
-            QStringList apps;
-            list.beginArray();
-            while (!list.atEnd()) {
-                QString name;
-                QDBusObjectPath p;
-                list.beginStructure();
-                list >> name >> p;
-                list.endStructure();
-                apps << name;
-            }
-            list.endArray();
+            const QList<Reference> apps = ReferencesIn(
+                r.call(QStringLiteral("/org/a11y/atspi/accessible/root"), kAccessible, QStringLiteral("GetChildren")));
             QDBusConnection own = QDBusConnection::connectToBus(bus, QStringLiteral("bench-pid"));
-            for (const QString &name : apps) {
+            for (const Reference &app : apps) {
                 QDBusMessage pid = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                                   QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"));
-                pid << name;
+                pid << app.service;
                 if (own.call(pid).arguments().value(0).toLongLong() == zenity.processId())
-                    service = name;
+                    service = app.service;
             }
         });
         delete finder;

@@ -1,6 +1,10 @@
 // The figures the benchmarks print over repeated rounds: median and spread (largest minus
-// smallest).
+// smallest); and the program's resident memory.
 #pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
 
 #include <algorithm>
 #include <vector>
@@ -22,6 +26,18 @@ inline double spreadOf(const std::vector<double> &values)
         return 0;
     const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
     return *hi - *lo;
+}
+
+// The program's resident memory now, in MB (VmRSS); 0 when it cannot be read.
+inline double ResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 } // namespace

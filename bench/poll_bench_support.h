@@ -2,7 +2,9 @@
 // the frames of the pass in progress, the plain-replay floor of one pass measured in slices
 // alternating with the window's (with the processor time this process and the simulator spend in
 // each, when asked), a quiet message box seam, an event pump that measures the event passes, and
-// the start of the simulator they run against with the counting line over it.
+// the start of the simulator they run against with the counting line over it; the events run for
+// a while, and, for those that read the program as an assistive tool does, the accessibility
+// bus's address.
 #pragma once
 
 #include "core/settings_file.h"
@@ -12,7 +14,10 @@
 
 #include "raw_line.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -284,7 +289,7 @@ public:
 
 // Starts velk-sim on `benchFile`, each reply held back by its time on a real line, and points
 // COM `port` at its terminal; returns the terminal's path, empty when the simulator did not start.
-QByteArray StartWireTimedSimulator(QProcess &simulator, const QString &benchFile, int port)
+inline QByteArray StartWireTimedSimulator(QProcess &simulator, const QString &benchFile, int port)
 {
     const QString program = qEnvironmentVariableIsEmpty("VELK_SIM_BIN") ? QStringLiteral(VELK_SIM_BIN)
                                                                        : qEnvironmentVariable("VELK_SIM_BIN");
@@ -309,6 +314,28 @@ inline void InstallCountingLine(int port, int64_t &bytes, std::vector<Exchange> 
             return nullptr;
         return std::make_unique<CountingLine>(line, bytes, pass);
     });
+}
+
+// Runs the program's events for `ms`, as it idles.
+inline void RunEventsFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The accessibility bus's address, as the session bus gives it (org.a11y.Bus); empty when there
+// is none, or when Qt's bridge is not on it (accessibility not on, or its connection not made).
+inline QString AccessibilityBusAddress()
+{
+    const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+        QStringLiteral("GetAddress")));
+    if (!QAccessible::isActive() || !QDBusConnection(QStringLiteral("a11y")).isConnected() ||
+        address.type() != QDBusMessage::ReplyMessage)
+        return QString();
+    return address.arguments().value(0).toString();
 }
 
 } // namespace

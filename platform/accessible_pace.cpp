@@ -14,6 +14,7 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #if QT_CONFIG(accessibility)
@@ -149,15 +150,12 @@ struct Told {
 struct Held {
     QPointer<QObject> object;
     QPointer<QWidget> window;
-    int child = -1;
     QAccessible::Event type = QAccessible::InvalidEvent;
     qint64 due = 0;
     QVariant value;                 // a value change's value
     quint64 changed = 0;            // the states changed since last told
     QString textTold;               // the text the tools last heard
-    bool saidKnown = false;         // what was last told is known
-    QString said;
-    quint64 state = 0;
+    std::optional<Told> told;       // what was last told of it, where known
 };
 
 // A window's events told in the last second.
@@ -355,13 +353,9 @@ void Pace::hold(QAccessibleEvent *event, QWidget *window, const Key &key, QAcces
         Held &held = *it;
         held.object = event->object();
         held.window = window;
-        held.child = event->child();
         held.due = due;
-        if (const auto last = told_.constFind(key); last != told_.cend()) {
-            held.saidKnown = true;
-            held.said = last->said;
-            held.state = last->state;
-        }
+        if (const auto last = told_.constFind(key); last != told_.cend())
+            held.told = *last;
         if (key.kind == Kind::Text) {
             // The text before this change: what the tools last heard.
             const QString now = TextOf(face);
@@ -401,20 +395,20 @@ bool Pace::tellHeld(const Key &key, Held &held, qint64 at)
     if (!object || !window || !window->windowHandle() || !window->windowHandle()->isVisible())
         return false;
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
-    if (face && held.child >= 0)
-        face = held.child < face->childCount() ? face->child(held.child) : nullptr;
+    if (face && key.child >= 0)
+        face = key.child < face->childCount() ? face->child(key.child) : nullptr;
     if (!face)
         return false;
     const QString said = SaidFor(face, key.kind);
     const quint64 state = Bits(face->state());
-    if (held.saidKnown && key.kind != Kind::State && key.kind != Kind::Made && key.kind != Kind::Caret &&
-        said == held.said)
+    if (held.told && key.kind != Kind::State && key.kind != Kind::Made && key.kind != Kind::Caret &&
+        said == held.told->said)
         return false;   // it says again what was last told
-    if (key.kind == Kind::State && held.saidKnown && ((state ^ held.state) & held.changed) == 0)
+    if (key.kind == Kind::State && held.told && ((state ^ held.told->state) & held.changed) == 0)
         return false;
     const bool focused = object == QApplication::focusWidget();
     auto send = [&](QAccessibleEvent &event, int weight) {
-        event.setChild(held.child);
+        event.setChild(key.child);
         ToBridge(&event);
         budgets_[window].spend(at, weight);
         told_.insert(key, {at, said, state});

@@ -26,6 +26,7 @@
 #include "sim/sim_analog.h"
 #include "sim/sim_units.h"
 #include "panels/analog_input/analog_input_alarm_controls.h"
+#include "support/accessible_tests.h"
 #include "support/panel_harness.h"
 #include "support/atspi/atspi_reader.h"
 #include "support/atspi/heard_events.h"
@@ -59,16 +60,6 @@
 #include <map>
 
 namespace {
-
-// A window shown and active on the display, as the user has it.
-void ShowActive(QWidget &window)
-{
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
 
 // What a screen reader reads on the bus for the object at `path`: its name and those of the
 // states checked, selected and focused it has ("CH 1, checked, focused").
@@ -1167,23 +1158,24 @@ private slots:
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
         Scene scene;
         scene.reader = &reader;
+        // A window that polls runs the steps in the passes of its loop, by their pass.
+        std::map<int, QList<const BusStep *>> byPass;
+        for (const BusStep &step : c.steps)
+            byPass[step.pass] << &step;
+        qsizetype run = 0;
+        const auto runSteps = [&](int pass) {
+            for (const BusStep *step : byPass[pass])
+                if (!QTest::currentTestFailed()) {
+                    RunStep(reader, scene, *step);
+                    ++run;
+                }
+        };
         if (!c.opens.isEmpty()) {
             const auto &windows = EveryProgramWindow();
             const auto w = std::find_if(windows.begin(), windows.end(),
                                         [&c](const ProgramWindow &e) { return ProgramWindowName(e).startsWith(c.opens); });
             QVERIFY2(w != windows.end(), qPrintable(c.opens));
             PanelHarness h;
-            qsizetype run = 0;
-            std::map<int, QList<const BusStep *>> byPass;
-            for (const BusStep &step : c.steps)
-                byPass[step.pass] << &step;
-            const auto runSteps = [&](int pass) {
-                for (const BusStep *step : byPass[pass])
-                    if (!QTest::currentTestFailed()) {
-                        RunStep(reader, scene, *step);
-                        ++run;
-                    }
-            };
             const bool opened = LookAtWindow(h, *w, [&](QWidget &shown) {
                 scene.window = &shown;
                 scene.module = h.bench.bus.find(1);
@@ -1226,18 +1218,10 @@ private slots:
         InstallPanelsAndTools();
         FillStartupTables();
         scene.module = c.modules(h);
-        std::map<int, QList<const BusStep *>> byPass;
-        for (const BusStep &step : c.steps)
-            byPass[step.pass] << &step;
-        qsizetype run = 0;
-        for (const auto &[pass, steps] : byPass)
-            h.atPass(pass, [&, steps = steps] {
+        for (const auto &entry : byPass)
+            h.atPass(entry.first, [&, pass = entry.first] {
                 scene.window = h.panel();
-                for (const BusStep *step : steps)
-                    if (!QTest::currentTestFailed()) {
-                        RunStep(reader, scene, *step);
-                        ++run;
-                    }
+                runSteps(pass);
             });
         h.closeAfterPasses(byPass.rbegin()->first);
         h.open(0);
@@ -1399,15 +1383,9 @@ private slots:
             reader.clearEvents();
             return mapFile;
         });
-        InstallPanelsAndTools();
-        FillStartupTables();
-        ShowMainWindows();
-        std::unique_ptr<MDIForm1> main(mainWindow());
-        QVERIFY(main);
-        ShowActive(*main);
-        frmStartSearch *search = main->searchWindow();
-        QVERIFY(search);
-        search->ListView1->setFocus(Qt::TabFocusReason);
+        SearchWindow w;
+        QVERIFY(w.search);
+        w.search->ListView1->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         reader.clearEvents();
 
@@ -1434,10 +1412,10 @@ private slots:
             });
             return dialog.exec();
         });
-        QTest::keyClick(search->ListView1, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(w.search->ListView1, Qt::Key_O, Qt::ControlModifier);
         setModalRunner(nullptr);
         setFileChooser(nullptr);
-        main.reset();
+        w.main.reset();
         QCoreApplication::processEvents();
 
         QVERIFY(chooserActive);
@@ -1550,8 +1528,10 @@ private slots:
         const ProgramWindow *w = FindProgramWindowLayout(QStringLiteral("frmQL96"), QStringLiteral("QL96"));
         QVERIFY(w);
         QStringList wrong;
-        // The name of the last object heard taking the focus once `key` is pressed on the focus.
-        const auto focusAfter = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, QWidget *reached, QString *path) {
+        // The name of the last object heard taking the focus once `key` is pressed on the focus,
+        // waited for until the keyboard is on `reached` and the name is `expected`.
+        const auto focusAfter = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, QWidget *reached, const QString &expected,
+                                    QString *path) {
             reader.clearEvents();
             QWidget *focus = QApplication::focusWidget();
             if (!focus)
@@ -1567,8 +1547,8 @@ private slots:
                     if (e.kind == QLatin1String("Focus"))
                         last = e.path;
                 name = last.isEmpty() ? QString() : reader.name(last).value_or(QString());
-                return name.contains(QLatin1String("Low")) || name.contains(QLatin1String("Mode 0"));
-            }, 3000);
+                return name == expected;
+            });
             if (path)
                 *path = last;
             return name;
@@ -1591,11 +1571,11 @@ private slots:
                     tabs->setCurrentIndex(page);
             gate->setFocus(Qt::TabFocusReason);
             QTest::keyClick(gate, Qt::Key_Tab, Qt::ShiftModifier);
-            QString said = focusAfter(Qt::Key_Tab, Qt::NoModifier, gate, nullptr);
+            QString said = focusAfter(Qt::Key_Tab, Qt::NoModifier, gate, gateSaid, nullptr);
             if (said != gateSaid)
                 wrong << QStringLiteral("Tab: \"%1\"").arg(said);
             QTest::keyClick(gate, Qt::Key_Tab);
-            said = focusAfter(Qt::Key_Backtab, Qt::ShiftModifier, gate, nullptr);
+            said = focusAfter(Qt::Key_Backtab, Qt::ShiftModifier, gate, gateSaid, nullptr);
             if (said != gateSaid)
                 wrong << QStringLiteral("Shift+Tab: \"%1\"").arg(said);
             // Ctrl+Tab from page 3 to page 4.
@@ -1610,8 +1590,8 @@ private slots:
                     break;
                 }
             QString path;
-            said = focusAfter(Qt::Key_Tab, Qt::ControlModifier, mode, &path);
             const QString modeSaid = QStringLiteral("Module Alarm Mode: ") + mode->caption(mode->position());
+            said = focusAfter(Qt::Key_Tab, Qt::ControlModifier, mode, modeSaid, &path);
             if (said != modeSaid)
                 wrong << QStringLiteral("Ctrl+Tab: \"%1\"").arg(said);
             const QString within = AncestryRead(reader, path);

@@ -10,10 +10,9 @@
 //     polls).
 //   - In a real tree (QL79's alarm tree) the focus is told on the row the keyboard is on.
 #include "core/globals.h"
-#include "panels/install.h"
 #include "platform/controls/item_view_accessibles.h"
-#include "search/main_window.h"
 #include "search/search_window.h"
+#include "support/accessible_tests.h"
 #include "support/atspi/atspi_reader.h"
 #include "support/atspi/heard_events.h"
 #include "support/panel_harness.h"
@@ -26,42 +25,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
-#include <memory>
 
 namespace {
-
-void ShowActive(QWidget &window)
-{
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
-// The search window in the main window, as the program shows it at its start.
-struct SearchWindow {
-    SearchWindow()
-    {
-        InstallPanelsAndTools();
-        FillStartupTables();
-        ShowMainWindows();
-        main.reset(mainWindow());
-        if (!main)
-            return;
-        ShowActive(*main);
-        search = main->searchWindow();
-    }
-    // A row as the search writes it: the model with the blanks after it, then the other columns.
-    void addRow(const QStringList &columns)
-    {
-        AddSearchListRow(columns.value(0));
-        for (int c = 1; c < columns.size(); ++c)
-            SetSearchListText(c, columns.at(c));
-    }
-    std::unique_ptr<MDIForm1> main;
-    frmStartSearch *search = nullptr;
-};
 
 // The cells of `row` of `list` as a reader reads them after Down onto the row: the names on the
 // bus, and whether the focus was told on the row's first cell. Empty with the reason in `why`.
@@ -306,7 +271,7 @@ private slots:
             // when none came.
             const auto focusTold = [&](const QString &before) {
                 QString told;
-                QTest::qWaitFor([&] {
+                (void)QTest::qWaitFor([&] {
                     for (const AtspiReader::Event &e : reader.events())
                         if (e.kind == QStringLiteral("Focus") && rows.contains(e.path))
                             told = e.path;

@@ -12,7 +12,7 @@
 #include "search/main_window.h"
 #include "search/search_window.h"
 #include "sim/sim_digital.h"
-#include "sim/sim_units.h"
+#include "support/accessible_tests.h"
 #include "support/atspi/atspi_reader.h"
 #include "support/atspi/heard_events.h"
 #include "support/panel_harness.h"
@@ -30,16 +30,6 @@
 #include <QtTest>
 
 namespace {
-
-// A window shown and active on the display, as the user has it.
-void ShowActive(QWidget &window)
-{
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
 
 // The windows that poll and whose readings move: QL73, QL96 and PW96 as the demo bench holds
 // them, and the monitor of several modules.
@@ -62,19 +52,6 @@ std::vector<Polled> PolledWindows()
     for (const ProgramWindow &w : ProgramWindowLayoutsOf(QStringLiteral("frmLogicMonitor")))
         if (w.model.contains(QLatin1Char(',')))
             out.push_back({"monitor of several modules", w});
-    return out;
-}
-
-// Every simulated module of the bench, those in a unit's slots too.
-std::vector<sim::Module *> BenchModules(PanelHarness &h)
-{
-    std::vector<sim::Module *> out;
-    for (const auto &module : h.bench.bus.modules()) {
-        out.push_back(module.get());
-        for (const sim::UnitSlot &slot : sim::unitState(*module).slotList)
-            if (slot.module)
-                out.push_back(slot.module.get());
-    }
     return out;
 }
 
@@ -383,21 +360,15 @@ private slots:
         QCOMPARE(reader.name(dialogPath).value_or(QString()), QStringLiteral("Error cause by BAD Communication !"));
         dialog.close();
 
-        InstallPanelsAndTools();
-        FillStartupTables();
-        ShowMainWindows();
-        std::unique_ptr<MDIForm1> main(mainWindow());
-        QVERIFY(main);
-        ShowActive(*main);
-        frmStartSearch *search = main->searchWindow();
-        QVERIFY(search);
-        search->ListView1->setFocus(Qt::TabFocusReason);
+        SearchWindow w;
+        QVERIFY(w.search);
+        w.search->ListView1->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         reader.clearEvents();
-        QTest::keyClick(search->ListView1, Qt::Key_F5, Qt::ShiftModifier);
+        QTest::keyClick(w.search->ListView1, Qt::Key_F5, Qt::ShiftModifier);
         QVERIFY2(QTest::qWaitFor([&] { return namesHeard(QStringLiteral("Search Stoped !")) >= 1; }),
                  qPrintable(Kinds(reader.events())));
-        main.reset();
+        w.main.reset();
         QCoreApplication::processEvents();
     }
 

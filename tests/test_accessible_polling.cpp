@@ -18,8 +18,8 @@
 #include "search/main_window.h"
 #include "sim/sim_analog.h"
 #include "sim/sim_digital.h"
-#include "sim/sim_units.h"
 #include "sim/sim_watchdog_board.h"
+#include "support/accessible_tests.h"
 #include "support/atspi/heard_events.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
@@ -469,19 +469,6 @@ const std::vector<Polling> &PollingWindows()
         return out;
     }();
     return windows;
-}
-
-// Every simulated module of the bench, those in a unit's slots too.
-std::vector<sim::Module *> BenchModules(PanelHarness &h)
-{
-    std::vector<sim::Module *> out;
-    for (const auto &module : h.bench.bus.modules()) {
-        out.push_back(module.get());
-        for (const sim::UnitSlot &slot : sim::unitState(*module).slotList)
-            if (slot.module)
-                out.push_back(slot.module.get());
-    }
-    return out;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QLineEdit>
 #include <QtTest>
+#include <functional>
 
 Q_DECLARE_METATYPE(ProgramWindow)
 
@@ -106,6 +107,23 @@ QStringList OptionGroupFaults(QWidget &window)
     return faults;
 }
 
+// `window` opened as the program opens it and made the active one: the faults `faultsOf` finds
+// in it fail the test.
+void CheckActiveWindow(const ProgramWindow &window, const std::function<QStringList(QWidget &)> &faultsOf)
+{
+    PanelHarness h;
+    QStringList faults;
+    bool active = false;
+    const bool opened = LookAtWindow(h, window, [&](QWidget &shown) {
+        active = Activate(shown);
+        if (active)
+            faults = faultsOf(shown);
+    });
+    QVERIFY2(opened, "no window opened");
+    QVERIFY2(active, "the window is not the active one");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
 } // namespace
 
 class TestWindowFocusE2e : public QObject {
@@ -121,17 +139,7 @@ private slots:
     void tabStopsShowTheFocus()
     {
         QFETCH(ProgramWindow, window);
-        PanelHarness h;
-        QStringList faults;
-        bool active = false;
-        const bool opened = LookAtWindow(h, window, [&](QWidget &shown) {
-            active = Activate(shown);
-            if (active)
-                faults = FocusLookFaults(shown, window);
-        });
-        QVERIFY2(opened, "no window opened");
-        QVERIFY2(active, "the window is not the active one");
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        CheckActiveWindow(window, [&](QWidget &shown) { return FocusLookFaults(shown, window); });
     }
 
     // Tab or Shift+Tab onto a group of options lands on the option chosen, in every group of
@@ -140,17 +148,7 @@ private slots:
     void tabOntoOptionsLandsOnTheChosenOne()
     {
         QFETCH(ProgramWindow, window);
-        PanelHarness h;
-        QStringList faults;
-        bool active = false;
-        const bool opened = LookAtWindow(h, window, [&](QWidget &shown) {
-            active = Activate(shown);
-            if (active)
-                faults = OptionGroupFaults(shown);
-        });
-        QVERIFY2(opened, "no window opened");
-        QVERIFY2(active, "the window is not the active one");
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        CheckActiveWindow(window, OptionGroupFaults);
     }
 
     // The exit switch, given the focus by the keyboard, closes its window on Space as the click on

@@ -50,21 +50,10 @@ public:
         return value ? QVariant(*value) : QVariant();
     }
     void setCurrentValue(const QVariant &) override {}
-    QVariant maximumValue() const override
-    {
-        const auto *number = qobject_cast<const NumberArrows *>(object());
-        return number ? QVariant(number->maximum()) : QVariant();
-    }
-    QVariant minimumValue() const override
-    {
-        const auto *number = qobject_cast<const NumberArrows *>(object());
-        return number ? QVariant(number->minimum()) : QVariant();
-    }
-    QVariant minimumStepSize() const override
-    {
-        const auto *number = qobject_cast<const NumberArrows *>(object());
-        return number ? QVariant(number->singleStep()) : QVariant();
-    }
+    // A range and a step where the arrows step a number of their own.
+    QVariant maximumValue() const override { return number() ? QVariant(number()->maximum()) : QVariant(); }
+    QVariant minimumValue() const override { return number() ? QVariant(number()->minimum()) : QVariant(); }
+    QVariant minimumStepSize() const override { return number() ? QVariant(number()->singleStep()) : QVariant(); }
 
     QStringList actionNames() const override
     {
@@ -90,6 +79,7 @@ public:
 
 private:
     UpDownArrows *arrows() const { return static_cast<UpDownArrows *>(widget()); }
+    const NumberArrows *number() const { return qobject_cast<const NumberArrows *>(object()); }
 };
 
 QAccessibleInterface *accessibleArrows(const QString &className, QObject *object)

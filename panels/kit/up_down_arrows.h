@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <optional>
 
-
-
 // Up and down arrows without a value of their own: each step of the user emits up() or down().
 //
 // For assistive tools the arrows are a spin button named after the box they step ("Step

@@ -455,25 +455,23 @@ private:
     // Lets go of the cells whose rows have gone, and of the headings of columns gone.
     void letGo()
     {
-        for (auto at = cells_.begin(); at != cells_.end();) {
-            QAccessibleInterface *kept = QAccessible::accessibleInterface(*at);
-            if (kept && kept->isValid()) {
+        LetGoOfInvalid(cells_);
+        LetGoOfInvalid(headings_);
+    }
+
+    // Lets go of the interfaces among `kept` that are gone or no longer valid.
+    template <typename Index>
+    static void LetGoOfInvalid(QHash<Index, QAccessible::Id> &kept)
+    {
+        for (auto at = kept.begin(); at != kept.end();) {
+            QAccessibleInterface *face = QAccessible::accessibleInterface(*at);
+            if (face && face->isValid()) {
                 ++at;
                 continue;
             }
-            if (kept)
+            if (face)
                 QAccessible::deleteAccessibleInterface(*at);
-            at = cells_.erase(at);
-        }
-        for (auto at = headings_.begin(); at != headings_.end();) {
-            QAccessibleInterface *kept = QAccessible::accessibleInterface(*at);
-            if (kept && kept->isValid()) {
-                ++at;
-                continue;
-            }
-            if (kept)
-                QAccessible::deleteAccessibleInterface(*at);
-            at = headings_.erase(at);
+            at = kept.erase(at);
         }
     }
 

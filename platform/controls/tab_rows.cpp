@@ -120,13 +120,18 @@ private:
     TabRowsBar *bar() const { return owner(); }
 };
 
-// The tab control (Qt's or the tab rows) whose page `object` is, or none.
+// Whether `object` is a tab control: Qt's or the tab rows.
+bool isTabControl(const QObject *object)
+{
+    return object && (object->inherits("QTabWidget") || object->inherits("TabRows"));
+}
+
+// The tab control whose page `object` is, or none.
 QWidget *tabControlOfPage(QObject *object)
 {
     QObject *stack = object->parent();
     QObject *control = stack && stack->inherits("QStackedWidget") ? stack->parent() : nullptr;
-    return control && (control->inherits("QTabWidget") || control->inherits("TabRows")) ? static_cast<QWidget *>(control)
-                                                                                          : nullptr;
+    return isTabControl(control) ? static_cast<QWidget *>(control) : nullptr;
 }
 
 // A page of a tab control for assistive tools: a panel named, unless given a name, by its tab's
@@ -163,9 +168,7 @@ QAccessibleInterface *AccessibleTabControlPart(const QString &className, QObject
     // The page stack of a tab control (Qt's or the tab rows): Qt reads it as an unnamed layered
     // pane, which a screen reader says each time the focus enters a page, just after the page's
     // tab. A plain container is passed over, as the page itself is.
-    QObject *control = object->parent();
-    if (className == QLatin1String("QStackedWidget") && control
-        && (control->inherits("QTabWidget") || control->inherits("TabRows")))
+    if (className == QLatin1String("QStackedWidget") && isTabControl(object->parent()))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Client);
     // A page: a plain widget in such a stack (a page of a class of its own keeps its own face).
     if (className == QLatin1String("QWidget") && tabControlOfPage(object))
