@@ -172,11 +172,8 @@ int main(int argc, char **argv)
     up.start();
     while (!AssistiveRelayInPlace() && up.elapsed() < 20000)
         runEvents(100);
-    const QDBusConnection bridge(QStringLiteral("a11y"));
-    const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-        QStringLiteral("GetAddress")));
-    if (!QAccessible::isActive() || !bridge.isConnected() || address.type() != QDBusMessage::ReplyMessage) {
+    const QString busAddress = AccessibilityBusAddress();
+    if (busAddress.isEmpty()) {
         std::printf("no accessibility bus: run it through scripts/with-accessibility-bus.sh\n");
         return 1;
     }
@@ -189,7 +186,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    Caller caller(address.arguments().value(0).toString(), bridge.baseService());
+    Caller caller(busAddress, QDBusConnection(QStringLiteral("a11y")).baseService());
     caller.start();
     runEvents(500);
 

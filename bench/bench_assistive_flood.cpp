@@ -29,7 +29,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDialog>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTreeWidget>
@@ -97,17 +96,6 @@ private:
     const QString address_, program_, panelPath_, listPath_;
 };
 
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
 struct Phase {
     double passesPerSecond = 0;
     long exchanges = 0;
@@ -155,10 +143,8 @@ int main(int argc, char **argv)
     up.start();
     while (!AssistiveRelayInPlace() && up.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-        QStringLiteral("GetAddress")));
-    if (!AssistiveRelayInPlace() || address.type() != QDBusMessage::ReplyMessage) {
+    const QString busAddress = AccessibilityBusAddress();
+    if (!AssistiveRelayInPlace() || busAddress.isEmpty()) {
         std::printf("the relay is not in place (run it through scripts/with-accessibility-bus.sh)\n");
         simulator.kill();
         simulator.waitForFinished(2000);
@@ -200,12 +186,12 @@ int main(int argc, char **argv)
                         const QString panelPath = QStringLiteral("/org/a11y/atspi/accessible/%1")
                                                       .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&dialog)));
                         for (int i = 0; i < kClients; ++i) {
-                            flooders.push_back(std::make_unique<Flooder>(i, address.arguments().value(0).toString(), program,
+                            flooders.push_back(std::make_unique<Flooder>(i, busAddress, program,
                                                                          panelPath, listPath));
                             flooders.back()->start();
                         }
                     }
-                    phase.memoryBefore = residentMb();
+                    phase.memoryBefore = ResidentMb();
                     callsBefore = g_calls;
                     failuresBefore = g_failures;
                     passesBefore = panel.driver().passes();
@@ -224,7 +210,7 @@ int main(int argc, char **argv)
                 phase.passesPerSecond = (panel.driver().passes() - passesBefore) / (static_cast<double>(wall.elapsed()) / 1000);
                 phase.calls = g_calls - callsBefore;
                 phase.failures = g_failures - failuresBefore;
-                phase.memoryAfter = residentMb();
+                phase.memoryAfter = ResidentMb();
                 for (auto &f : flooders)
                     f->stop = true;
                 dialog.close();
