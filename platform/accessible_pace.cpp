@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -28,7 +29,7 @@ constexpr qint64 kFocusedEvery = 1000;   // ms between two changes told of the c
 constexpr qint64 kOtherEvery = 3000;     // ms between two changes told of any other control
 constexpr int kWindowBudget = 5;         // events a window sends in a second, the user's aside
 constexpr qint64 kBudgetSpan = 1000;
-constexpr qint64 kUserMoment = 300;      // ms after a key or a click in which a change is the user's
+constexpr qint64 kUserMoment = 300;      // ms after a key or a click in which a change may be the user's
 constexpr qint64 kOpeningMoment = 1000;  // ms after a window shows in which it is read afresh
 
 // What a change event is about: the newest event of a kind stands for those before it.
@@ -214,6 +215,7 @@ private:
     QTimer timer_;
     qint64 lastInput_ = -kUserMoment;
     QPointer<QWidget> pressedIn_;   // the window of the last key or button pressed
+    QSet<Key> toldForInput_;        // what the last key or click has had told at once
     QHash<const QObject *, qint64> shownAt_;
     QHash<Key, Told> told_;
     QHash<Key, Held> held_;
@@ -249,6 +251,7 @@ bool Pace::eventFilter(QObject *watched, QEvent *event)
         if (watched->isWidgetType()) {
             lastInput_ = now();
             pressedIn_ = static_cast<QWidget *>(watched)->window();
+            toldForInput_.clear();
         }
         break;
     case QEvent::KeyRelease:
@@ -311,8 +314,14 @@ void Pace::take(QAccessibleEvent *event)
     const qint64 shown = shownAt_.value(window, -kOpeningMoment);
     const bool opening = at - shown < kOpeningMoment;
     const Key key{object, event->child(), kind};
-    if (at - lastInput_ < kUserMoment && lastInput_ >= shown) {
-        held_.remove(key);   // the user's change is told as it is
+    // The control the keys are on (a click gives it the focus) or the window's caption, changed
+    // just after a key or a click: the user's change, told as it is. Once of each kind a key: a
+    // reading under the focus that goes on changing by itself is paced as any reading.
+    const bool frame = widget == window || widget->inherits("QMdiSubWindow");
+    const bool focused = frame || widget == QApplication::focusWidget();
+    if (focused && at - lastInput_ < kUserMoment && lastInput_ >= shown && !toldForInput_.contains(key)) {
+        toldForInput_.insert(key);
+        held_.remove(key);
         return tell(event, window, key, face, WeightOf(event));
     }
     if (opening && (kind == Kind::Showing || kind == Kind::Made))
@@ -321,8 +330,6 @@ void Pace::take(QAccessibleEvent *event)
         return;   // a caret moved where the keys are not: nothing a reader follows
     // The control with the focus is told sooner, its first change at once; a window's own name
     // (its caption) as soon, and outside the window's five a second.
-    const bool frame = widget == window || widget->inherits("QMdiSubWindow");
-    const bool focused = frame || widget == QApplication::focusWidget();
     const auto last = told_.constFind(key);
     qint64 due = last == told_.cend() ? 0 : last->at + (focused ? kFocusedEvery : kOtherEvery);
     if (opening)
