@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
@@ -192,6 +193,45 @@ private:
     const int fd_;
 };
 
+// A client that keeps reading `path`'s name, kInFlight reads on their way at all times: each one
+// answered is followed at once by the next, until `stop` or until `longestMs` has passed.
+class ReadStream : public QThread {
+public:
+    static constexpr int kInFlight = 16;
+    ReadStream(QString path, int longestMs) : path_(std::move(path)), longestMs_(longestMs) {}
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::atomic<int> answered{0};
+
+protected:
+    void run() override
+    {
+        Client client(QStringLiteral("read-stream"));
+        std::deque<QDBusPendingCall> onTheirWay;
+        auto take = [&] {
+            onTheirWay.front().waitForFinished();
+            answered += onTheirWay.front().reply().type() == QDBusMessage::ReplyMessage;
+            onTheirWay.pop_front();
+        };
+        QElapsedTimer running;
+        running.start();
+        while (!stop && running.elapsed() < longestMs_) {
+            while (onTheirWay.size() < kInFlight) {
+                onTheirWay.push_back(client.send(path_, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                                 {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")}));
+                ++sent;
+            }
+            take();
+        }
+        while (!onTheirWay.empty())
+            take();
+    }
+
+private:
+    const QString path_;
+    const int longestMs_;
+};
+
 // A widget whose accessible name takes as long as `nameRead` makes it (a slow read).
 std::function<void()> g_nameRead;
 
@@ -293,6 +333,7 @@ private slots:
     void answerTakenWhileSlowReadsAreQueued_data();
     void answerTakenWhileSlowReadsAreQueued();
     void callsAnsweredInEventPassesInTheOrderSent();
+    void clientThatKeepsCallingDoesNotHoldTheEventPass();
     void idleWaitSleeps();
     void relayTakesItsPlaceBack();
     void keyHeldByAReaderHandledInTheNextPass();
@@ -522,6 +563,63 @@ void TestAccessibleLineWait::callsAnsweredInEventPassesInTheOrderSent()
     // And the event passes still answer every call after those.
     for (int i = 0; i < 3; ++i)
         QVERIFY(readValue());
+}
+
+// A client that keeps calling does not hold the program in its event pass: a pass answers the calls
+// queued when it began, not the ones that keep arriving meanwhile, so a timer set in it (a window's
+// next pass) runs in the pass after, however long the stream would go on. The stream stops once
+// the timer has run, else after twice the bound.
+void TestAccessibleLineWait::clientThatKeepsCallingDoesNotHoldTheEventPass()
+{
+    constexpr int kBoundMs = 10000;
+    constexpr int kReadsBeforeTimer = 2 * ReadStream::kInFlight;
+    QWidget slowWidget;
+    slowWidget.setObjectName(QStringLiteral("slow-read"));
+    slowWidget.resize(100, 30);
+    slowWidget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slowWidget));
+    QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
+             "the accessibility bridge did not come up on the bus");
+
+    ReadStream stream(AtspiReader::pathOf(&slowWidget), 2 * kBoundMs);
+    int readsInPasses = 0;
+    QElapsedTimer sinceSet;
+    qint64 timerWaitedMs = -1;
+    int sentWhenSet = 0;
+    int sentWhenRan = 0;
+    g_nameRead = [&] {
+        if (InsideAssistiveWait())
+            return;
+        if (++readsInPasses == kReadsBeforeTimer) {
+            sentWhenSet = stream.sent;
+            sinceSet.start();
+            QTimer::singleShot(0, &slowWidget, [&] {
+                timerWaitedMs = sinceSet.elapsed();
+                sentWhenRan = stream.sent;
+                stream.stop = true;
+            });
+        }
+        // A slow read: the stream's next calls queue meanwhile.
+        QThread::msleep(2);
+    };
+    stream.start();
+    struct StreamEnded {
+        ReadStream &stream;
+        ~StreamEnded()
+        {
+            stream.stop = true;
+            while (!stream.wait(10))
+                QCoreApplication::processEvents();
+            g_nameRead = nullptr;
+        }
+    } streamEnded{stream};
+
+    QVERIFY2(QTest::qWaitFor([&] { return timerWaitedMs >= 0; }, 6 * kBoundMs), "the timer set in an event pass never ran");
+    QVERIFY2(timerWaitedMs < kBoundMs, qPrintable(QStringLiteral("the timer set in an event pass waited %1 ms while %2 more calls came")
+                                                      .arg(timerWaitedMs)
+                                                      .arg(sentWhenRan - sentWhenSet)));
+    QVERIFY(QTest::qWaitFor([&] { return stream.isFinished(); }, 30000));
+    QCOMPARE(stream.answered.load(), stream.sent.load());
 }
 
 // A wait with nothing to answer sleeps: its processor time is a small part of its length, after
