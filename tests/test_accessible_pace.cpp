@@ -230,6 +230,26 @@ private slots:
         QCOMPARE(insertsTold(), 1);
         QCOMPARE(deletesTold(), 1);
 
+        // A key typed in another control does not make the readings' changes the user's: while
+        // the user types, a polling window's readings keep their pace.
+        reader.clearEvents();
+        QTest::keyClick(keys, Qt::Key_A);
+        set(44, 4, QStringLiteral("2.00"));
+        QCOMPARE(reader.value(displayPath).value_or(-1), 44.0);
+        QCOMPARE(valuesTold(displayPath), 0);
+        QCOMPARE(insertsTold(), 0);
+
+        // On the reading under the keys, a key has its change told at once, but once: a reading
+        // that goes on changing by itself is paced as before.
+        box->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return box->hasFocus(); }, 5000));
+        reader.clearEvents();
+        QTest::keyClick(box, Qt::Key_End);
+        set(44, 4, QStringLiteral("2.25"));
+        set(44, 4, QStringLiteral("2.50"));
+        QCOMPARE(reader.text(boxPath).value_or(QStringLiteral("(unread)")), QStringLiteral("2.50"));
+        QCOMPARE(insertsTold(), 1);
+
         // Set back before it was told: the other reading, held as long, is told; this one not.
         reader.clearEvents();
         set(44, 4, {});
