@@ -698,17 +698,25 @@ void TestAccessibleLineWait::keyHeldByAReaderHandledInTheNextPass()
     const QString listenerName = QStringLiteral("key-listener");
     const QString listenerPath = QStringLiteral("/org/velk/test/keys");
     QThread listenerThread;
-    KeyListener listener;
+    auto *listenerObject = new KeyListener;
+    KeyListener &listener = *listenerObject;
+    // The listener goes before its connection: first its thread stops (no call of the bus is
+    // being answered any more), then the listener is destroyed while the connection still serves
+    // it (the connection's thread lets go of it then, and of the calls still queued for it), and
+    // only then is the connection closed. Closed first, the connection's thread would be letting
+    // go of every object it serves while they are being answered or destroyed.
     struct Cleanup {
         QThread &thread;
+        KeyListener *listener;
         QString name;
         ~Cleanup()
         {
-            QDBusConnection::disconnectFromBus(name);
             thread.quit();
             thread.wait();
+            delete listener;
+            QDBusConnection::disconnectFromBus(name);
         }
-    } cleanup{listenerThread, listenerName};
+    } cleanup{listenerThread, listenerObject, listenerName};
     {
         QDBusConnection bus = QDBusConnection::connectToBus(AccessibilityBusAddress(), listenerName);
         QVERIFY(bus.registerVirtualObject(listenerPath, &listener));

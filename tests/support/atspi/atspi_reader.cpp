@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <xcb/xcb.h>
 
 namespace {
@@ -54,9 +55,26 @@ protected:
     }
 };
 
+// Where the reader's connection delivers the events it hears. QtDBus holds on to a hook's receiver
+// until the receiver is destroyed: its destruction waits for the connection's thread to forget it
+// (and to drop the events still on their way to it), which must happen while the connection is
+// open and alive, never while it is being torn down in that thread.
+class EventTap : public QObject {
+    Q_OBJECT
+public:
+    explicit EventTap(std::function<void(const QDBusMessage &)> deliver) : deliver_(std::move(deliver)) {}
+
+public slots:
+    void heard(const QDBusMessage &message) { deliver_(message); }
+
+private:
+    std::function<void(const QDBusMessage &)> deliver_;
+};
+
 } // namespace
 
 AtspiReader::AtspiReader()
+    : tap_(std::make_unique<EventTap>([this](const QDBusMessage &message) { heard(message); }))
 {
     static int readers = 0;
     connectionName_ = QStringLiteral("atspi-reader-%1").arg(++readers);
@@ -78,7 +96,7 @@ AtspiReader::AtspiReader()
         return;
     }
     for (const auto &[interface, kind] : kHeardEvents)
-        bus_.connect(QString(), QString(), interface, QString::fromLatin1(kind), this, SLOT(heard(QDBusMessage)));
+        bus_.connect(QString(), QString(), interface, QString::fromLatin1(kind), tap_.get(), SLOT(heard(QDBusMessage)));
     // The bridge registers the program with the registry once its connection is up.
     if (!QTest::qWaitFor([this] { return findApp(); }, 10000))
         error_ = QStringLiteral("this program is not on the accessibility bus (last: %1)").arg(error_);
@@ -93,7 +111,12 @@ AtspiReader::~AtspiReader()
         call(bus_, deregister);
     }
     for (const auto &[interface, kind] : kHeardEvents)
-        bus_.disconnect(QString(), QString(), interface, QString::fromLatin1(kind), this, SLOT(heard(QDBusMessage)));
+        bus_.disconnect(QString(), QString(), interface, QString::fromLatin1(kind), tap_.get(), SLOT(heard(QDBusMessage)));
+    // The hooks are gone (each disconnect waits for the connection's thread), but that thread still
+    // refers to the tap until it is destroyed, and events may be queued for it. Destroyed here, with
+    // the connection open: its destruction waits until the connection's thread has let it go, and
+    // the queued events go with it. Only then may the connection be closed and released.
+    tap_.reset();
     QDBusConnection::disconnectFromBus(connectionName_);
     if (registered_.isEmpty())
         return;
@@ -428,3 +451,5 @@ std::optional<QDBusMessage> RawCall(QDBusConnection connection, const QString &p
         return std::nullopt;
     return reply;
 }
+
+#include "atspi_reader.moc"

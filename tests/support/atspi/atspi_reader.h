@@ -23,6 +23,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QAccessibleInterface;
@@ -121,6 +122,10 @@ private:
 
     QString connectionName_;
     QDBusConnection bus_{QString()};
+    // What the connection's thread delivers the heard events to (on to heard()). Not the reader
+    // itself: the destructor drops it while the connection is still whole, so that nothing of
+    // the connection refers to anything of the reader once the connection goes.
+    std::unique_ptr<QObject> tap_;
     QString app_;   // this program's name on the accessibility bus
     QString error_;
     QStringList registered_;
