@@ -2,6 +2,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
@@ -119,8 +124,37 @@ int WeightOf(QAccessibleEvent *event)
     return 1;
 }
 
+// A new name, told on the accessibility bus as its object event defines it: the name itself as
+// the event's data. Qt 6.4's bridge sends a reference to the object there instead, and a reader
+// that speaks the new name from the event (Orca) then says nothing at all: not a window's new
+// caption, a button's "Stop", nor a switch's new side. False when the bridge is not on the bus.
+bool TellNewName(QAccessibleEvent *event)
+{
+    const QDBusConnection bus(QStringLiteral("a11y"));   // the bridge's own connection
+    QAccessibleInterface *face = bus.isConnected() ? event->accessibleInterface() : nullptr;
+    if (!face || !face->isValid())
+        return false;
+    const QString prefix = QStringLiteral("/org/a11y/atspi/accessible/");
+    const QString root = prefix + QStringLiteral("root");
+    const QString path = face->role() == QAccessible::Application
+                             ? root
+                             : prefix + QString::number(QAccessible::uniqueId(face));
+    QDBusArgument application;
+    application.beginStructure();
+    application << bus.baseService() << QDBusObjectPath(root);
+    application.endStructure();
+    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                     QStringLiteral("PropertyChange"));
+    signal.setArguments({QStringLiteral("accessible-name"), 0, 0,
+                         QVariant::fromValue(QDBusVariant(face->text(QAccessible::Name))),
+                         QVariant::fromValue(application)});
+    return bus.send(signal);
+}
+
 void ToBridge(QAccessibleEvent *event)
 {
+    if (event->type() == QAccessible::NameChanged && QAccessible::isActive() && TellNewName(event))
+        return;
     if (QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration())
         if (QPlatformAccessibility *bridge = integration->accessibility())
             bridge->notifyAccessibilityUpdate(event);

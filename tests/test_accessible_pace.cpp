@@ -378,6 +378,10 @@ private slots:
         dialog.setWindowTitle(QStringLiteral("Error cause by BAD Communication !"));
         QVERIFY2(QTest::qWaitFor([&] { return dialogNamesHeard() == 1; }), qPrintable(Kinds(reader.events())));
         QCOMPARE(reader.name(dialogPath).value_or(QString()), QStringLiteral("Error cause by BAD Communication !"));
+        // The event carries the new name itself: a reader that speaks what a name change carries
+        // (Orca) says the caption, not a reference to the window.
+        QCOMPARE(reader.eventsAbout(dialogPath, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name")).value(0).text,
+                 QStringLiteral("Error cause by BAD Communication !"));
         dialog.close();
 
         SearchWindow w;

@@ -339,6 +339,9 @@ void AtspiReader::heard(const QDBusMessage &message)
     e.path = message.path();
     e.detail = message.arguments().value(0).toString();
     e.value = message.arguments().value(1).toInt();
+    const QVariant data = message.arguments().value(3).value<QDBusVariant>().variant();
+    if (data.metaType() == QMetaType::fromType<QString>())
+        e.text = data.toString();
     events_ << e;
 }
 

@@ -57,6 +57,7 @@ public:
         QString path;
         QString detail;
         int value = 0;
+        QString text;   // what the event carries as text (a new name), where it carries one
     };
 
     // Connects to the accessibility bus and finds this program on it; error() says why not.
