@@ -173,12 +173,12 @@ private slots:
         BridgeHears bridge;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
-        const ProgramWindow *spec = FindProgramWindowLayout(window, QString());
-        QVERIFY(spec);
+        const ProgramWindow *layout = FindProgramWindowLayout(window, QString());
+        QVERIFY(layout);
         PanelHarness h;
         QStringList row;
         QString why;
-        QVERIFY(LookAtProgramWindow(h, *spec, [&](QDialog &shown) {
+        QVERIFY(LookAtProgramWindow(h, *layout, [&](QDialog &shown) {
             ShowActive(shown);
             if (auto *tree = shown.findChild<QTreeWidget *>(list)) {
                 tree->clear();
@@ -205,11 +205,11 @@ private slots:
         BridgeHears bridge;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
-        const ProgramWindow *spec = FindProgramWindowLayout(QStringLiteral("frmLogicMonitor"), QString());
-        QVERIFY(spec);
+        const ProgramWindow *layout = FindProgramWindowLayout(QStringLiteral("frmLogicMonitor"), QString());
+        QVERIFY(layout);
         PanelHarness h;
         QString why, heard, nameAfter;
-        QVERIFY(LookAtProgramWindow(h, *spec, [&](QDialog &shown) {
+        QVERIFY(LookAtProgramWindow(h, *layout, [&](QDialog &shown) {
             ShowActive(shown);
             auto *rows = shown.findChild<QListWidget *>(QStringLiteral("runningList"));
             if (!rows) {
@@ -241,12 +241,12 @@ private slots:
         BridgeHears bridge;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
-        const ProgramWindow *spec = FindProgramWindowLayout(QStringLiteral("frmAI"), QStringLiteral("QL79"));
-        QVERIFY(spec);
+        const ProgramWindow *layout = FindProgramWindowLayout(QStringLiteral("frmAI"), QStringLiteral("QL79"));
+        QVERIFY(layout);
         PanelHarness h;
         QStringList heard, shown;
         QString why;
-        QVERIFY(LookAtProgramWindow(h, *spec, [&](QDialog &shown_) {
+        QVERIFY(LookAtProgramWindow(h, *layout, [&](QDialog &shown_) {
             ShowActive(shown_);
             auto *tree = shown_.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
             if (!tree) {
