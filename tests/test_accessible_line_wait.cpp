@@ -253,6 +253,16 @@ QAccessibleInterface *SlowFactory(const QString &key, QObject *object)
     return nullptr;
 }
 
+// Shows `widget` as the one whose name reads slowly, and waits for the relay on the bus; false when
+// it does not show or the relay does not come up.
+bool ShowSlowReadWidget(QWidget &widget)
+{
+    widget.setObjectName(QStringLiteral("slow-read"));
+    widget.resize(100, 30);
+    widget.show();
+    return QTest::qWaitForWindowExposed(&widget) && QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000);
+}
+
 // A keystroke listener on the bus, as a screen reader registers one with the registry's device
 // event controller: it sees every key the program types (and takes none). Answers in a thread of
 // its own, as a screen reader answers while the program waits.
@@ -449,12 +459,7 @@ void TestAccessibleLineWait::answerTakenWhileSlowReadsAreQueued()
     constexpr int16_t kTimeoutMs = 1000;
     constexpr int kReads = 6;
     QWidget slowWidget;
-    slowWidget.setObjectName(QStringLiteral("slow-read"));
-    slowWidget.resize(100, 30);
-    slowWidget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&slowWidget));
-    QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
-             "the accessibility bridge did not come up on the bus");
+    QVERIFY2(ShowSlowReadWidget(slowWidget), "the window did not show or the accessibility bridge did not come up on the bus");
     const QString path = AtspiReader::pathOf(&slowWidget);
 
     int master = -1;
@@ -574,12 +579,7 @@ void TestAccessibleLineWait::clientThatKeepsCallingDoesNotHoldTheEventPass()
     constexpr int kBoundMs = 10000;
     constexpr int kReadsBeforeTimer = 2 * ReadStream::kInFlight;
     QWidget slowWidget;
-    slowWidget.setObjectName(QStringLiteral("slow-read"));
-    slowWidget.resize(100, 30);
-    slowWidget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&slowWidget));
-    QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
-             "the accessibility bridge did not come up on the bus");
+    QVERIFY2(ShowSlowReadWidget(slowWidget), "the window did not show or the accessibility bridge did not come up on the bus");
 
     ReadStream stream(AtspiReader::pathOf(&slowWidget), 2 * kBoundMs);
     int readsInPasses = 0;
