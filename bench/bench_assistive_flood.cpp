@@ -118,16 +118,10 @@ int main(int argc, char **argv)
     QuietBoxes boxes;
     setMessageBoxes(&boxes);
     QTemporaryDir folder;
-    if (!folder.isValid() || !ReadDemoSettings(folder.path())) {
-        std::printf("the demo's settings could not be made\n");
-        return 1;
-    }
     QProcess simulator;
-    const QByteArray device = StartWireTimedSimulator(simulator, BenchSourceFile("sim/demo_bench.txt"), ComPort);
-    if (device.isEmpty()) {
-        std::printf("velk-sim did not start\n");
+    const QByteArray device = StartDemoBench(folder, simulator);
+    if (device.isEmpty())
         return 1;
-    }
     std::printf("demo bench on %s: COM %d, time-out %d ms; %d clients, %.0f s a phase\n", device.constData(), ComPort,
                 TimeoutMs, kClients, seconds);
     int64_t bytes = 0;

@@ -78,18 +78,11 @@ int main(int argc, char **argv)
     QuietBoxes boxes;
     setMessageBoxes(&boxes);
     QTemporaryDir folder;
-    if (!folder.isValid() || !ReadDemoSettings(folder.path())) {
-        std::printf("the demo's settings could not be made\n");
-        return 1;
-    }
-    std::printf("demo settings: COM %d, time-out %d ms\n", ComPort, TimeoutMs);
-
     QProcess simulator;
-    const QByteArray device = StartWireTimedSimulator(simulator, BenchSourceFile("sim/demo_bench.txt"), ComPort);
-    if (device.isEmpty()) {
-        std::printf("velk-sim did not start\n");
+    const QByteArray device = StartDemoBench(folder, simulator);
+    if (device.isEmpty())
         return 1;
-    }
+    std::printf("demo settings: COM %d, time-out %d ms\n", ComPort, TimeoutMs);
 
     int64_t bytes = 0;
     std::vector<Exchange> passFrames, lastPass;

@@ -7,6 +7,7 @@
 // bus's address.
 #pragma once
 
+#include "core/globals.h"
 #include "core/settings_file.h"
 #include "platform/seams.h"
 #include "search/main_window.h"
@@ -20,9 +21,11 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <QFile>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
@@ -336,6 +339,21 @@ inline QString AccessibilityBusAddress()
         address.type() != QDBusMessage::ReplyMessage)
         return QString();
     return address.arguments().value(0).toString();
+}
+
+// The demo bench as the benchmarks run it: the demo's settings read (the program folder in
+// `folder`) and velk-sim serving sim/demo_bench.txt at the line's pace on COM `ComPort`. The
+// simulator's device, or empty, the reason printed, when either failed.
+inline QByteArray StartDemoBench(const QTemporaryDir &folder, QProcess &simulator)
+{
+    if (!folder.isValid() || !ReadDemoSettings(folder.path())) {
+        std::printf("the demo's settings could not be made\n");
+        return {};
+    }
+    const QByteArray device = StartWireTimedSimulator(simulator, BenchSourceFile("sim/demo_bench.txt"), ComPort);
+    if (device.isEmpty())
+        std::printf("velk-sim did not start\n");
+    return device;
 }
 
 } // namespace
