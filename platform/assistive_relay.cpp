@@ -175,11 +175,10 @@ bool takeForPass(quint64 before, Call &call)
     return true;
 }
 
-// Takes the oldest read that no act of its own client queued before it holds back.
-bool takeRead(Call &call)
+// The oldest read that no act of its own client queued before it holds back; end() when none.
+// Under the relay's mutex.
+std::deque<Call>::iterator nextRead(Relay &r)
 {
-    Relay &r = relay();
-    QMutexLocker lock(&r.mutex);
     QStringList acting;   // clients with an act waiting
     for (auto c = r.calls.begin(); c != r.calls.end(); ++c) {
         const QString client = c->message.service();
@@ -187,13 +186,41 @@ bool takeRead(Call &call)
             acting << client;
             continue;
         }
-        if (acting.contains(client))
-            continue;
-        call = std::move(*c);
-        r.calls.erase(c);
-        return true;
+        if (!acting.contains(client))
+            return c;
     }
-    return false;
+    return r.calls.end();
+}
+
+// Takes the oldest read that no act of its own client holds back.
+bool takeRead(Call &call)
+{
+    Relay &r = relay();
+    QMutexLocker lock(&r.mutex);
+    const auto read = nextRead(r);
+    if (read == r.calls.end())
+        return false;
+    call = std::move(*read);
+    r.calls.erase(read);
+    return true;
+}
+
+// Wakes the next wait again when a read it may answer is still queued: the wake-up descriptor was
+// emptied for calls that the wait left (its line was ready or its time was up), and a reader that
+// waits for its answer sends nothing more to wake the next one.
+void wakeForLeftReads()
+{
+    Relay &r = relay();
+    {
+        QMutexLocker lock(&r.mutex);
+        if (nextRead(r) == r.calls.end())
+            return;
+    }
+    const uint64_t one = 1;
+    ssize_t written = 0;
+    do
+        written = ::write(r.wakeFd, &one, sizeof one);
+    while (written < 0 && errno == EINTR);
 }
 
 void answerPass(quint64 before)
@@ -375,6 +402,7 @@ int AnswerQueuedReads(const QDeadlineTimer &deadline, int fd, short events)
         ++answered;
         ++g_readsInWaits;
     }
+    wakeForLeftReads();
     return answered;
 }
 

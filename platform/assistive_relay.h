@@ -24,7 +24,8 @@ void DrainRelayWake();
 
 // Answers the reads queued, oldest first, each one that no act of its own client queued before it
 // holds back, until none is left, the deadline has passed or `fd` (the wait's own descriptor; < 0
-// for none) is ready for `events`, each checked before each read. Returns how many were answered.
+// for none) is ready for `events`, each checked before each read; a read it leaves wakes the next
+// wait. Returns how many were answered.
 int AnswerQueuedReads(const QDeadlineTimer &deadline, int fd, short events);
 
 // Reads answered inside waits since the start.

@@ -342,6 +342,7 @@ private slots:
     void readsAnsweredInsideAnExchangeAndNothingElse();
     void answerTakenWhileSlowReadsAreQueued_data();
     void answerTakenWhileSlowReadsAreQueued();
+    void readsLeftByAnExchangeAnsweredInTheNext();
     void callsAnsweredInEventPassesInTheOrderSent();
     void clientThatKeepsCallingDoesNotHoldTheEventPass();
     void idleWaitSleeps();
@@ -508,6 +509,71 @@ void TestAccessibleLineWait::answerTakenWhileSlowReadsAreQueued()
         for (const QDBusPendingCall &r : reads)
             QCOMPARE(r.reply().type(), QDBusMessage::ReplyMessage);
     }
+    Close_Com(kPort);
+    ::close(programEnd);
+    ::close(master);
+}
+
+// Reads that an exchange leaves because its answer came are answered by the next exchange's wait,
+// not left for the event pass: a reader waits for its answer and sends nothing meanwhile, and a
+// polling window's event pass may be a whole pass away (past a reader's patience). Here the second
+// exchange's module answers only once every read has been answered inside an exchange.
+void TestAccessibleLineWait::readsLeftByAnExchangeAnsweredInTheNext()
+{
+    constexpr int kReads = 6;
+    QWidget slowWidget;
+    QVERIFY2(ShowSlowReadWidget(slowWidget), "the window did not show or the accessibility bridge did not come up on the bus");
+    const QString path = AtspiReader::pathOf(&slowWidget);
+
+    int master = -1;
+    int slave = -1;
+    char device[256] = {};
+    QVERIFY(::openpty(&master, &slave, device, nullptr, nullptr) == 0);
+    ::close(slave);
+    qputenv("VELK_COM7", device);
+    QCOMPARE(Open_Com(kPort, 9600, 8, 0, 0), int16_t(0));
+    const int programEnd = ::open(device, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    QVERIFY(programEnd >= 0);
+    auto answer = [&](const QByteArray &text) {
+        (void)!::write(master, text.constData(), static_cast<size_t>(text.size()));
+        pollfd arrived{programEnd, POLLIN, 0};
+        (void)::poll(&arrived, 1, 10000);
+    };
+
+    int readsInside = 0;
+    g_nameRead = [&] {
+        if (!InsideAssistiveWait())
+            return;
+        ++readsInside;
+        if (readsInside == 1)
+            answer("!01QL73\r");   // the first exchange's answer: the other reads stay queued
+        if (readsInside == kReads)
+            answer("!01QL96\r");   // the second's, once every read is answered
+    };
+    Client client(QStringLiteral("left-reads"));
+    QList<QDBusPendingCall> reads;
+    for (int i = 0; i < kReads; ++i)
+        reads << client.send(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                             {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
+    QVERIFY(client.roundTrip());
+
+    QByteArray first(80, ' ');
+    QByteArray second(80, ' ');
+    int32_t waited = 0;
+    const int16_t firstResult = Send_Receive_Cmd(kPort, QByteArrayLiteral("$01M"), first, kLongTimeoutMs, 0, waited);
+    const int readsInFirst = readsInside;
+    // No event pass between the two exchanges, as in a polling pass.
+    const int16_t secondResult = Send_Receive_Cmd(kPort, QByteArrayLiteral("$01M"), second, 3000, 0, waited);
+    g_nameRead = nullptr;
+    QCOMPARE(firstResult, int16_t(0));
+    QVERIFY(first.startsWith("!01QL73"));
+    QCOMPARE(readsInFirst, 1);
+    QCOMPARE(readsInside, kReads);
+    QCOMPARE(secondResult, int16_t(0));
+    QVERIFY(second.startsWith("!01QL96"));
+    QVERIFY(QTest::qWaitFor([&] { return std::all_of(reads.begin(), reads.end(), [](const QDBusPendingCall &r) { return r.isFinished(); }); }, 30000));
+    for (const QDBusPendingCall &r : reads)
+        QCOMPARE(r.reply().type(), QDBusMessage::ReplyMessage);
     Close_Com(kPort);
     ::close(programEnd);
     ::close(master);
