@@ -238,6 +238,7 @@ protected:
 private:
     qint64 now() const { return clock_.elapsed(); }
     void tell(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, int weight);
+    void noteFocus(QAccessibleEvent *event);
     void hold(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, qint64 due);
     void release();
     void schedule();
@@ -249,6 +250,7 @@ private:
     QTimer timer_;
     qint64 lastInput_ = -kUserMoment;
     QPointer<QWidget> pressedIn_;   // the window of the last key or button pressed
+    QPointer<QWidget> inputOn_;     // the control the last key or click was on
     QSet<Key> toldForInput_;        // what the last key or click has had told at once
     QHash<const QObject *, qint64> shownAt_;
     QHash<Key, Told> told_;
@@ -285,6 +287,10 @@ bool Pace::eventFilter(QObject *watched, QEvent *event)
         if (watched->isWidgetType()) {
             lastInput_ = now();
             pressedIn_ = static_cast<QWidget *>(watched)->window();
+            // What the input is on: the keys go to the control with the focus (a Tab leaves it), a
+            // click to the control under the pointer.
+            QWidget *focus = QApplication::focusWidget();
+            inputOn_ = event->type() == QEvent::KeyPress && focus ? focus : static_cast<QWidget *>(watched);
             toldForInput_.clear();
         }
         break;
@@ -321,6 +327,8 @@ void Pace::take(QAccessibleEvent *event)
     const Kind kind = KindOf(event->type());
     QObject *object = event->object();
     QWidget *widget = object && object->isWidgetType() ? static_cast<QWidget *>(object) : nullptr;
+    if (event->type() == QAccessible::Focus)
+        noteFocus(event);
     if (kind == Kind::Other || !widget)
         return ToBridge(event);
     QWidget *window = widget->window();
@@ -353,7 +361,8 @@ void Pace::take(QAccessibleEvent *event)
     // reading under the focus that goes on changing by itself is paced as any reading.
     const bool frame = widget == window || widget->inherits("QMdiSubWindow");
     const bool focused = frame || widget == QApplication::focusWidget();
-    if (focused && at - lastInput_ < kUserMoment && lastInput_ >= shown && !toldForInput_.contains(key)) {
+    const bool inputOnIt = frame || (inputOn_ && (inputOn_ == widget || widget->isAncestorOf(inputOn_)));
+    if (focused && inputOnIt && at - lastInput_ < kUserMoment && lastInput_ >= shown && !toldForInput_.contains(key)) {
         toldForInput_.insert(key);
         held_.remove(key);
         return tell(event, window, key, face, WeightOf(event));
@@ -384,6 +393,26 @@ void Pace::tell(QAccessibleEvent *event, QWidget *window, const Key &key, QAcces
     budgets_[window].spend(at, weight);
     if (key.kind != Kind::Other)
         told_.insert(key, {at, SaidFor(face, key.kind), Bits(face->state())});
+}
+
+// A control that gets the focus is read whole by the tools then: its value, text and name count as
+// told, and a change of its own comes a pace after (a reading does not follow its focus at once).
+void Pace::noteFocus(QAccessibleEvent *event)
+{
+    QAccessibleInterface *face = event->accessibleInterface();
+    if (!face || !face->isValid())
+        return;
+    const qint64 at = now();
+    for (const Kind kind : {Kind::Value, Kind::Text, Kind::Name}) {
+        const Key key{event->object(), event->child(), kind};
+        const Told read{at, SaidFor(face, kind), Bits(face->state())};
+        told_.insert(key, read);
+        if (const auto held = held_.find(key); held != held_.end()) {
+            held->told = read;
+            if (kind == Kind::Text)
+                held->textTold = read.said;
+        }
+    }
 }
 
 void Pace::hold(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, qint64 due)
@@ -549,6 +578,16 @@ void Pace::schedule()
 
 } // namespace
 #endif
+
+void TellAccessibleNow(QAccessibleEvent *event)
+{
+#if QT_CONFIG(accessibility)
+    if (event && QAccessible::isActive())
+        ToBridge(event);
+#else
+    Q_UNUSED(event);
+#endif
+}
 
 QAccessible::UpdateHandler InstallAccessiblePace()
 {

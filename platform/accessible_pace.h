@@ -2,7 +2,9 @@
 // event to the pace before its bridge to the tools (QAccessible's update handler); the pace hands
 // them on so that a screen reader can keep up with a window that polls:
 // - what the user did is told at once: the focus, a window's activation, a change within a moment
-//   of the user's key or click (a switch flipped, a selector stepped, a lamp toggled, a text typed);
+//   of the user's key or click to the control it was on (a switch flipped, a selector stepped, a
+//   lamp toggled, a text typed); a control that gets the focus is read whole then, so its own
+//   next change (a reading's next pass) comes a second after;
 // - a change the program made on its own (a reading, a counter, a lamp, a box's text, a label) is
 //   told at most once a second for the control that has the focus and once every three seconds
 //   for any other, its last value always: a change that comes sooner is held, and the newest one
@@ -21,3 +23,8 @@
 // Installs the pace (once; the application object must exist) and returns its handler, which a
 // listener that hears Qt's events before the pace hands each event on to.
 QAccessible::UpdateHandler InstallAccessiblePace();
+
+// Hands `event` to the tools at once, past the pace: only for what keeps a tool's copy of a
+// control right (a list cell's new name where tools keep what they read), never for what a reader
+// is to hear at a pace.
+void TellAccessibleNow(QAccessibleEvent *event);

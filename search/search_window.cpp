@@ -7,6 +7,7 @@
 #include "core/reporting.h"
 #include "platform/controls/focus_frame.h"
 #include "platform/controls/instrument_controls.h"
+#include "platform/controls/item_view_accessibles.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/seams.h"
@@ -232,6 +233,9 @@ frmStartSearch::frmStartSearch(QWidget *parent) : QWidget(parent)
 
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
+    // Its rows change only when a search or a panel rewrites them: a screen reader may keep what it
+    // read of them (a Down answers as fast as in any list of the desktop).
+    LetToolsKeepCells(ListView1);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setHeaderLabels({QStringLiteral("Module"), QStringLiteral("Address"), QStringLiteral("Baudrate"),

@@ -9,6 +9,9 @@
 //   - The row under the keyboard tells a change of its text (the monitor's rows change as it
 //     polls).
 //   - In a real tree (QL79's alarm tree) the focus is told on the row the keyboard is on.
+//   - A reader may keep what it read of "Found modules" (its cells are not transient) and hears
+//     at once of any change to a cell it has read; the lists that a loop rewrites as it polls
+//     (the data logger's, the monitor's) stay transient: a reader reads them afresh.
 #include "core/globals.h"
 #include "platform/controls/item_view_accessibles.h"
 #include "search/search_window.h"
@@ -144,6 +147,112 @@ private slots:
         QVERIFY(atspi::Has(*states, atspi::Selected));
         QVERIFY(atspi::Has(*states, atspi::Focused));
         QCOMPARE(reader.childCount(listPath), std::optional<int>(3 * 6));
+    }
+
+    // Whether a reader may keep what it read of a list's cells: "Found modules" yes (a table's
+    // cells), the lists a loop rewrites as it polls no (transient), each in its window as the
+    // program opens it.
+    void cellsKeptOnlyWhereRowsAreRewrittenByTheProgram_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("Found modules") << "frmStartSearch" << "ListView1" << true;
+        QTest::newRow("data logger") << "frmRunDataLogger" << "ListView1" << false;
+        QTest::newRow("monitor") << "frmLogicMonitor" << "runningList" << false;
+    }
+    void cellsKeptOnlyWhereRowsAreRewrittenByTheProgram()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, list);
+        QFETCH(bool, kept);
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        QString why;
+        std::optional<quint64> states;
+        auto readFirstCell = [&](QAbstractItemView *view) {
+            if (auto *tree = qobject_cast<QTreeWidget *>(view)) {
+                if (tree->topLevelItemCount() == 0)
+                    new QTreeWidgetItem(tree, QStringList{QStringLiteral("QL73"), QStringLiteral("1")});
+            } else if (auto *plain = qobject_cast<QListWidget *>(view)) {
+                if (plain->count() == 0)
+                    plain->addItem(QStringLiteral("QL73"));
+            }
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(view);
+            QAccessibleTableInterface *table = face ? face->tableInterface() : nullptr;
+            if (!table || !table->cellAt(0, 0)) {
+                why = QStringLiteral("the list reads as no table with a cell");
+                return;
+            }
+            const QString cell = AtspiReader::pathOf(table->cellAt(0, 0));
+            states = reader.states(cell);
+            if (!states)
+                why = reader.error();
+        };
+        if (window == QLatin1String("frmStartSearch")) {
+            SearchWindow w;
+            QVERIFY(w.search);
+            readFirstCell(w.search->findChild<QAbstractItemView *>(list));
+        } else {
+            const ProgramWindow *layout = FindProgramWindowLayout(window, QString());
+            QVERIFY(layout);
+            PanelHarness h;
+            QVERIFY(LookAtProgramWindow(h, *layout, [&](QDialog &shown) {
+                ShowActive(shown);
+                if (auto *view = shown.findChild<QAbstractItemView *>(list))
+                    readFirstCell(view);
+                else
+                    why = QStringLiteral("no list ") + list;
+            }));
+        }
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(atspi::Has(*states, atspi::Transient), !kept);
+    }
+
+    // A cell of "Found modules" that a reader has read tells its new name as soon as the program
+    // rewrites it, in any row, with the list's focus or without: what the reader keeps of it stays
+    // right. A cell never read tells nothing.
+    void keptCellTellsItsChangeAtOnce()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        SearchWindow w;
+        QVERIFY(w.search);
+        QTreeWidget *list = w.search->ListView1;
+        w.addRow({QStringLiteral("QL73          "), QStringLiteral(" 1[1]"), QStringLiteral(" 9600"), QStringLiteral("Disable"),
+                  QStringLiteral("Disable"), QStringLiteral("8* Analog Input Module")});
+        w.addRow({QStringLiteral("DX59          "), QStringLiteral(" 2[2]"), QStringLiteral(" 9600"), QStringLiteral("Disable"),
+                  QStringLiteral("Disable"), QStringLiteral("T/C K-type")});
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(list)->tableInterface();
+        QVERIFY(table);
+        const QString baud = AtspiReader::pathOf(table->cellAt(1, 2));
+        QCOMPARE(reader.name(baud), std::optional<QString>(QStringLiteral("Baudrate 9600")));
+        list->clearFocus();
+        reader.clearEvents();
+
+        // Twice, one change right after the other: each is told as it is made, not at the pace of
+        // a reading (which would hold the second for seconds).
+        for (const QString &rate : {QStringLiteral(" 19200"), QStringLiteral(" 38400")}) {
+            QElapsedTimer told;
+            told.start();
+            list->topLevelItem(1)->setText(2, rate);
+            QVERIFY2(reader.waitForEvent(baud, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"), 10000),
+                     qPrintable(QStringLiteral("no name change told for %1").arg(rate)));
+            QVERIFY2(told.elapsed() < 2500, qPrintable(QStringLiteral("told after %1 ms").arg(told.elapsed())));
+            const auto heard = reader.eventsAbout(baud, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"));
+            QCOMPARE(heard.last().text, QStringLiteral("Baudrate") + rate);
+            reader.clearEvents();
+        }
+        // Never read: the first row's description. Its change, then one of the cell read: what
+        // the first would tell comes on the bus before the second's.
+        list->topLevelItem(0)->setText(5, QStringLiteral("+/- 10 V"));
+        list->topLevelItem(1)->setText(2, QStringLiteral(" 9600"));
+        QVERIFY(reader.waitForEvent(baud, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"), 10000));
+        for (const AtspiReader::Event &e : reader.events())
+            if (e.kind == QLatin1String("PropertyChange") && e.detail == QLatin1String("accessible-name"))
+                QCOMPARE(e.path, baud);
     }
 
     // The data logger's rows and the monitor's, in their windows as the program opens them: read

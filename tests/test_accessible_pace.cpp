@@ -243,8 +243,11 @@ private slots:
         // that goes on changing by itself is paced as before.
         box->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return box->hasFocus(); }, 5000));
+        box->setCursorPosition(0);
         reader.clearEvents();
         QTest::keyClick(box, Qt::Key_End);
+        // With a reader on the bus, a key reaches the program once the registry has seen it.
+        QVERIFY2(QTest::qWaitFor([&] { return box->cursorPosition() == box->text().size(); }), "End not taken");
         set(44, 4, QStringLiteral("2.25"));
         set(44, 4, QStringLiteral("2.50"));
         QCOMPARE(reader.text(boxPath).value_or(QStringLiteral("(unread)")), QStringLiteral("2.50"));
@@ -259,6 +262,48 @@ private slots:
         // (A call answered: whatever the program sent before the answer has been heard.)
         QCOMPARE(reader.value(displayPath).value_or(-1), 43.0);
         QCOMPARE(valuesTold(displayPath), 0);
+    }
+
+    // A reading that Tab gives the focus to is read whole by the reader then: a change the program
+    // makes right after (its next pass) is not told at once, as if the key had made it, but a
+    // second after the focus, once, with the newest value.
+    void readingGivenTheFocusPacedFromIt()
+    {
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        auto *box = new QLineEdit(&window);
+        box->setAccessibleName(QStringLiteral("CH:1 reading"));
+        box->setReadOnly(true);
+        box->setText(QStringLiteral("-05.893"));
+        layout->addWidget(before);
+        layout->addWidget(box);
+        ShowActive(window);
+        before->setFocus();
+        // Past the window's first second (its opening is read afresh): a change it tells is heard.
+        const QString beforePath = AtspiReader::pathOf(before);
+        before->setText(QStringLiteral("x"));
+        QVERIFY(QTest::qWaitFor([&] { return !reader.eventsAbout(beforePath, QStringLiteral("TextChanged"), QStringLiteral("insert")).isEmpty(); }, 10000));
+
+        const QString boxPath = AtspiReader::pathOf(box);
+        const auto insertsTold = [&] { return reader.eventsAbout(boxPath, QStringLiteral("TextChanged"), QStringLiteral("insert")).size(); };
+        reader.clearEvents();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY2(QTest::qWaitFor([&] { return box->hasFocus(); }), "Tab not taken");
+        box->setText(QStringLiteral("-05.840"));   // the poll right after the key
+        QVERIFY(reader.waitForEvent(boxPath, QStringLiteral("Focus"), QString()));
+        // (A call answered: whatever the program sent before the answer has been heard.)
+        QCOMPARE(reader.text(boxPath).value_or(QStringLiteral("(unread)")), QStringLiteral("-05.840"));
+        QCOMPARE(insertsTold(), 0);
+        box->setText(QStringLiteral("-05.877"));
+        QVERIFY2(QTest::qWaitFor([&] { return insertsTold() >= 1; }, 10000),
+                 qPrintable(QStringLiteral("the change never told: %1").arg(Kinds(reader.events()))));
+        const auto inserts = reader.eventsAbout(boxPath, QStringLiteral("TextChanged"), QStringLiteral("insert"));
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(reader.text(boxPath).value_or(QStringLiteral("(unread)")), QStringLiteral("-05.877"));
     }
 
     // What the user does is told at once, even where the program's own change of the same control

@@ -1,5 +1,7 @@
 #include "platform/controls/item_view_accessibles.h"
 
+#include "platform/accessible_pace.h"
+
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -16,6 +18,13 @@
 
 namespace {
 int g_keptCells = 0;
+const char *const kToolsKeepCells = "velkToolsKeepCells";
+}
+
+void LetToolsKeepCells(QAbstractItemView *view)
+{
+    if (view)
+        view->setProperty(kToolsKeepCells, true);
 }
 
 int KeptItemInterfaces()
@@ -34,6 +43,12 @@ namespace {
 QTreeView *asTree(QAbstractItemView *view)
 {
     return qobject_cast<QTreeView *>(view);
+}
+
+// Whether tools may keep what they read of the view's cells.
+bool ToolsKeepCells(const QAbstractItemView *view)
+{
+    return view && view->property(kToolsKeepCells).toBool();
 }
 
 // The heading of `column` as the list shows it; empty where the list shows none.
@@ -129,6 +144,10 @@ public:
     {
         if (isHeading())
             return QAccessible::ColumnHeader;
+        // Qt's bridge marks an item of a tree or list transient (tools keep nothing of it); a cell
+        // of a list whose cells tools may keep reads as a table's cell, as the list shows it.
+        if (ToolsKeepCells(view_))
+            return QAccessible::Cell;
         return asTree(view_) ? QAccessible::TreeItem : QAccessible::ListItem;
     }
 
@@ -505,26 +524,47 @@ private:
         }
     }
 
-    // The row under the keyboard tells a change of its text (Qt's views tell none).
+    // The row under the keyboard tells a change of its text (Qt's views tell none); in a list
+    // whose cells tools keep, every cell a tool has read tells its change, at once.
     void tellChange(const QModelIndex &from, const QModelIndex &to)
     {
-        if (!QAccessible::isActive() || !view()->hasFocus())
+        if (!QAccessible::isActive())
+            return;
+        if (ToolsKeepCells(view())) {
+            for (int row = from.row(); row <= to.row(); ++row)
+                for (int column = from.column(); column <= to.column(); ++column)
+                    tellCellChange(from.siblingAtRow(row).siblingAtColumn(column), true);
+            return;
+        }
+        if (!view()->hasFocus())
             return;
         const QModelIndex current = view()->currentIndex();
         if (!current.isValid() || current.parent() != from.parent() || current.row() < from.row() || current.row() > to.row())
             return;
-        for (int column = from.column(); column <= to.column(); ++column) {
-            const QModelIndex index = current.siblingAtColumn(column);
-            const auto id = cells_.constFind(Key{index.internalPointer(), column});
-            if (id == cells_.constEnd())
-                continue;   // never read: nothing told of it to change
-            auto *cell = static_cast<ItemCellAccessible *>(QAccessible::accessibleInterface(*id));
-            if (!cell || cell->index() != index || !cell->nameChanged())
-                continue;
-            QAccessibleEvent event(view(), QAccessible::NameChanged);
-            event.setChild(indexOfChild(cell));
+        for (int column = from.column(); column <= to.column(); ++column)
+            tellCellChange(current.siblingAtColumn(column), false);
+    }
+
+    // Tells the new name of the cell at `index`, if a tool has read it and it reads otherwise now:
+    // `keeping`, past the pace (what the tools keep of it must not be left wrong).
+    void tellCellChange(const QModelIndex &index, bool keeping)
+    {
+        if (!index.isValid())
+            return;
+        const auto id = cells_.constFind(Key{index.internalPointer(), index.column()});
+        if (id == cells_.constEnd())
+            return;   // never read: nothing told of it to change
+        auto *cell = static_cast<ItemCellAccessible *>(QAccessible::accessibleInterface(*id));
+        if (!cell || cell->index() != index || !cell->nameChanged())
+            return;
+        QAccessibleEvent event(view(), QAccessible::NameChanged);
+        event.setChild(indexOfChild(cell));
+        if (event.child() < 0)
+            return;
+        if (keeping)
+            TellAccessibleNow(&event);
+        else
             QAccessible::updateAccessibility(&event);
-        }
     }
 
     QObject watch_;   // holds the connections to the model, gone with the interface

@@ -12,13 +12,25 @@
 // ("Alarm Disable", "Checksum Disable"). The row under the keyboard tells a change of its text as
 // a name change, which Qt's views do not send.
 //
+// Qt marks the items of its lists transient, so that a tool keeps nothing it read of them and
+// asks again for everything (a reader's Down on a row: some 1,700 calls). A list whose cells
+// change only when the program rewrites a row ("Found modules") lets tools keep what they read:
+// its cells are not transient, and the change of any cell a tool has read is told to the tools at
+// once (its new name), so that what they keep stays right. The lists a loop rewrites as it polls
+// (the monitor's rows, the data logger's) stay transient: a tool reads them afresh every time.
+//
 // The interfaces are made by the instrument controls' factory (instrument_accessibles.cpp).
 #pragma once
 
 #include <QString>
 
+class QAbstractItemView;
 class QAccessibleInterface;
 class QObject;
+
+// Lets assistive tools keep what they read of `view`'s cells (see above); before its interface is
+// first made.
+void LetToolsKeepCells(QAbstractItemView *view);
 
 // The interface for `object` when it is one of the lists taken here ("QTreeWidget",
 // "QListWidget"), else nothing.

@@ -40,6 +40,7 @@ enum State : int {
     Selected = 23,
     Sensitive = 24,
     Showing = 25,
+    Transient = 28,
     Visible = 30,
 };
 inline bool Has(quint64 states, State state) { return (states >> state) & 1U; }
