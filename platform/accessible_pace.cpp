@@ -1,4 +1,5 @@
 #include "platform/accessible_pace.h"
+#include "platform/caption_notice.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -304,13 +305,18 @@ bool Pace::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
             shownAt_.insert(watched, now());
+        else if (watched->inherits("QMdiSubWindow"))
+            NoteFrameCaption(static_cast<QWidget *>(watched));   // read afresh as it shows
         break;
     case QEvent::WindowTitleChange:
-        // Qt tells no new caption: a window on the screen (or a window within the main window)
-        // tells its new name.
-        if (watched->isWidgetType() && QAccessible::isActive()) {
+        // Qt tells no new caption: a window on the screen tells its new name; a window within the
+        // main window tells it too (when its words changed), after a notice of it that a reader
+        // speaks whatever window it takes as active (platform/caption_notice.h).
+        if (watched->isWidgetType()) {
             auto *window = static_cast<QWidget *>(watched);
-            if ((window->isWindow() || window->inherits("QMdiSubWindow")) && window->isVisible()) {
+            const bool frame = !window->isWindow() && window->inherits("QMdiSubWindow");
+            if ((window->isWindow() || frame) && window->isVisible() && (!frame || TellFrameCaption(window)) &&
+                QAccessible::isActive()) {
                 QAccessibleEvent renamed(window, QAccessible::NameChanged);
                 QAccessible::updateAccessibility(&renamed);
             }

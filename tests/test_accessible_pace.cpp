@@ -3,8 +3,9 @@
 // values move at every pass, sends at most five events a second (QL73, QL96, PW96 in a unit's
 // slot, the monitor of several modules) and still tells its changes; a reading whose change is
 // held back reads its new value at once, and its change is told later, once, with that value; a
-// window's new caption is told; a panel's opening is heard without a burst of events about its
-// controls. What the user does is told at once (tests/test_accessible_events.cpp). The test runs
+// window's new caption is told, and the search window's (a window within the main window, read as
+// a panel of it) as a notice besides; a panel's opening is heard without a burst of events about
+// its controls. What the user does is told at once (tests/test_accessible_events.cpp). The test runs
 // through scripts/with-accessibility-bus.sh.
 #include "core/globals.h"
 #include "panels/install.h"
@@ -15,8 +16,10 @@
 #include "support/accessible_tests.h"
 #include "support/atspi/atspi_reader.h"
 #include "support/atspi/heard_events.h"
+#include "support/fakes.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
+#include "support/sim_bench.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -90,6 +93,42 @@ bool TellsAChange(const AtspiReader::Event &e)
            e.kind == QLatin1String("TextChanged") ||
            (e.kind == QLatin1String("StateChanged") && e.detail != QLatin1String("focused") &&
             e.detail != QLatin1String("active"));
+}
+
+// The notifications shown since the reader's last clear (their showing told), each as the bus
+// reads it: "path|role|name".
+QStringList NoticesShown(AtspiReader &reader)
+{
+    QStringList out;
+    for (const AtspiReader::Event &e : reader.events())
+        if (e.kind == QLatin1String("StateChanged") && e.detail == QLatin1String("showing") && e.value == 1 &&
+            reader.roleName(e.path).value_or(QString()) == QLatin1String("notification"))
+            out << e.path + QLatin1Char('|') + QStringLiteral("notification|") + reader.name(e.path).value_or(QStringLiteral("(unread)"));
+    return out;
+}
+
+// The path of the notification named `name` among those shown, else empty.
+QString NoticeNamed(AtspiReader &reader, const QString &name)
+{
+    for (const QString &notice : NoticesShown(reader))
+        if (notice.section(QLatin1Char('|'), 2) == name)
+            return notice.section(QLatin1Char('|'), 0, 0);
+    return {};
+}
+
+// What the bus says of a notice a reader might land on: its states (showing, focusable, focused),
+// its place on the screen, and whether its window lists it among its children.
+QString NoticeAsPlace(AtspiReader &reader, const QString &notice, const QString &frame)
+{
+    const quint64 states = reader.states(notice).value_or(0);
+    const QRect extents = reader.extents(notice).value_or(QRect(-1, -1, -1, -1));
+    const QStringList children = reader.children(frame).value_or(QStringList());
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(atspi::Has(states, atspi::Showing) ? QStringLiteral("showing") : QStringLiteral("hidden"),
+             atspi::Has(states, atspi::Focusable) ? QStringLiteral("focusable") : QStringLiteral("-"),
+             atspi::Has(states, atspi::Focused) ? QStringLiteral("focused") : QStringLiteral("-"),
+             extents.isEmpty() ? QStringLiteral("nowhere") : QStringLiteral("drawn"),
+             children.contains(notice) ? QStringLiteral("listed") : QStringLiteral("unlisted"));
 }
 
 } // namespace
@@ -393,8 +432,8 @@ private slots:
     }
 
     // A window's new caption is told as a name change on the window, the search window's in the
-    // main window (its stop key) as a top-level window's; a caption set while the window is not
-    // shown tells nothing.
+    // main window (its stop key) too; a caption set while the window is not shown tells nothing,
+    // and a top-level window's new caption is no notice (a reader speaks it as its window's).
     void captionChangeTold()
     {
         BridgeHears bridge;
@@ -427,6 +466,7 @@ private slots:
         // (Orca) says the caption, not a reference to the window.
         QCOMPARE(reader.eventsAbout(dialogPath, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name")).value(0).text,
                  QStringLiteral("Error cause by BAD Communication !"));
+        QCOMPARE(NoticesShown(reader), QStringList());
         dialog.close();
 
         SearchWindow w;
@@ -437,6 +477,122 @@ private slots:
         QTest::keyClick(w.search->ListView1, Qt::Key_F5, Qt::ShiftModifier);
         QVERIFY2(QTest::qWaitFor([&] { return namesHeard(QStringLiteral("Search Stoped !")) >= 1; }),
                  qPrintable(Kinds(reader.events())));
+        w.main.reset();
+        QCoreApplication::processEvents();
+    }
+
+    // The search window, a window within the main window, reads as a panel of it named with its
+    // caption, holding the search window, where it is drawn, with the action it had as a window.
+    // Its new caption on F5 and on Shift+F5 is told as a name change that carries it, and as a
+    // notification named with it that shows at once (heard before the answer to a call made right
+    // after, as the pace never holds it), the one before hidden. A notice is nothing to land on:
+    // never the focus nor focusable, drawn nowhere, no child of its window; it hides after a few
+    // seconds, and as its window closes. The same words again tell nothing.
+    void searchCaptionToldAsNotice()
+    {
+        constexpr int kPort = 6;
+        BridgeHears bridge;
+        AtspiReader reader;
+        QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        TestEnvironment env;
+        SimBench bench(kPort);
+        bench.add(0x02, QStringLiteral("QL17"), 9600);
+        SearchWindow w;
+        QVERIFY(w.search);
+        ComPort = kPort;
+        TimeoutMs = 30;
+        BaudSelected.fill(0);
+        BaudSelected[7] = 1;   // 9600
+        auto *frame = qobject_cast<QMdiSubWindow *>(w.search->parentWidget());
+        QVERIFY(frame);
+        const QString framePath = AtspiReader::pathOf(frame);
+        // What the showing of a notice told, in order (1 shown, 0 hidden).
+        const auto showingTold = [&](const QString &notice) {
+            QList<int> told;
+            for (const AtspiReader::Event &e : reader.eventsAbout(notice, QStringLiteral("StateChanged"), QStringLiteral("showing")))
+                told << e.value;
+            return told;
+        };
+        w.search->ListView1->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+
+        // A panel of the main window, as the window it was otherwise.
+        QCOMPARE(reader.roleName(framePath).value_or(QString()), QStringLiteral("panel"));
+        QCOMPARE(reader.name(framePath).value_or(QString()), frame->windowTitle());
+        QCOMPARE(reader.parentOf(framePath).value_or(QString()), AtspiReader::pathOf(frame->parentWidget()));
+        QCOMPARE(reader.children(framePath).value_or(QStringList()), QStringList{AtspiReader::pathOf(w.search)});
+        QCOMPARE(reader.extents(framePath).value_or(QRect()), QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()));
+        QCOMPARE(reader.actionNames(framePath).value_or(QStringList()), QStringList{QStringLiteral("SetFocus")});
+        const quint64 frameStates = reader.states(framePath).value_or(0);
+        for (const atspi::State state : {atspi::Showing, atspi::Visible, atspi::Enabled, atspi::Focusable})
+            QVERIFY2(atspi::Has(frameStates, state), qPrintable(QString::number(frameStates, 2)));
+
+        // F5: the search starts; in its first pass the notice has been heard.
+        reader.clearEvents();
+        QString started, startedPlace;
+        bool stopPressed = false;
+        env.pump.onPass = [&](int) {
+            if (stopPressed)
+                return;
+            stopPressed = true;
+            reader.name(framePath);   // answered once all told before it has been heard
+            started = NoticeNamed(reader, QStringLiteral("Now Searching ..."));
+            startedPlace = started.isEmpty() ? QString() : NoticeAsPlace(reader, started, framePath);
+            QTest::keyClick(w.search->ListView1, Qt::Key_F5, Qt::ShiftModifier);
+        };
+        QTest::keyClick(w.search->ListView1, Qt::Key_F5);
+        QVERIFY2(QTest::qWaitFor([&] { return stopPressed && !frmStartSearch::searchRunning(); }, 60000),
+                 "the search did not start, or did not end on Shift+F5");
+        env.pump.onPass = nullptr;
+        QVERIFY2(!started.isEmpty(), qPrintable(QStringLiteral("no notice as the search started: %1 (%2)")
+                                                    .arg(NoticesShown(reader).join(QStringLiteral(", ")), Kinds(reader.events()))));
+        QCOMPARE(startedPlace, QStringLiteral("showing - - nowhere unlisted"));
+        QCOMPARE(w.search->windowTitle(), QStringLiteral("Search Stoped !"));
+        reader.name(framePath);
+        const QString stopped = NoticeNamed(reader, QStringLiteral("Search Stoped !"));
+        QVERIFY2(!stopped.isEmpty(), qPrintable(QStringLiteral("no notice as the search stopped: %1 (%2)")
+                                                    .arg(NoticesShown(reader).join(QStringLiteral(", ")), Kinds(reader.events()))));
+        QCOMPARE(NoticesShown(reader).size(), 2);
+        QCOMPARE(showingTold(started), (QList<int>{1, 0}));
+        QCOMPARE(NoticeAsPlace(reader, started, framePath), QStringLiteral("hidden - - nowhere unlisted"));
+        QCOMPARE(NoticeAsPlace(reader, stopped, framePath), QStringLiteral("showing - - nowhere unlisted"));
+        // The name change on the panel carries the new caption (at the pace's time: the main
+        // window has only just opened).
+        const auto lastNameTold = [&] {
+            const QList<AtspiReader::Event> names = reader.eventsAbout(framePath, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"));
+            return names.isEmpty() ? QString() : names.last().text;
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return lastNameTold() == QLatin1String("Search Stoped !"); }, 10000),
+                 qPrintable(QStringLiteral("the panel's new name not told: %1").arg(lastNameTold())));
+        for (const AtspiReader::Event &e : reader.events())
+            QVERIFY2(e.kind != QLatin1String("Focus") || (e.path != started && e.path != stopped), "a notice took the focus");
+
+        // Left alone, the notice hides.
+        QVERIFY2(QTest::qWaitFor([&] { return showingTold(stopped).size() >= 2; }, 30000), "the notice never hid");
+        QCOMPARE(showingTold(stopped), (QList<int>{1, 0}));
+        QCOMPARE(NoticeAsPlace(reader, stopped, framePath), QStringLiteral("hidden - - nowhere unlisted"));
+
+        // The same words again tell nothing: the caption set again, or with no other words.
+        for (const QString &same : {QStringLiteral("Search Stoped !"), QStringLiteral("Search Stoped ![*]")}) {
+            reader.clearEvents();
+            w.search->setWindowTitle(same);
+            reader.name(framePath);
+            QVERIFY2(NoticesShown(reader).isEmpty() &&
+                         reader.eventsAbout(framePath, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name")).isEmpty(),
+                     qPrintable(QStringLiteral("%1: %2").arg(same, Kinds(reader.events()))));
+        }
+
+        // A notice showing as its window closes hides with it.
+        reader.clearEvents();
+        w.search->setWindowTitle(QStringLiteral("Search Finished !"));
+        reader.name(framePath);
+        const QString finished = NoticeNamed(reader, QStringLiteral("Search Finished !"));
+        QVERIFY2(!finished.isEmpty(), qPrintable(Kinds(reader.events())));
+        w.main->closeSearchWindow();
+        QVERIFY(!w.main->searchWindow());
+        reader.name(framePath);
+        QCOMPARE(showingTold(finished), (QList<int>{1, 0}));
+        QVERIFY(!atspi::Has(reader.states(finished).value_or(0), atspi::Showing));
         w.main.reset();
         QCoreApplication::processEvents();
     }

@@ -3,6 +3,7 @@
 #include "platform/controls/accessible_part.h"
 #include "platform/controls/instrument_controls.h"
 #include "platform/controls/item_view_accessibles.h"
+#include "platform/controls/sub_window_accessible.h"
 #include "platform/controls/tab_rows.h"
 
 #include <QAccessibleWidget>
@@ -470,6 +471,9 @@ QAccessibleInterface *accessibleInstrument(const QString &className, QObject *ob
     // The tab controls' parts: the tab rows' bar, the page stacks and the pages.
     if (QAccessibleInterface *part = AccessibleTabControlPart(className, object))
         return part;
+    // A window within the main window, read as a panel of it (sub_window_accessible.h).
+    if (QAccessibleInterface *frame = AccessibleSubWindow(className, object))
+        return frame;
     // The program's lists: cells kept while their rows are there (item_view_accessibles.h).
     return AccessibleItemView(className, object);
 }
@@ -477,7 +481,8 @@ QAccessibleInterface *accessibleInstrument(const QString &className, QObject *ob
 #endif
 
 // The one place the kit's accessible faces are installed (the instruments', the tab rows' and the
-// tab controls' pages'), whichever control is made first.
+// tab controls' pages', the lists' and the windows within the main window), whichever control is
+// made first.
 void InstallAccessibleInstruments()
 {
 #if QT_CONFIG(accessibility)
