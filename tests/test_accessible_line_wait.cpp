@@ -155,6 +155,15 @@ public:
         return bus_.asyncCall(call, 60000);
     }
     QDBusConnection connection() const { return bus_; }
+    // `count` reads of `path`'s name, sent one after the other without waiting.
+    QList<QDBusPendingCall> readNames(const QString &path, int count)
+    {
+        QList<QDBusPendingCall> reads;
+        for (int i = 0; i < count; ++i)
+            reads << send(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                          {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
+        return reads;
+    }
     // A round trip to the bus itself: once it is back, the bus has handed on every call sent before.
     bool roundTrip()
     {
@@ -230,6 +239,39 @@ protected:
 private:
     const QString path_;
     const int longestMs_;
+};
+
+// The line of port kPort, on a pseudo-terminal whose other end is the test: what the test writes
+// there reaches the program as a module's answer.
+struct ModuleLine {
+    int master = -1;
+    int programEnd = -1;   // the program's end as the test sees it: what is written reaches it a moment later
+    bool open()
+    {
+        int slave = -1;
+        char device[256] = {};
+        if (::openpty(&master, &slave, device, nullptr, nullptr) != 0)
+            return false;
+        ::close(slave);
+        qputenv("VELK_COM7", device);
+        programEnd = ::open(device, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+        return Open_Com(kPort, 9600, 8, 0, 0) == 0 && programEnd >= 0;
+    }
+    // Writes `text` as the module's answer and waits until it has reached the program's end.
+    void answer(const QByteArray &text) const
+    {
+        (void)!::write(master, text.constData(), static_cast<size_t>(text.size()));
+        pollfd arrived{programEnd, POLLIN, 0};
+        (void)::poll(&arrived, 1, 10000);
+    }
+    ~ModuleLine()
+    {
+        Close_Com(kPort);
+        if (programEnd >= 0)
+            ::close(programEnd);
+        if (master >= 0)
+            ::close(master);
+    }
 };
 
 // A widget whose accessible name takes as long as `nameRead` makes it (a slow read).
@@ -463,16 +505,8 @@ void TestAccessibleLineWait::answerTakenWhileSlowReadsAreQueued()
     QVERIFY2(ShowSlowReadWidget(slowWidget), "the window did not show or the accessibility bridge did not come up on the bus");
     const QString path = AtspiReader::pathOf(&slowWidget);
 
-    int master = -1;
-    int slave = -1;
-    char device[256] = {};
-    QVERIFY(::openpty(&master, &slave, device, nullptr, nullptr) == 0);
-    ::close(slave);
-    qputenv("VELK_COM7", device);
-    QCOMPARE(Open_Com(kPort, 9600, 8, 0, 0), int16_t(0));
-    // The program's end of the line as the test sees it: what is written reaches it a moment later.
-    const int programEnd = ::open(device, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    QVERIFY(programEnd >= 0);
+    ModuleLine line;
+    QVERIFY(line.open());
 
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer exchange;
@@ -480,21 +514,14 @@ void TestAccessibleLineWait::answerTakenWhileSlowReadsAreQueued()
         g_nameRead = [&] {
             if (!InsideAssistiveWait())
                 return;
-            if (++readsInside == 1) {
-                const QByteArray answer("!01QL73\r");
-                (void)!::write(master, answer.constData(), static_cast<size_t>(answer.size()));
-                pollfd arrived{programEnd, POLLIN, 0};
-                (void)::poll(&arrived, 1, 10000);
-            }
+            if (++readsInside == 1)
+                line.answer("!01QL73\r");
             // A slow read: it ends past the exchange's deadline.
             while (slowRead && exchange.elapsed() <= kTimeoutMs + 20)
                 QThread::msleep(5);
         };
         Client client(QStringLiteral("slow-reads"));
-        QList<QDBusPendingCall> reads;
-        for (int i = 0; i < kReads; ++i)
-            reads << client.send(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                 {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
+        const QList<QDBusPendingCall> reads = client.readNames(path, kReads);
         QVERIFY(client.roundTrip());
 
         QByteArray reply(80, ' ');
@@ -509,9 +536,6 @@ void TestAccessibleLineWait::answerTakenWhileSlowReadsAreQueued()
         for (const QDBusPendingCall &r : reads)
             QCOMPARE(r.reply().type(), QDBusMessage::ReplyMessage);
     }
-    Close_Com(kPort);
-    ::close(programEnd);
-    ::close(master);
 }
 
 // Reads that an exchange leaves because its answer came are answered by the next exchange's wait,
@@ -525,20 +549,8 @@ void TestAccessibleLineWait::readsLeftByAnExchangeAnsweredInTheNext()
     QVERIFY2(ShowSlowReadWidget(slowWidget), "the window did not show or the accessibility bridge did not come up on the bus");
     const QString path = AtspiReader::pathOf(&slowWidget);
 
-    int master = -1;
-    int slave = -1;
-    char device[256] = {};
-    QVERIFY(::openpty(&master, &slave, device, nullptr, nullptr) == 0);
-    ::close(slave);
-    qputenv("VELK_COM7", device);
-    QCOMPARE(Open_Com(kPort, 9600, 8, 0, 0), int16_t(0));
-    const int programEnd = ::open(device, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    QVERIFY(programEnd >= 0);
-    auto answer = [&](const QByteArray &text) {
-        (void)!::write(master, text.constData(), static_cast<size_t>(text.size()));
-        pollfd arrived{programEnd, POLLIN, 0};
-        (void)::poll(&arrived, 1, 10000);
-    };
+    ModuleLine line;
+    QVERIFY(line.open());
 
     int readsInside = 0;
     g_nameRead = [&] {
@@ -546,15 +558,12 @@ void TestAccessibleLineWait::readsLeftByAnExchangeAnsweredInTheNext()
             return;
         ++readsInside;
         if (readsInside == 1)
-            answer("!01QL73\r");   // the first exchange's answer: the other reads stay queued
+            line.answer("!01QL73\r");   // the first exchange's answer: the other reads stay queued
         if (readsInside == kReads)
-            answer("!01QL96\r");   // the second's, once every read is answered
+            line.answer("!01QL96\r");   // the second's, once every read is answered
     };
     Client client(QStringLiteral("left-reads"));
-    QList<QDBusPendingCall> reads;
-    for (int i = 0; i < kReads; ++i)
-        reads << client.send(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                             {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
+    const QList<QDBusPendingCall> reads = client.readNames(path, kReads);
     QVERIFY(client.roundTrip());
 
     QByteArray first(80, ' ');
@@ -574,9 +583,6 @@ void TestAccessibleLineWait::readsLeftByAnExchangeAnsweredInTheNext()
     QVERIFY(QTest::qWaitFor([&] { return std::all_of(reads.begin(), reads.end(), [](const QDBusPendingCall &r) { return r.isFinished(); }); }, 30000));
     for (const QDBusPendingCall &r : reads)
         QCOMPARE(r.reply().type(), QDBusMessage::ReplyMessage);
-    Close_Com(kPort);
-    ::close(programEnd);
-    ::close(master);
 }
 
 // Calls that come while the program sits in its event loop are answered there, every one. Calls
