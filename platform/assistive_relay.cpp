@@ -77,6 +77,16 @@ Relay &relay()
 
 void answerPass(quint64 before);
 
+// Wakes the waits: the wake-up descriptor turns readable (from any thread).
+void wakeWaits()
+{
+    const uint64_t one = 1;
+    ssize_t written = 0;
+    do
+        written = ::write(relay().wakeFd, &one, sizeof one);
+    while (written < 0 && errno == EINTR);
+}
+
 // Answers in the event pass the calls queued when the pass began, in order.
 class PassAnswerer : public QObject {
 public:
@@ -113,11 +123,7 @@ public:
             QMutexLocker lock(&r.mutex);
             r.calls.push_back({message, connection, r.callsCome++, AssistiveCallOnlyReads(message)});
         }
-        const uint64_t one = 1;
-        ssize_t written = 0;
-        do
-            written = ::write(r.wakeFd, &one, sizeof one);
-        while (written < 0 && errno == EINTR);
+        wakeWaits();
         if (!r.passPosted.exchange(true))
             QCoreApplication::postEvent(r.answerer, new QEvent(PassAnswerer::kAnswer));
         return true;
@@ -216,11 +222,7 @@ void wakeForLeftReads()
         if (nextRead(r) == r.calls.end())
             return;
     }
-    const uint64_t one = 1;
-    ssize_t written = 0;
-    do
-        written = ::write(r.wakeFd, &one, sizeof one);
-    while (written < 0 && errno == EINTR);
+    wakeWaits();
 }
 
 void answerPass(quint64 before)
