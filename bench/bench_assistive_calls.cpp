@@ -128,15 +128,7 @@ void pollPanel(frmStartSearch &window, const char *model, int address, int32_t b
     ModuleCount = 1;
     window.ListView1->clear();
     new QTreeWidgetItem(window.ListView1, {QString::fromLatin1(model)});
-    setModalRunner([ms](QDialog &dialog) {
-        dialog.show();
-        QTimer::singleShot(ms, &dialog, [&dialog] { dialog.close(); });
-        while (dialog.isVisible())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return 0;
-    });
-    ListView1_ItemClick(window, 1);
-    setModalRunner(nullptr);
+    RunFirstRowPanel(window, nullptr, [ms](QDialog &dialog) { QTimer::singleShot(ms, &dialog, [&dialog] { dialog.close(); }); });
 }
 
 } // namespace

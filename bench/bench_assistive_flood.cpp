@@ -162,15 +162,14 @@ int main(int argc, char **argv)
         const QString listPath = QStringLiteral("/org/a11y/atspi/accessible/%1")
                                      .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(window.ListView1)));
         std::vector<std::unique_ptr<Flooder>> flooders;
+        bool started = false;
+        long callsBefore = 0, failuresBefore = 0;
+        int passesBefore = 0;
+        QElapsedTimer wall;
         // The panel's loop runs its passes and the events between them until the panel closes:
         // the phase is driven from the pump, after each pass's events.
-        setModalRunner([&](QDialog &dialog) {
-            auto &panel = dynamic_cast<frmAI &>(dialog);
-            bool started = false;
-            long callsBefore = 0, failuresBefore = 0;
-            int passesBefore = 0;
-            QElapsedTimer wall;
-            pump.onPass = [&] {
+        RunFirstRowPanel(window, &pump, [&](QDialog &shown) {
+            pump.onPass = [&, &dialog = shown, &panel = dynamic_cast<frmAI &>(shown)] {
                 if (!started) {
                     // The panel's first passes (its load) are not counted.
                     if (panel.driver().passes() < 3)
@@ -209,14 +208,7 @@ int main(int argc, char **argv)
                     f->stop = true;
                 dialog.close();
             };
-            dialog.show();
-            while (dialog.isVisible())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            pump.onPass = nullptr;
-            return 0;
         });
-        ListView1_ItemClick(window, 1);
-        setModalRunner(nullptr);
         for (auto &f : flooders)
             while (!f->wait(10))
                 QCoreApplication::processEvents();

@@ -111,22 +111,14 @@ int main(int argc, char **argv)
         }
         PairedMeter meter(floorLine, kBaud, seconds);
         meter.countCpu(simulator.processId());
-        setModalRunner([&](QDialog &dialog) {
-            auto &panel = dynamic_cast<frmAI &>(dialog);
-            pump.onPass = [&] {
+        RunFirstRowPanel(window, &pump, [&](QDialog &shown) {
+            pump.onPass = [&, &dialog = shown, &panel = dynamic_cast<frmAI &>(shown)] {
                 lastPass = std::move(passFrames);
                 passFrames.clear();
                 if (meter.onPass(panel.driver().passes(), bytes, lastPass) && dialog.isVisible())
                     dialog.close();
             };
-            dialog.show();
-            while (dialog.isVisible())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            pump.onPass = nullptr;
-            return 0;
         });
-        ListView1_ItemClick(window, 1);
-        setModalRunner(nullptr);
         const Figures panel = figuresOf(meter.passes(), meter.windowMs(), meter.windowCpu());
         const Figures floor = figuresOf(meter.floorPasses(), meter.floorMs(), meter.floorCpu());
         std::printf("round %d: QL73 at %d baud, %zu frames a pass, %.1f s polled\n", round, kBaud, meter.framesAPass(),

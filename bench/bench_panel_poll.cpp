@@ -125,9 +125,8 @@ int main(int argc, char **argv)
             PairedMeter meter(floorLine, c.baud, seconds);
             bool started = false;
             double eventsMs = 0;
-            setModalRunner([&](QDialog &dialog) {
-                auto &panel = dynamic_cast<frmAI &>(dialog);
-                pump.onPass = [&] {
+            RunFirstRowPanel(window, &pump, [&](QDialog &shown) {
+                pump.onPass = [&, &dialog = shown, &panel = dynamic_cast<frmAI &>(shown)] {
                     lastPass = std::move(passFrames);
                     passFrames.clear();
                     if (!started) {
@@ -139,14 +138,7 @@ int main(int argc, char **argv)
                         dialog.close();
                     }
                 };
-                dialog.show();
-                while (dialog.isVisible())
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-                pump.onPass = nullptr;
-                return 0;
             });
-            ListView1_ItemClick(window, 1);
-            setModalRunner(nullptr);
             const double ratio = meter.windowRatio();
             const double floor = meter.floorRatio();
             std::printf("%-20s %6d baud: %5d passes in %7.1f ms, %7.2f passes/s, wire-limited %7.2f/s, ratio %.3f"

@@ -9,9 +9,12 @@
 
 #include "core/globals.h"
 #include "core/settings_file.h"
+#include "platform/desktop.h"
 #include "platform/seams.h"
-#include "search/main_window.h"
 #include "platform/serial_line.h"
+#include "search/dispatch.h"
+#include "search/main_window.h"
+#include "search/search_window.h"
 
 #include "raw_line.h"
 
@@ -19,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -289,6 +293,25 @@ public:
     std::function<void()> onPass;
     double eventsMs = 0;
 };
+
+// Opens the panel of the list's first row as the program does (the list's click shows it modally)
+// and runs it, its loop polling with the events between passes, until the panel closes;
+// `shown(dialog)` runs first, once the panel is made (it hooks the passes, or sets when to close).
+// The pass hook of `pump` (when given) is taken off as the panel closes.
+inline void RunFirstRowPanel(frmStartSearch &window, MeasuringPump *pump, const std::function<void(QDialog &)> &shown)
+{
+    setModalRunner([&](QDialog &dialog) {
+        shown(dialog);
+        dialog.show();
+        while (dialog.isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (pump)
+            pump->onPass = nullptr;
+        return 0;
+    });
+    ListView1_ItemClick(window, 1);
+    setModalRunner(nullptr);
+}
 
 // Starts velk-sim on `benchFile`, each reply held back by its time on a real line, and points
 // COM `port` at its terminal; returns the terminal's path, empty when the simulator did not start.
