@@ -14,6 +14,7 @@
 //     (the data logger's, the monitor's) stay transient: a reader reads them afresh.
 #include "core/globals.h"
 #include "platform/controls/item_view_accessibles.h"
+#include "search/main_window.h"
 #include "search/search_window.h"
 #include "support/accessible_tests.h"
 #include "support/atspi/atspi_reader.h"
@@ -233,15 +234,16 @@ private slots:
         reader.clearEvents();
 
         // Twice, one change right after the other: each is told as it is made, not at the pace of
-        // a reading (which would hold the second for seconds).
+        // a reading (which would hold the second for seconds). The main window's new caption,
+        // told at once, comes after it on the bus.
+        const QString mainPath = AtspiReader::pathOf(static_cast<QObject *>(w.main.get()));
         for (const QString &rate : {QStringLiteral(" 19200"), QStringLiteral(" 38400")}) {
-            QElapsedTimer told;
-            told.start();
             list->topLevelItem(1)->setText(2, rate);
-            QVERIFY2(reader.waitForEvent(baud, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"), 10000),
-                     qPrintable(QStringLiteral("no name change told for %1").arg(rate)));
-            QVERIFY2(told.elapsed() < 2500, qPrintable(QStringLiteral("told after %1 ms").arg(told.elapsed())));
+            w.main->setWindowTitle(QStringLiteral("VELK Utility") + rate);
+            QVERIFY2(reader.waitForEvent(mainPath, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"), 10000),
+                     "the main window's new caption not told");
             const auto heard = reader.eventsAbout(baud, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"));
+            QVERIFY2(!heard.isEmpty(), qPrintable(QStringLiteral("no name change told for %1 before the caption's").arg(rate)));
             QCOMPARE(heard.last().text, QStringLiteral("Baudrate") + rate);
             reader.clearEvents();
         }
