@@ -15,7 +15,7 @@
 //   scripts/with-accessibility-bus.sh build/bench/bench_assistive_calls [seconds per phase]
 #include "core/globals.h"
 #include "panels/install.h"
-#include "platform/assistive_calls.h"
+#include "platform/accessibility/waits.h"
 #include "platform/desktop.h"
 #include "platform/paint_gate.h"
 #include "platform/seams.h"

@@ -15,7 +15,7 @@
 #include "core/globals.h"
 #include "panels/analog_input/analog_input_panel.h"
 #include "panels/install.h"
-#include "platform/assistive_calls.h"
+#include "platform/accessibility/waits.h"
 #include "platform/desktop.h"
 #include "platform/seams.h"
 #include "search/dispatch.h"

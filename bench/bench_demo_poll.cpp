@@ -13,7 +13,7 @@
 //   bench_demo_poll [seconds per round]   (velk-sim from the build, or the path in VELK_SIM_BIN)
 #include "core/globals.h"
 #include "panels/analog_input/analog_input_panel.h"
-#include "platform/accessible_pace.h"
+#include "platform/accessibility/event_throttle.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/seams.h"

@@ -1,6 +1,6 @@
 #include "platform/seams.h"
 
-#include "platform/assistive_calls.h"
+#include "platform/accessibility/waits.h"
 #include "platform/paint_gate.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "platform/serial_line.h"
 
-#include "platform/assistive_calls.h"
+#include "platform/accessibility/waits.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "core/reporting.h"
 #include "platform/controls/focus_frame.h"
 #include "platform/controls/instrument_controls.h"
-#include "platform/controls/item_view_accessibles.h"
+#include "platform/accessibility/faces/item_view_faces.h"
 #include "platform/desktop.h"
 #include "platform/pord.h"
 #include "platform/seams.h"

@@ -7,7 +7,7 @@
 // scripts/with-accessibility-bus.sh, with the relay in place as a wait puts it.
 #include "core/globals.h"
 #include "panels/install.h"
-#include "platform/assistive_calls.h"
+#include "platform/accessibility/waits.h"
 #include "support/atspi/atspi_reader.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"

@@ -7,7 +7,7 @@
 // only once the reader's read has been answered. So an exchange that cannot answer the reader
 // while it waits gets no answer within its time-out (a long one), and the test fails instead of
 // hanging.
-#include "platform/assistive_calls.h"
+#include "platform/accessibility/waits.h"
 #include "platform/pord.h"
 #include "support/atspi/atspi_reader.h"
 

@@ -13,7 +13,7 @@
 //     at once of any change to a cell it has read; the lists that a loop rewrites as it polls
 //     (the data logger's, the monitor's) stay transient: a reader reads them afresh.
 #include "core/globals.h"
-#include "platform/controls/item_view_accessibles.h"
+#include "platform/accessibility/faces/item_view_faces.h"
 #include "search/main_window.h"
 #include "search/search_window.h"
 #include "support/accessible_tests.h"

@@ -2,7 +2,7 @@
 
 #include "panels/kit/typed_number.h"
 #include "platform/controls/focus_frame.h"
-#include "platform/controls/instrument_accessibles.h"
+#include "platform/accessibility/faces/instrument_faces.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "platform/controls/instrument_controls.h"
 
-#include "platform/controls/instrument_accessibles.h"
+#include "platform/accessibility/faces/instrument_faces.h"
 #include "platform/controls/focus_frame.h"
 #include "platform/paint_gate.h"
 #include "platform/set_if_changed.h"

@@ -16,7 +16,7 @@
 // QProgressBar do), a state change (checked) for a switch, a lamp, each of a selector's positions
 // and a picture that shows a state, and a focus change when the keys move from lamp to lamp or
 // the selector from position to position. A reading set again to what it shows tells nothing.
-// The interfaces are in platform/controls/instrument_accessibles.h.
+// The interfaces are in platform/accessibility/faces/instrument_faces.h.
 //   toggle switch   Space flips it (when let go, as a button clicks)
 //   selector        Space, Right or Up: the next position (as a click, wrapping to the first);
 //                   Left or Down: the previous one; a held arrow steps once, as a button clicks

@@ -1,7 +1,7 @@
 #include "platform/controls/tab_rows.h"
 
-#include "platform/controls/accessible_part.h"
-#include "platform/controls/instrument_accessibles.h"
+#include "platform/accessibility/faces/part_face.h"
+#include "platform/accessibility/faces/instrument_faces.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,6 +1,6 @@
 #include "support/atspi/heard_events.h"
 
-#include "platform/accessible_pace.h"
+#include "platform/accessibility/event_throttle.h"
 
 #include <QStringList>
 

@@ -12,7 +12,7 @@
 // ListenToQt: what it returns for an event is kept with that event (Heard::kept).
 #pragma once
 
-#include "platform/accessible_pace.h"
+#include "platform/accessibility/event_throttle.h"
 
 #include <QAccessible>
 #include <QList>
@@ -44,7 +44,7 @@ using HeardSnapshot = std::function<std::any(QAccessibleInterface *about, const 
 // The events heard since the last clear, oldest first.
 QList<Heard> &heard();
 // Hears Qt's events from now on (the in-process update handler), as Qt sends them, before the
-// program's pace (platform/accessible_pace.h) hands them on to the bridge.
+// program's pace (platform/accessibility/event_throttle.h) hands them on to the bridge.
 void ListenToQt(HeardSnapshot snapshot = {});
 void StopListeningToQt();
 

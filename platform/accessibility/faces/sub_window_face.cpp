@@ -1,4 +1,4 @@
-#include "platform/controls/sub_window_accessible.h"
+#include "platform/accessibility/faces/sub_window_face.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>

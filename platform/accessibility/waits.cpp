@@ -1,6 +1,6 @@
-#include "platform/assistive_calls.h"
-#include "platform/assistive_key_hand_on.h"
-#include "platform/assistive_relay.h"
+#include "platform/accessibility/waits.h"
+#include "platform/accessibility/key_hand_on.h"
+#include "platform/accessibility/relay.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

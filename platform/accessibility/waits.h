@@ -4,7 +4,7 @@
 // answer or the time-out, and the routines pause between commands. Qt's accessibility bridge
 // answers a screen reader's calls in the GUI thread, in an event pass, and a reader makes several
 // calls for every key and every change it hears. So the waits themselves answer those calls: the
-// bridge's calls reach a relay on a thread of its own (platform/assistive_relay.h), which queues
+// bridge's calls reach a relay on a thread of its own (platform/accessibility/relay.h), which queues
 // them and wakes the wait; the wait hands each call that only reads to the bridge and goes on
 // waiting.
 //
@@ -12,7 +12,7 @@
 // - the reads of assistive tools, oldest first, until the wait's deadline; a read that its own
 //   client sent after an act still waiting is left for after that act;
 // - the tool's answer about a key the user typed, delivered to the bridge's part that holds the
-//   key (platform/assistive_key_hand_on.h): it posts the key, which is handled in the next event
+//   key (platform/accessibility/key_hand_on.h): it posts the key, which is handled in the next event
 //   pass, never inside the wait.
 // A call that acts (a press, a value set, a focus grab, a text edit) waits, with user input, timers,
 // posted events and the loops' next pass, for the event pass; an event pass answers the calls
@@ -25,7 +25,7 @@
 // time-out and one read's answer, takes its answer at most one read after it came, and never
 // turns an answer that came in time into a time-out.
 //
-// Every call is checked before it reaches the bridge (platform/assistive_call_checks.h): a call
+// Every call is checked before it reaches the bridge (platform/accessibility/call_checks.h): a call
 // that AT-SPI does not define, or an act in a window a mouse could not reach, gets an error reply.
 //
 // Nothing changes where no assistive tool listens (offscreen, or accessibility off): the waits are

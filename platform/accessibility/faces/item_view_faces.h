@@ -19,7 +19,7 @@
 // once (its new name), so that what they keep stays right. The lists a loop rewrites as it polls
 // (the monitor's rows, the data logger's) stay transient: a tool reads them afresh every time.
 //
-// The interfaces are made by the instrument controls' factory (instrument_accessibles.cpp).
+// The interfaces are made by the instrument controls' factory (instrument_faces.cpp).
 #pragma once
 
 #include <QString>

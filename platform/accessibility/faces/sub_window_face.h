@@ -4,10 +4,10 @@
 // one flips with where the keys are, and what it says of a window (its new caption, its title on
 // a focus move) follows. Here it reads as a panel within the main window, named with its caption
 // without mnemonic marks; its children (the window it holds), states, place on the screen and
-// actions are as Qt's own. A new caption is told as before (platform/accessible_pace.h), and as a
-// notice a reader speaks whatever window it takes as active (platform/caption_notice.h).
+// actions are as Qt's own. A new caption is told as before (platform/accessibility/event_throttle.h), and as a
+// notice a reader speaks whatever window it takes as active (platform/accessibility/caption_notice.h).
 //
-// The interface is made by the instrument controls' factory (instrument_accessibles.cpp).
+// The interface is made by the instrument controls' factory (instrument_faces.cpp).
 #pragma once
 
 #include <QString>

@@ -6,7 +6,7 @@
 // notification named with the new caption, shown at once as the caption changes and hidden again
 // at the next change, after a few seconds, or as its window closes. It is never painted, takes no
 // focus, is no Tab stop and no click target (no control has it among its children), and goes
-// out as it is made, never held by the pace (platform/accessible_pace.h), which calls these.
+// out as it is made, never held by the pace (platform/accessibility/event_throttle.h), which calls these.
 #pragma once
 
 class QWidget;

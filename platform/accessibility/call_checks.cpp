@@ -1,4 +1,4 @@
-#include "platform/assistive_call_checks.h"
+#include "platform/accessibility/call_checks.h"
 
 #include <QAccessible>
 #include <QApplication>

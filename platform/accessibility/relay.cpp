@@ -1,7 +1,7 @@
-#include "platform/assistive_relay.h"
+#include "platform/accessibility/relay.h"
 
-#include "platform/assistive_call_checks.h"
-#include "platform/assistive_key_hand_on.h"
+#include "platform/accessibility/call_checks.h"
+#include "platform/accessibility/key_hand_on.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

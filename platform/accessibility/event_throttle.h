@@ -16,7 +16,7 @@
 //   yet on the screen is not told, and what they do in its first second is held as above.
 // Only events are held: a tool that reads a control always gets what it holds now. A window whose
 // caption the program changes while it shows tells its new name, which Qt does not; a window
-// within the main window tells it as a notice besides (platform/caption_notice.h), which goes out
+// within the main window tells it as a notice besides (platform/accessibility/caption_notice.h), which goes out
 // at once as an object of no window's controls.
 #pragma once
 

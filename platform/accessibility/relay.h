@@ -1,9 +1,9 @@
 // The relay: in the place of Qt's accessibility bridge on the accessibility bus, it takes the
 // calls of assistive tools on a thread of its own, queues them and wakes the GUI thread's waits
-// (platform/assistive_wait.cpp); the waits hand it back the reads, the event pass everything.
+// (platform/accessibility/waits.cpp); the waits hand it back the reads, the event pass everything.
 // Only well-formed calls reach the bridge, and acts only where a mouse could act
-// (platform/assistive_call_checks.h). For the waits only; the program calls the functions of
-// platform/assistive_calls.h.
+// (platform/accessibility/call_checks.h). For the waits only; the program calls the functions of
+// platform/accessibility/waits.h.
 #pragma once
 
 #include <QDeadlineTimer>

@@ -1,5 +1,5 @@
-#include "platform/accessible_pace.h"
-#include "platform/caption_notice.h"
+#include "platform/accessibility/event_throttle.h"
+#include "platform/accessibility/caption_notice.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -311,7 +311,7 @@ bool Pace::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WindowTitleChange:
         // Qt tells no new caption: a window on the screen tells its new name; a window within the
         // main window tells it too (when its words changed), after a notice of it that a reader
-        // speaks whatever window it takes as active (platform/caption_notice.h).
+        // speaks whatever window it takes as active (platform/accessibility/caption_notice.h).
         if (watched->isWidgetType()) {
             auto *window = static_cast<QWidget *>(watched);
             const bool frame = !window->isWindow() && window->inherits("QMdiSubWindow");

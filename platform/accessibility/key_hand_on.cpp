@@ -1,4 +1,4 @@
-#include "platform/assistive_key_hand_on.h"
+#include "platform/accessibility/key_hand_on.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "platform/controls/item_view_accessibles.h"
+#include "platform/accessibility/faces/item_view_faces.h"
 
-#include "platform/accessible_pace.h"
+#include "platform/accessibility/event_throttle.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "platform/caption_notice.h"
+#include "platform/accessibility/caption_notice.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>

@@ -1,9 +1,9 @@
-#include "platform/controls/instrument_accessibles.h"
+#include "platform/accessibility/faces/instrument_faces.h"
 
-#include "platform/controls/accessible_part.h"
+#include "platform/accessibility/faces/part_face.h"
 #include "platform/controls/instrument_controls.h"
-#include "platform/controls/item_view_accessibles.h"
-#include "platform/controls/sub_window_accessible.h"
+#include "platform/accessibility/faces/item_view_faces.h"
+#include "platform/accessibility/faces/sub_window_face.h"
 #include "platform/controls/tab_rows.h"
 
 #include <QAccessibleWidget>
@@ -471,10 +471,10 @@ QAccessibleInterface *accessibleInstrument(const QString &className, QObject *ob
     // The tab controls' parts: the tab rows' bar, the page stacks and the pages.
     if (QAccessibleInterface *part = AccessibleTabControlPart(className, object))
         return part;
-    // A window within the main window, read as a panel of it (sub_window_accessible.h).
+    // A window within the main window, read as a panel of it (sub_window_face.h).
     if (QAccessibleInterface *frame = AccessibleSubWindow(className, object))
         return frame;
-    // The program's lists: cells kept while their rows are there (item_view_accessibles.h).
+    // The program's lists: cells kept while their rows are there (item_view_faces.h).
     return AccessibleItemView(className, object);
 }
 } // namespace
