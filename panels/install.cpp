@@ -9,14 +9,12 @@
 #include "panels/analog_output_counter/slot_panels.h"
 #include "panels/analog_output_counter/counter_panel.h"
 #include "panels/slot_analog_input/slot_ai_install.h"
-#include "platform/accessibility/faces/instrument_faces.h"
 #include "platform/accessibility/event_throttle.h"
 #include "platform/controls/radio_groups.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
 {
-    InstallAccessibleInstruments();
     InstallAccessiblePace();
     InstallRadioGroupTabStops();
     InstallMonitorTool();

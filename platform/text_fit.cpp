@@ -1,4 +1,5 @@
 #include "platform/text_fit.h"
+#include "platform/vb_text.h"
 
 #include "platform/controls/instrument_controls.h"
 #include "platform/controls/tab_rows.h"
@@ -28,18 +29,6 @@ constexpr int kSlack = 2;       // a neighbour this close to a control's right e
 constexpr int kGap = 4;         // kept between a text and the control pushed aside for it
 constexpr int kEdge = 6;        // kept between the last control and the edge of a frame grown for it
 constexpr QSize kScreen(1280, 1024);   // the screen the windows were designed for
-
-// The text a caption shows: "&x" is an underlined x, "&&" one "&".
-QString shownCaption(const QString &caption)
-{
-    QString out;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
-            ++i;
-        out += caption.at(i);
-    }
-    return out;
-}
 
 int widestLine(const QFontMetrics &fm, const QString &text)
 {
@@ -71,7 +60,7 @@ int labelTextWidth(const QLabel &label)
     const QFontMetrics fm(label.font());
     const int indent = label.indent() >= 0 ? label.indent()
                                            : (label.frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0);
-    return widestLine(fm, label.buddy() ? shownCaption(text) : text) + indent;
+    return widestLine(fm, label.buddy() ? WithoutMnemonics(text) : text) + indent;
 }
 
 // How many pixels a control lacks for its caption (0 when it fits or holds no caption).
@@ -87,7 +76,7 @@ int missingWidth(QWidget &w)
         return text > 0 ? text + frame - label->width() : 0;
     }
     if (auto *button = qobject_cast<QAbstractButton *>(&w)) {
-        const QString text = shownCaption(button->text());
+        const QString text = WithoutMnemonics(button->text());
         if (text.isEmpty())
             return 0;
         if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
@@ -121,7 +110,7 @@ int missingWidth(QWidget &w)
         int need = 0;
         for (int i = 0; i < tabs->count(); ++i)
             if (tabs->isTabVisible(i))
-                need += fm.horizontalAdvance(shownCaption(tabs->tabText(i))) + space;
+                need += fm.horizontalAdvance(WithoutMnemonics(tabs->tabText(i))) + space;
         return need + kGap - tabs->width();
     }
     return 0;

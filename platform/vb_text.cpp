@@ -191,3 +191,15 @@ QString Format(float value, const QString &pattern)
 }
 
 long long RoundHalfEven(double value) { return static_cast<long long>(std::nearbyint(value)); }
+
+QString WithoutMnemonics(const QString &caption)
+{
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && ++i == caption.size())
+            break;
+        plain += caption.at(i);
+    }
+    return plain;
+}

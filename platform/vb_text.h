@@ -25,3 +25,7 @@ QString Format(float value, const QString &pattern);
 QString GeneralNumber(double value);
 // A real value rounded to an integer, halves to the even neighbour.
 long long RoundHalfEven(double value);
+
+// A caption as it shows and is read: "&x" is an underlined x (the mark dropped), "&&" one "&", a
+// lone "&" at the end nothing.
+QString WithoutMnemonics(const QString &caption);

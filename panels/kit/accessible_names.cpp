@@ -1,4 +1,5 @@
 #include "panels/kit/accessible_names.h"
+#include "platform/vb_text.h"
 
 #include "panels/kit/up_down_arrows.h"
 #include "platform/controls/instrument_controls.h"
@@ -9,17 +10,7 @@
 
 QString SpokenCaption(const QString &caption)
 {
-    QString spoken;
-    spoken.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('&')) {
-            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&'))
-                spoken += caption.at(++i);
-            continue;
-        }
-        spoken += caption.at(i);
-    }
-    return spoken.simplified();
+    return WithoutMnemonics(caption).simplified();
 }
 
 void NameAfterLabel(QLabel *caption, QWidget *control)

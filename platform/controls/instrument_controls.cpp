@@ -38,7 +38,6 @@ bool SpaceUp(QKeyEvent *event, bool &down)
 // ---- Toggle switch ---------------------------------------------------------------------
 ToggleSwitch::ToggleSwitch(QWidget *parent) : QWidget(parent)
 {
-    InstallAccessibleInstruments();
     setMinimumSize(20, 30);
     setFocusPolicy(Qt::StrongFocus);   // a click or Tab, as a button takes it
 }
@@ -116,7 +115,6 @@ void ToggleSwitch::focusOutEvent(QFocusEvent *event)
 // ---- Selector switch ---------------------------------------------------------------------
 SelectorSwitch::SelectorSwitch(QWidget *parent) : QWidget(parent)
 {
-    InstallAccessibleInstruments();
     setMinimumSize(40, 40);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -337,7 +335,6 @@ void SelectorSwitch::focusOutEvent(QFocusEvent *event)
 // ---- Knob --------------------------------------------------------------------------------
 Knob::Knob(QWidget *parent) : QWidget(parent)
 {
-    InstallAccessibleInstruments();
     setMinimumSize(40, 40);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -419,7 +416,6 @@ void Knob::keyPressEvent(QKeyEvent *event)
 // ---- LED row -------------------------------------------------------------------------------
 LedRow::LedRow(QWidget *parent) : QWidget(parent)
 {
-    InstallAccessibleInstruments();
     setMinimumSize(16, 12);
 }
 
@@ -617,7 +613,6 @@ void LedRow::focusOutEvent(QFocusEvent *event)
 // ---- Clickable picture ---------------------------------------------------------------------
 ClickablePicture::ClickablePicture(QWidget *parent) : QLabel(parent)
 {
-    InstallAccessibleInstruments();
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -683,7 +678,6 @@ void ClickablePicture::focusOutEvent(QFocusEvent *event)
 // ---- Numeric LED display -------------------------------------------------------------------
 NumericLedDisplay::NumericLedDisplay(QWidget *parent) : QWidget(parent)
 {
-    InstallAccessibleInstruments();
     setMinimumSize(30, 16);
 }
 
@@ -772,7 +766,6 @@ QRect NumericLedDisplay::shownCharacterRect(int offset) const
 // ---- Odometer --------------------------------------------------------------------------------
 Odometer::Odometer(QWidget *parent) : QWidget(parent)
 {
-    InstallAccessibleInstruments();
     setMinimumSize(40, 16);
     // The count changes at every module the monitor reads: the odometer paints its own
     // background, so its window is not painted beneath it each time.
@@ -861,7 +854,6 @@ void Odometer::paintEvent(QPaintEvent *)
 
 FlatProgressBar::FlatProgressBar(QWidget *parent) : QWidget(parent)
 {
-    InstallAccessibleInstruments();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent);   // every pixel is painted below
 }

@@ -154,8 +154,3 @@ private:
     QRect panel_;
 };
 
-// The tab controls' side for assistive tools, for the kit's one factory of accessible faces
-// (platform/accessibility/faces/instrument_faces.h): the tab rows' bar and its tabs, the page stack of a
-// tab control (Qt's or the tab rows), read as a plain container, and its pages, each a panel named
-// by its tab. Nothing for other objects.
-QAccessibleInterface *AccessibleTabControlPart(const QString &className, QObject *object);

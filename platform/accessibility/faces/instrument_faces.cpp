@@ -2,14 +2,10 @@
 
 #include "platform/accessibility/faces/part_face.h"
 #include "platform/controls/instrument_controls.h"
-#include "platform/accessibility/faces/item_view_faces.h"
-#include "platform/accessibility/faces/sub_window_face.h"
-#include "platform/controls/tab_rows.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>
 #include <cmath>
-#include <mutex>
 
 #if QT_CONFIG(accessibility)
 namespace {
@@ -447,49 +443,19 @@ private:
     FlatProgressBar *bar() const { return static_cast<FlatProgressBar *>(widget()); }
 };
 
-namespace {
-QAccessibleInterface *accessibleInstrument(const QString &className, QObject *object)
-{
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    if (className == QLatin1String("ToggleSwitch"))
-        return new ToggleSwitchAccessible(static_cast<ToggleSwitch *>(object));
-    if (className == QLatin1String("SelectorSwitch"))
-        return new SelectorSwitchAccessible(static_cast<SelectorSwitch *>(object));
-    if (className == QLatin1String("Knob"))
-        return new KnobAccessible(static_cast<Knob *>(object));
-    if (className == QLatin1String("LedRow"))
-        return new LedRowAccessible(static_cast<LedRow *>(object));
-    if (className == QLatin1String("ClickablePicture"))
-        return new ClickablePictureAccessible(static_cast<ClickablePicture *>(object));
-    if (className == QLatin1String("NumericLedDisplay") || className == QLatin1String("Odometer")) {
-        if (const auto *reading = dynamic_cast<const ShownReading *>(object))
-            return new ReadingAccessible(static_cast<QWidget *>(object), reading);
-    }
-    if (className == QLatin1String("FlatProgressBar"))
-        return new FlatProgressBarAccessible(static_cast<FlatProgressBar *>(object));
-    // The tab controls' parts: the tab rows' bar, the page stacks and the pages.
-    if (QAccessibleInterface *part = AccessibleTabControlPart(className, object))
-        return part;
-    // A window within the main window, read as a panel of it (sub_window_face.h).
-    if (QAccessibleInterface *frame = AccessibleSubWindow(className, object))
-        return frame;
-    // The program's lists: cells kept while their rows are there (item_view_faces.h).
-    return AccessibleItemView(className, object);
-}
-} // namespace
-#endif
+QAccessibleInterface *ToggleSwitchFace(ToggleSwitch *control) { return new ToggleSwitchAccessible(control); }
+QAccessibleInterface *SelectorSwitchFace(SelectorSwitch *control) { return new SelectorSwitchAccessible(control); }
+QAccessibleInterface *KnobFace(Knob *control) { return new KnobAccessible(control); }
+QAccessibleInterface *LedRowFace(LedRow *control) { return new LedRowAccessible(control); }
+QAccessibleInterface *ClickablePictureFace(ClickablePicture *control) { return new ClickablePictureAccessible(control); }
+QAccessibleInterface *FlatProgressBarFace(FlatProgressBar *control) { return new FlatProgressBarAccessible(control); }
 
-// The one place the kit's accessible faces are installed (the instruments', the tab rows' and the
-// tab controls' pages', the lists' and the windows within the main window), whichever control is
-// made first.
-void InstallAccessibleInstruments()
+QAccessibleInterface *ReadingFace(QWidget *control)
 {
-#if QT_CONFIG(accessibility)
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(accessibleInstrument); });
-#endif
+    const auto *reading = dynamic_cast<const ShownReading *>(control);
+    return reading ? new ReadingAccessible(control, reading) : nullptr;
 }
+#endif
 
 void AnnounceValue(QWidget *control, const QVariant &value)
 {

@@ -1,7 +1,7 @@
 // The instrument controls' side for assistive tools (platform/controls/instrument_controls.h): the
-// accessible interface of each control, made by a factory the first control installs, and the
+// accessible interface of each control, made by the kit's factory (faces/factory.h), and the
 // events that tell the tools what changed. The interfaces themselves are in the .cpp file; the
-// controls only install the factory and tell their changes through the functions below.
+// controls tell their changes through the functions below.
 //
 // Every change is told with the event class Qt gives it (an event of the wrong class is refused by
 // Qt, or dropped on its way to the tool), and only while a tool listens: a new value (a knob, a
@@ -16,9 +16,22 @@
 
 class QWidget;
 
-// Installs the factory of the controls' interfaces, once, whichever control is made first (and the
-// program at its start, for the tab controls' page stacks, which it reads as plain containers).
-void InstallAccessibleInstruments();
+class ClickablePicture;
+class FlatProgressBar;
+class Knob;
+class LedRow;
+class SelectorSwitch;
+class ToggleSwitch;
+
+// The interface of each control (none without accessibility). A reading is a NumericLedDisplay or
+// an Odometer: any control that is a ShownReading.
+QAccessibleInterface *ToggleSwitchFace(ToggleSwitch *control);
+QAccessibleInterface *SelectorSwitchFace(SelectorSwitch *control);
+QAccessibleInterface *KnobFace(Knob *control);
+QAccessibleInterface *LedRowFace(LedRow *control);
+QAccessibleInterface *ClickablePictureFace(ClickablePicture *control);
+QAccessibleInterface *FlatProgressBarFace(FlatProgressBar *control);
+QAccessibleInterface *ReadingFace(QWidget *control);
 
 // The control's value is now `value`.
 void AnnounceValue(QWidget *control, const QVariant &value);

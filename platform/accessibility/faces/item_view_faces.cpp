@@ -33,7 +33,7 @@ int KeptItemInterfaces()
 }
 
 #if !QT_CONFIG(accessibility)
-QAccessibleInterface *AccessibleItemView(const QString &, QObject *)
+QAccessibleInterface *ItemViewFace(QAbstractItemView *)
 {
     return nullptr;
 }
@@ -606,11 +606,8 @@ int ItemCellAccessible::rowIndex() const
 
 } // namespace
 
-QAccessibleInterface *AccessibleItemView(const QString &className, QObject *object)
+QAccessibleInterface *ItemViewFace(QAbstractItemView *view)
 {
-    if (className == QLatin1String("QTreeWidget") || className == QLatin1String("QListWidget"))
-        if (auto *view = qobject_cast<QAbstractItemView *>(object); view && view->model())
-            return new ItemViewAccessible(view);
-    return nullptr;
+    return view && view->model() ? new ItemViewAccessible(view) : nullptr;
 }
 #endif

@@ -19,7 +19,7 @@
 // once (its new name), so that what they keep stays right. The lists a loop rewrites as it polls
 // (the monitor's rows, the data logger's) stay transient: a tool reads them afresh every time.
 //
-// The interfaces are made by the instrument controls' factory (instrument_faces.cpp).
+// The interfaces are made by the kit's factory (faces/factory.h).
 #pragma once
 
 #include <QString>
@@ -32,9 +32,9 @@ class QObject;
 // first made.
 void LetToolsKeepCells(QAbstractItemView *view);
 
-// The interface for `object` when it is one of the lists taken here ("QTreeWidget",
-// "QListWidget"), else nothing.
-QAccessibleInterface *AccessibleItemView(const QString &className, QObject *object);
+// The interface of one of the lists taken here (a QTreeWidget or a QListWidget; the factory knows
+// which); nothing for a view without a model.
+QAccessibleInterface *ItemViewFace(QAbstractItemView *view);
 
 // How many cell interfaces the lists keep now, all lists together.
 int KeptItemInterfaces();

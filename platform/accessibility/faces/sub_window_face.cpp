@@ -1,4 +1,5 @@
 #include "platform/accessibility/faces/sub_window_face.h"
+#include "platform/vb_text.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -13,16 +14,7 @@ namespace {
 QString SaidCaption(QString caption)
 {
     caption.remove(QStringLiteral("[*]"));
-    QString plain;
-    plain.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
-            ++i;
-        else if (caption.at(i) == QLatin1Char('&'))
-            continue;
-        plain += caption.at(i);
-    }
-    return plain;
+    return WithoutMnemonics(caption);
 }
 
 class SubWindowAccessible : public QAccessibleWidget {
@@ -91,16 +83,13 @@ private:
 
 } // namespace
 
-QAccessibleInterface *AccessibleSubWindow(const QString &className, QObject *object)
+QAccessibleInterface *SubWindowFace(QMdiSubWindow *frame)
 {
-    if (className != QLatin1String("QMdiSubWindow"))
-        return nullptr;
-    auto *frame = qobject_cast<QMdiSubWindow *>(object);
     return frame ? new SubWindowAccessible(frame) : nullptr;
 }
 
 #else
 
-QAccessibleInterface *AccessibleSubWindow(const QString &, QObject *) { return nullptr; }
+QAccessibleInterface *SubWindowFace(QMdiSubWindow *) { return nullptr; }
 
 #endif

@@ -7,14 +7,12 @@
 // actions are as Qt's own. A new caption is told as before (platform/accessibility/event_throttle.h), and as a
 // notice a reader speaks whatever window it takes as active (platform/accessibility/caption_notice.h).
 //
-// The interface is made by the instrument controls' factory (instrument_faces.cpp).
+// The interface is made by the kit's factory (faces/factory.h).
 #pragma once
 
 #include <QString>
 
 class QAccessibleInterface;
-class QObject;
+class QMdiSubWindow;
 
-// The interface for `object` when it is a window within the main window ("QMdiSubWindow"), else
-// nothing.
-QAccessibleInterface *AccessibleSubWindow(const QString &className, QObject *object);
+QAccessibleInterface *SubWindowFace(QMdiSubWindow *frame);

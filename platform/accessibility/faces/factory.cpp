@@ -1,0 +1,63 @@
+#include "platform/accessibility/faces/factory.h"
+
+#include "platform/accessibility/faces/instrument_faces.h"
+#include "platform/accessibility/faces/item_view_faces.h"
+#include "platform/accessibility/faces/sub_window_face.h"
+#include "platform/accessibility/faces/tab_faces.h"
+#include "platform/controls/instrument_controls.h"
+#include "platform/controls/tab_rows.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+QAccessibleInterface *KitAccessibleFace(const QString &className, QObject *object)
+{
+#if QT_CONFIG(accessibility)
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (className == QLatin1String("ToggleSwitch"))
+        return ToggleSwitchFace(static_cast<ToggleSwitch *>(widget));
+    if (className == QLatin1String("SelectorSwitch"))
+        return SelectorSwitchFace(static_cast<SelectorSwitch *>(widget));
+    if (className == QLatin1String("Knob"))
+        return KnobFace(static_cast<Knob *>(widget));
+    if (className == QLatin1String("LedRow"))
+        return LedRowFace(static_cast<LedRow *>(widget));
+    if (className == QLatin1String("ClickablePicture"))
+        return ClickablePictureFace(static_cast<ClickablePicture *>(widget));
+    if (className == QLatin1String("NumericLedDisplay") || className == QLatin1String("Odometer"))
+        return ReadingFace(widget);
+    if (className == QLatin1String("FlatProgressBar"))
+        return FlatProgressBarFace(static_cast<FlatProgressBar *>(widget));
+    if (className == QLatin1String("TabRowsBar"))
+        return TabRowsBarFace(static_cast<TabRowsBar *>(widget));
+    if (className == QLatin1String("QStackedWidget") && IsTabPageStack(widget))
+        return TabPageStackFace(widget);
+    // A plain page of a tab control (a page of a class of its own keeps its own face).
+    if (className == QLatin1String("QWidget") && IsTabPage(widget))
+        return TabPageFace(widget);
+    if (className == QLatin1String("QMdiSubWindow"))
+        return SubWindowFace(static_cast<QMdiSubWindow *>(widget));
+    if (className == QLatin1String("QTreeWidget") || className == QLatin1String("QListWidget"))
+        return ItemViewFace(static_cast<QAbstractItemView *>(widget));
+#else
+    Q_UNUSED(className);
+    Q_UNUSED(object);
+#endif
+    return nullptr;
+}
+
+namespace {
+void InstallKitFaces()
+{
+#if QT_CONFIG(accessibility)
+    QAccessible::installFactory(KitAccessibleFace);
+#endif
+}
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallKitFaces)
