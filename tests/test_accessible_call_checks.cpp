@@ -458,6 +458,7 @@ private slots:
         a->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return a->hasFocus(); }));
         const QString pathA = AtspiReader::pathOf(a), pathB = AtspiReader::pathOf(b);
+        QVERIFY(reader.waitForEvent(pathA, QStringLiteral("Focus"), QString()));
         const auto grab = [&](const QString &path) { return Act(reader, path, kComponent, QStringLiteral("GrabFocus"), {}); };
         reader.clearEvents();
         // On what has the focus: answered, nothing told.
@@ -467,7 +468,8 @@ private slots:
         const QString limits = QDBusError::errorString(QDBusError::LimitsExceeded);
         int moved = 0, refused = 0;
         for (int n = 0; n < 120; ++n) {
-            const QString error = grab(n % 2 ? pathA : pathB);
+            // Always to the button without the focus: each grab would move it.
+            const QString error = grab(QApplication::focusWidget() == a ? pathB : pathA);
             if (error.isEmpty())
                 ++moved;
             else if (error == limits)

@@ -14,6 +14,7 @@
 //     (the data logger's, the monitor's) stay transient: a reader reads them afresh.
 #include "core/globals.h"
 #include "platform/accessibility/faces/item_view_faces.h"
+#include "platform/accessibility/waits.h"
 #include "search/main_window.h"
 #include "search/search_window.h"
 #include "support/accessible_tests.h"
@@ -170,6 +171,8 @@ private slots:
     // same. The table counts the rows the user sees, not the headings.
     void foundModulesCellsAnswerTheirOwnRow()
     {
+        QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
+                 "the accessibility bridge did not come up on the bus");
         AtspiReader reader;
         QVERIFY2(reader.ready(), qPrintable(reader.error()));
         SearchWindow w;

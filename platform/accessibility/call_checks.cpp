@@ -438,7 +438,9 @@ CallRefusal checkTable(QAccessibleInterface *iface, const QString &member, const
         return checkTableChild(iface, a.i(0), false);
     if (is("GetRowColumnExtentsAtIndex"))
         return checkTableChild(iface, a.i(0), true);
-    if (is("GetRowDescription") || is("GetRowHeader") || is("IsRowSelected") || is("AddRowSelection")
+    if (is("GetRowHeader"))   // the bridge asks the row's first cell
+        return checkCell(table, a.i(0), 0);
+    if (is("GetRowDescription") || is("IsRowSelected") || is("AddRowSelection")
         || is("RemoveRowSelection"))
         return checkIndex(a.i(0), table->rowCount(), "row");
     if (is("GetColumnDescription") || is("GetColumnHeader") || is("IsColumnSelected") || is("AddColumnSelection")

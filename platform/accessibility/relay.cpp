@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -512,6 +513,23 @@ bool onGuiThread()
     const QCoreApplication *app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
+
+// The relay is put in place as soon as the bridge is up, not only by the first wait: until then
+// the bridge answers every call unchecked. A timer of the GUI thread looks every quarter second
+// until it is in place, then checks every second that it still is (the waits check more often).
+void lookForBridgeFromTheStart()
+{
+    auto *app = QCoreApplication::instance();
+    if (!app || !app->inherits("QGuiApplication"))
+        return;
+    auto *timer = new QTimer(app);
+    timer->setInterval(kLookIntervalMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        timer->setInterval(RelayInPlace() ? 4 * kLookIntervalMs : kLookIntervalMs);
+    });
+    timer->start();
+}
+Q_COREAPP_STARTUP_FUNCTION(lookForBridgeFromTheStart)
 
 } // namespace
 
