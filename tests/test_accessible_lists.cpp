@@ -14,7 +14,7 @@
 //     (the data logger's, the monitor's) stay transient: a reader reads them afresh.
 #include "core/globals.h"
 #include "platform/accessibility/faces/item_view_faces.h"
-#include "platform/accessibility/waits.h"
+#include "platform/accessibility/relay.h"
 #include "search/main_window.h"
 #include "search/search_window.h"
 #include "support/accessible_tests.h"
@@ -168,11 +168,14 @@ private slots:
     // it) answers on the bus with its own row and column, the last row included: the table finds
     // it at its row and column and gives its index among the list's children, and at that index
     // the list's child, the row, the column and the extents are the cell's; its Position says the
-    // same. The table counts the rows the user sees, not the headings.
+    // same. The table counts the rows the user sees, not the headings. The calls go through the
+    // relay, which has taken the bridge's place by itself.
     void foundModulesCellsAnswerTheirOwnRow()
     {
-        QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
-                 "the accessibility bridge did not come up on the bus");
+        // The relay stands in the bridge's place by itself once the bridge is up (no wait of the
+        // program has put it there): no call reaches the bridge unchecked.
+        QVERIFY2(QTest::qWaitFor([] { return assistive::RelayWakeFd() >= 0; }, 30000),
+                 "the relay did not take the bridge's place");
         AtspiReader reader;
         QVERIFY2(reader.ready(), qPrintable(reader.error()));
         SearchWindow w;

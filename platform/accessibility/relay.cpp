@@ -515,19 +515,41 @@ bool onGuiThread()
 }
 
 // The relay is put in place as soon as the bridge is up, not only by the first wait: until then
-// the bridge answers every call unchecked. A timer of the GUI thread looks every quarter second
-// until it is in place, then checks every second that it still is (the waits check more often).
+// the bridge answers every call unchecked. While accessibility is on, a timer of the GUI thread
+// looks every quarter second until the relay is in place, then checks every second that it still
+// is (the waits check more often); with accessibility off it does not run.
+class BridgeLook : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (!active || !onGuiThread()) {
+            if (timer_)
+                timer_->stop();
+            return;
+        }
+        if (!timer_) {
+            timer_ = new QTimer(QCoreApplication::instance());
+            QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
+                timer_->setInterval(RelayInPlace() ? 4 * kLookIntervalMs : kLookIntervalMs);
+            });
+        }
+        timer_->setInterval(kLookIntervalMs);
+        timer_->start();
+    }
+
+private:
+    QPointer<QTimer> timer_;
+};
+
 void lookForBridgeFromTheStart()
 {
     auto *app = QCoreApplication::instance();
     if (!app || !app->inherits("QGuiApplication"))
         return;
-    auto *timer = new QTimer(app);
-    timer->setInterval(kLookIntervalMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-        timer->setInterval(RelayInPlace() ? 4 * kLookIntervalMs : kLookIntervalMs);
-    });
-    timer->start();
+    static BridgeLook look;
+    QAccessible::installActivationObserver(&look);
+    if (QAccessible::isActive())
+        look.accessibilityActiveChanged(true);
 }
 Q_COREAPP_STARTUP_FUNCTION(lookForBridgeFromTheStart)
 
