@@ -14,6 +14,7 @@
 //     (the data logger's, the monitor's) stay transient: a reader reads them afresh.
 #include "core/globals.h"
 #include "platform/accessibility/faces/item_view_faces.h"
+#include "platform/accessibility/relay.h"
 #include "search/main_window.h"
 #include "search/search_window.h"
 #include "support/accessible_tests.h"
@@ -24,6 +25,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDialog>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -68,6 +72,45 @@ QStringList ReadRowAfterDown(AtspiReader &reader, QAbstractItemView *list, int r
         names << *name;
     }
     return names;
+}
+
+// An answer of the bus as numbers: the reply's arguments, each a number, a truth or (for a struct
+// of numbers in a variant, as TableCell.Position) its numbers in order; an object reference as its
+// path. Empty with the reason in `why`.
+QVariantList Answer(const std::optional<QDBusMessage> &reply, QString &why)
+{
+    if (!reply || reply->type() != QDBusMessage::ReplyMessage) {
+        why = reply ? reply->errorName() + QLatin1Char(' ') + reply->errorMessage() : QStringLiteral("no answer");
+        return {};
+    }
+    QVariantList flat;
+    for (QVariant v : reply->arguments()) {
+        if (v.canConvert<QDBusVariant>())
+            v = v.value<QDBusVariant>().variant();
+        if (v.canConvert<QDBusArgument>()) {
+            const QDBusArgument arg = v.value<QDBusArgument>();
+            const QString signature = arg.currentSignature();
+            arg.beginStructure();
+            if (signature == QLatin1String("(so)")) {
+                QString bus;
+                QDBusObjectPath path;
+                arg >> bus >> path;
+                flat << path.path();
+            } else {
+                while (!arg.atEnd()) {
+                    int n = 0;
+                    arg >> n;
+                    flat << n;
+                }
+            }
+            arg.endStructure();
+        } else if (v.metaType().id() == qMetaTypeId<QDBusObjectPath>()) {
+            flat << v.value<QDBusObjectPath>().path();
+        } else {
+            flat << v;
+        }
+    }
+    return flat;
 }
 
 } // namespace
@@ -119,6 +162,77 @@ private slots:
         w.search->ListView1->clear();   // as a new search empties it
         QCOMPARE(reader.childCount(listPath), std::optional<int>(6));
         QVERIFY2(KeptItemInterfaces() - keptBefore <= 6, qPrintable(QString::number(KeptItemInterfaces() - keptBefore)));
+    }
+
+    // Every cell of "Found modules" (3 rows of 6 columns, the search window as the program opens
+    // it) answers on the bus with its own row and column, the last row included: the table finds
+    // it at its row and column and gives its index among the list's children, and at that index
+    // the list's child, the row, the column and the extents are the cell's; its Position says the
+    // same. The table counts the rows the user sees, not the headings. The calls go through the
+    // relay, which has taken the bridge's place by itself.
+    void foundModulesCellsAnswerTheirOwnRow()
+    {
+        // The relay stands in the bridge's place by itself once the bridge is up (no wait of the
+        // program has put it there): no call reaches the bridge unchecked.
+        QVERIFY2(QTest::qWaitFor([] { return assistive::RelayWakeFd() >= 0; }, 30000),
+                 "the relay did not take the bridge's place");
+        AtspiReader reader;
+        QVERIFY2(reader.ready(), qPrintable(reader.error()));
+        SearchWindow w;
+        QVERIFY(w.search);
+        constexpr int kRows = 3, kColumns = 6;
+        for (int row = 0; row < kRows; ++row)
+            w.addRow({QStringLiteral("QL7%1").arg(row), QStringLiteral(" %1[%1]").arg(row + 1), QStringLiteral(" 9600"),
+                      QStringLiteral("Disable"), QStringLiteral("Disable"), QStringLiteral("8* Analog Input Module")});
+        const QString list = AtspiReader::pathOf(w.search->ListView1);
+        const QString table = QStringLiteral("org.a11y.atspi.Table");
+        const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+        const auto ask = [&](const QString &path, const QString &interface, const QString &member, const QVariantList &args,
+                             QString &why) {
+            return Answer(RawCall(reader.connection(), reader.program(), path, interface, member, args), why);
+        };
+        QString why;
+        QCOMPARE(ask(list, properties, QStringLiteral("Get"), {table, QStringLiteral("NRows")}, why), QVariantList{kRows});
+        QCOMPARE(ask(list, properties, QStringLiteral("Get"), {table, QStringLiteral("NColumns")}, why), QVariantList{kColumns});
+        QStringList wrong;
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                const QString cell = QStringLiteral("cell %1,%2").arg(row).arg(column);
+                const QString expected = w.search->ListView1->topLevelItem(row)->text(column).simplified();
+                const QVariantList at = ask(list, table, QStringLiteral("GetAccessibleAt"), {row, column}, why);
+                const QVariantList index = ask(list, table, QStringLiteral("GetIndexAt"), {row, column}, why);
+                if (at.size() != 1 || index.size() != 1) {
+                    wrong << cell + QStringLiteral(": ") + why;
+                    continue;
+                }
+                const int i = index.at(0).toInt();
+                const struct {
+                    const char *what;
+                    QVariantList answer, expected;
+                } checks[] = {
+                    {"GetChildAtIndex", ask(list, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildAtIndex"), {i}, why), at},
+                    {"GetRowAtIndex", ask(list, table, QStringLiteral("GetRowAtIndex"), {i}, why), {row}},
+                    {"GetColumnAtIndex", ask(list, table, QStringLiteral("GetColumnAtIndex"), {i}, why), {column}},
+                    {"GetRowColumnExtentsAtIndex", ask(list, table, QStringLiteral("GetRowColumnExtentsAtIndex"), {i}, why).mid(0, 5),
+                     {true, row, column, 1, 1}},
+                    {"TableCell.Position", ask(at.at(0).toString(), properties, QStringLiteral("Get"),
+                                               {QStringLiteral("org.a11y.atspi.TableCell"), QStringLiteral("Position")}, why),
+                     {row, column}},
+                    {"its name", {reader.name(at.at(0).toString()).value_or(QString()).endsWith(expected)}, {true}},
+                };
+                for (const auto &c : checks) {
+                    QStringList got, want;
+                    for (const QVariant &v : c.answer)
+                        got << v.toString();
+                    for (const QVariant &v : c.expected)
+                        want << v.toString();
+                    if (got != want)
+                        wrong << QStringLiteral("%1 (index %2): %3 answered (%4), not (%5)")
+                                     .arg(cell).arg(i).arg(QLatin1String(c.what), got.join(QLatin1Char(',')), want.join(QLatin1Char(',')));
+                }
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
     }
 
     // A row of "Found modules" after Down: each cell after its heading, without the blanks the

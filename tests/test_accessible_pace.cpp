@@ -100,7 +100,8 @@ bool TellsAChange(const AtspiReader::Event &e)
 QStringList NoticesShown(AtspiReader &reader)
 {
     QStringList out;
-    for (const AtspiReader::Event &e : reader.events())
+    const QList<AtspiReader::Event> heard = reader.events();   // a copy: the reads below run the events, which add to them
+    for (const AtspiReader::Event &e : heard)
         if (e.kind == QLatin1String("StateChanged") && e.detail == QLatin1String("showing") && e.value == 1 &&
             reader.roleName(e.path).value_or(QString()) == QLatin1String("notification"))
             out << e.path + QLatin1Char('|') + QStringLiteral("notification|") + reader.name(e.path).value_or(QStringLiteral("(unread)"));

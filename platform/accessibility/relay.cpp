@@ -10,11 +10,17 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
+
+#include <QAbstractButton>
+#include <QPushButton>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <deque>
+#include <optional>
 
 #ifdef Q_OS_LINUX
 #include <QDBusConnection>
@@ -39,6 +45,12 @@ const QString kBridgeConnection = QStringLiteral("a11y");
 constexpr int kLookIntervalMs = 250;
 // How long accessibility may be on without a bridge before the log says so.
 constexpr int kNoBridgeGraceMs = 2000;
+// How many acts of one client may wait for the event pass, and how many calls of one client in
+// all: past that a call gets an error reply at once and nothing is run.
+constexpr int kMostQueuedActs = 16;
+constexpr int kMostQueuedCalls = 1024;
+// How many focus moves acts may make in a second: each is told to every reader.
+constexpr int kMostFocusMovesPerSecond = 50;
 
 std::atomic<long> g_readsInWaits{0};
 
@@ -67,6 +79,8 @@ struct Relay {
     QElapsedTimer sinceCheck;
     QElapsedTimer withoutBridge;           // since accessibility was found on without a bridge
     bool warned = false;
+    std::deque<qint64> focusMoves;         // when the last focus moves of acts were made (ms)
+    std::function<qint64()> clock;         // ms; a steady clock unless a test sets one
 };
 
 Relay &relay()
@@ -119,9 +133,25 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
         Relay &r = relay();
+        const bool reads = AssistiveCallOnlyReads(message);
         {
             QMutexLocker lock(&r.mutex);
-            r.calls.push_back({message, connection, r.callsCome++, AssistiveCallOnlyReads(message)});
+            int acts = 0, calls = 0;
+            for (const Call &c : r.calls) {
+                if (c.message.service() != message.service())
+                    continue;
+                ++calls;
+                acts += c.reads ? 0 : 1;
+            }
+            if ((!reads && acts >= kMostQueuedActs) || calls >= kMostQueuedCalls) {
+                lock.unlock();
+                if (message.isReplyRequired())
+                    connection.send(message.createErrorReply(
+                        QDBusError::LimitsExceeded,
+                        QStringLiteral("Too many calls of yours wait to be answered (%1 acts at most); ask again once they are").arg(kMostQueuedActs)));
+                return true;
+            }
+            r.calls.push_back({message, connection, r.callsCome++, reads});
         }
         wakeWaits();
         if (!r.passPosted.exchange(true))
@@ -136,22 +166,137 @@ void sendError(const Call &call, QDBusError::ErrorType type, const QString &why)
         call.connection.send(call.message.createErrorReply(type, why));
 }
 
+void sendReply(const Call &call, const QVariantList &answer)
+{
+    if (call.message.isReplyRequired())
+        call.connection.send(call.message.createReply(answer));
+}
+
+qint64 nowMs()
+{
+    Relay &r = relay();
+    if (r.clock)
+        return r.clock();
+    static QElapsedTimer steady;
+    if (!steady.isValid())
+        steady.start();
+    return steady.elapsed();
+}
+
+bool isCall(const QDBusMessage &message, const char *interface, const char *member)
+{
+    return message.interface() == QLatin1String(interface) && message.member() == QLatin1String(member);
+}
+
+// What an act answers before it is carried out: its reply does not wait for the handlers the act
+// starts (a message box that waits for the user), and the bridge carries out the act with no reply
+// owed. Nothing for an act the bridge answers itself (one that starts no handler of the program).
+// The bridge answers these acts true whatever they did, and a property set with nothing.
+std::optional<QVariantList> answerBeforeAct(const QDBusMessage &message)
+{
+    const QString interface = message.interface();
+    if (interface == QLatin1String("org.freedesktop.DBus.Properties"))
+        return QVariantList{};   // Set: the value of a control, the program's Id
+    if (isCall(message, "org.a11y.atspi.Action", "DoAction") || isCall(message, "org.a11y.atspi.Component", "GrabFocus")
+        || interface == QLatin1String("org.a11y.atspi.EditableText"))
+        return QVariantList{true};
+    static const char *const textActs[] = {"SetCaretOffset", "AddSelection", "RemoveSelection", "SetSelection"};
+    for (const char *member : textActs)
+        if (isCall(message, "org.a11y.atspi.Text", member))
+            return QVariantList{true};
+    static const char *const tableActs[] = {"AddRowSelection", "RemoveRowSelection", "AddColumnSelection", "RemoveColumnSelection"};
+    for (const char *member : tableActs)
+        if (isCall(message, "org.a11y.atspi.Table", member))
+            return QVariantList{true};
+    return std::nullopt;
+}
+
+// A connection on which nothing is sent: the bridge's reply to an act already answered goes there.
+QDBusConnection noReplyOwed() { return QDBusConnection(QStringLiteral("velk-assistive-reply-given")); }
+
+// A press of a button, carried out now with a click. Qt's bridge animates the click, which then
+// lands a tenth of a second later, past the check of its window just before the act: a press
+// queued behind a panel's Exit would land on the panel gone. False when the act is no such press.
+bool clickButton(const QDBusMessage &message)
+{
+    if (!isCall(message, "org.a11y.atspi.Action", "DoAction"))
+        return false;
+    QAccessibleInterface *iface = AssistiveCallObject(message);
+    auto *button = iface ? qobject_cast<QAbstractButton *>(iface->object()) : nullptr;
+    QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
+    if (!button || !actions)
+        return false;
+    if (auto *push = qobject_cast<QPushButton *>(button); push && push->menu())
+        return false;
+    const QStringList names = actions->actionNames();
+    const int index = message.arguments().value(0).toInt();
+    if (index < 0 || index >= names.size() || names.at(index) != QAccessibleActionInterface::pressAction())
+        return false;
+    if (button->isEnabled())
+        button->click();
+    return true;
+}
+
+// For a focus grab: true (nothing to do) when the object has the focus already, as a grab there
+// tells nothing; an error when acts have moved the focus too often in the last second.
+std::optional<CallRefusal> checkFocusGrab(const QDBusMessage &message, bool &alreadyThere)
+{
+    alreadyThere = false;
+    if (!isCall(message, "org.a11y.atspi.Component", "GrabFocus"))
+        return std::nullopt;
+    QAccessibleInterface *iface = AssistiveCallObject(message);
+    if (iface && iface->state().focused) {
+        alreadyThere = true;
+        return std::nullopt;
+    }
+    Relay &r = relay();
+    const qint64 now = nowMs();
+    while (!r.focusMoves.empty() && now - r.focusMoves.front() >= 1000)
+        r.focusMoves.pop_front();
+    if (int(r.focusMoves.size()) >= kMostFocusMovesPerSecond)
+        return CallRefusal{QDBusError::LimitsExceeded,
+                           QStringLiteral("The focus was moved %1 times in the last second; ask again later").arg(kMostFocusMovesPerSecond)};
+    r.focusMoves.push_back(now);
+    return std::nullopt;
+}
+
 // Hands one call to the bridge, in the GUI thread, as the bus would have: a call that does not fit
-// what AT-SPI defines, or an act where a mouse could not act, gets an error instead.
+// what AT-SPI defines (its arguments included), or an act where a mouse could not act, gets an
+// error instead. An act is answered first and then carried out (answerBeforeAct).
 void deliver(const Call &call)
 {
     Relay &r = relay();
     CallRefusal refusal = CheckAssistiveCall(call.message);
     if (!refusal.isValid() && !call.reads)
         refusal = CheckAssistiveActTarget(call.message);
+    bool focusThere = false;
+    if (!refusal.isValid() && !call.reads)
+        refusal = checkFocusGrab(call.message, focusThere).value_or(CallRefusal{});
     if (refusal.isValid()) {
         sendError(call, refusal.type, refusal.message);
+        return;
+    }
+    if (focusThere) {
+        sendReply(call, {true});
+        return;
+    }
+    QVariantList answer;
+    if (AnswerAssistiveCallHere(call.message, answer)) {
+        sendReply(call, answer);
         return;
     }
     QDBusVirtualObject *bridge = r.bridge;
     if (!bridge) {
         sendError(call, QDBusError::ServiceUnknown, QStringLiteral("The accessibility bridge is gone"));
         return;
+    }
+    if (!call.reads) {
+        if (const std::optional<QVariantList> early = answerBeforeAct(call.message)) {
+            sendReply(call, *early);
+            if (!clickButton(call.message))
+                bridge->handleMessage(call.message, noReplyOwed());
+            return;
+        }
     }
     if (bridge->handleMessage(call.message, call.connection))
         return;
@@ -169,6 +314,14 @@ void deliver(const Call &call)
               QStringLiteral("No method %1.%2 at %3").arg(call.message.interface(), call.message.member(), call.message.path()));
 }
 
+// Gives back the memory of the queue once it is empty (a deque keeps its blocks): a flood of calls
+// leaves nothing held once answered. Under the relay's mutex.
+void releaseIfEmpty(Relay &r)
+{
+    if (r.calls.empty())
+        std::deque<Call>().swap(r.calls);
+}
+
 // Takes the oldest call queued before call number `before`.
 bool takeForPass(quint64 before, Call &call)
 {
@@ -178,6 +331,7 @@ bool takeForPass(quint64 before, Call &call)
         return false;
     call = std::move(r.calls.front());
     r.calls.pop_front();
+    releaseIfEmpty(r);
     return true;
 }
 
@@ -208,6 +362,7 @@ bool takeRead(Call &call)
         return false;
     call = std::move(*read);
     r.calls.erase(read);
+    releaseIfEmpty(r);
     return true;
 }
 
@@ -281,6 +436,7 @@ void stopRelay(bool atExit)
     r.passPosted = false;
     r.inPlace = false;
     WatchKeysFor(nullptr);
+    WatchWindowsClosing(false);
 }
 
 // Whether the relay still stands where it was put, with the bridge it stands for.
@@ -343,6 +499,7 @@ bool putInPlace()
         return false;
     }
     WatchKeysFor(keyHolder);
+    WatchWindowsClosing(true);
     static bool routineAdded = false;
     if (!routineAdded) {
         qAddPostRoutine([] { stopRelay(true); });
@@ -356,6 +513,45 @@ bool onGuiThread()
     const QCoreApplication *app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
+
+// The relay is put in place as soon as the bridge is up, not only by the first wait: until then
+// the bridge answers every call unchecked. While accessibility is on, a timer of the GUI thread
+// looks every quarter second until the relay is in place, then checks every second that it still
+// is (the waits check more often); with accessibility off it does not run.
+class BridgeLook : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (!active || !onGuiThread()) {
+            if (timer_)
+                timer_->stop();
+            return;
+        }
+        if (!timer_) {
+            timer_ = new QTimer(QCoreApplication::instance());
+            QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
+                timer_->setInterval(RelayInPlace() ? 4 * kLookIntervalMs : kLookIntervalMs);
+            });
+        }
+        timer_->setInterval(kLookIntervalMs);
+        timer_->start();
+    }
+
+private:
+    QPointer<QTimer> timer_;
+};
+
+void lookForBridgeFromTheStart()
+{
+    auto *app = QCoreApplication::instance();
+    if (!app || !app->inherits("QGuiApplication"))
+        return;
+    static BridgeLook look;
+    QAccessible::installActivationObserver(&look);
+    if (QAccessible::isActive())
+        look.accessibilityActiveChanged(true);
+}
+Q_COREAPP_STARTUP_FUNCTION(lookForBridgeFromTheStart)
 
 } // namespace
 
@@ -410,6 +606,19 @@ int AnswerQueuedReads(const QDeadlineTimer &deadline, int fd, short events)
 
 long ReadsAnsweredInWaits() { return g_readsInWaits; }
 
+void SetActClockForTests(std::function<qint64()> clock)
+{
+    relay().clock = std::move(clock);
+    relay().focusMoves.clear();
+}
+
+int QueuedCalls()
+{
+    Relay &r = relay();
+    QMutexLocker lock(&r.mutex);
+    return int(r.calls.size());
+}
+
 #else
 
 bool RelayInPlace(bool) { return false; }
@@ -417,6 +626,8 @@ int RelayWakeFd() { return -1; }
 void DrainRelayWake() {}
 int AnswerQueuedReads(const QDeadlineTimer &, int, short) { return 0; }
 long ReadsAnsweredInWaits() { return 0; }
+void SetActClockForTests(std::function<qint64()>) {}
+int QueuedCalls() { return 0; }
 
 #endif // Q_OS_LINUX
 

@@ -8,6 +8,8 @@
 
 #include <QDeadlineTimer>
 
+#include <functional>
+
 namespace assistive {
 
 // True while the relay stands in the bridge's place. Puts it there once the bridge is up (looking
@@ -30,5 +32,24 @@ int AnswerQueuedReads(const QDeadlineTimer &deadline, int fd, short events);
 
 // Reads answered inside waits since the start.
 long ReadsAnsweredInWaits();
+
+// Acts, as the relay carries them out in the event pass:
+// - one client has at most 16 acts waiting (and 1,024 calls in all); a call past that gets an
+//   error reply at once (LimitsExceeded) and runs nothing;
+// - an act is checked just before it is carried out (its object, arguments and window: not one
+//   closed, closing or blocked by a modal window);
+// - a focus grab on what has the focus already does nothing and tells nothing; acts move the focus
+//   at most 50 times a second (each move is told to every reader), a grab past that gets
+//   LimitsExceeded;
+// - an act that may start the program's handlers (a press, a value set, a focus grab, a text edit,
+//   a selection) is answered before it is carried out, so that no handler (a message box waiting
+//   for the user) holds its reply; a button's press is a click carried out there and then.
+// The queue's memory is given back once it is empty.
+
+// The clock (ms) of the focus moves' pace, for tests; an empty function for the steady clock.
+void SetActClockForTests(std::function<qint64()> clock);
+
+// How many calls are queued now.
+int QueuedCalls();
 
 } // namespace assistive
