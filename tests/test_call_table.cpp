@@ -70,6 +70,8 @@ QMap<QString, Defined> ReadDefinitions(const QString &path, QString &error)
 const QMap<QString, QString> kStated = {
     {QStringLiteral("Accessible.HelpText"),
      QStringLiteral("defined by later AT-SPI releases; a newer reader's read gets the bridge's own answer")},
+    {QStringLiteral("Application.InterfaceVersion"),
+     QStringLiteral("Qt's bridge serves it with the Application interface; a read of it gets the bridge's own answer")},
 };
 
 } // namespace
