@@ -59,12 +59,13 @@ QPointer<QObject> g_holder;
 ReachedFilter *g_reached = nullptr;
 AnswerFilter *g_answers = nullptr;
 
-// Sees each key the window system brings to a window, before any filter.
+// Sees each key of the user's as it comes to its window (and, from there, to the widget with the
+// focus), before any filter.
 bool seeKey(void **data)
 {
     auto *receiver = static_cast<QObject *>(data[0]);
     const auto *event = static_cast<const QEvent *>(data[1]);
-    if (!g_holder || !receiver || !receiver->isWindowType() || !userKey(event) || !onGuiThread())
+    if (!g_holder || !receiver || !(receiver->isWindowType() || receiver->isWidgetType()) || !userKey(event) || !onGuiThread())
         return false;
     // Put first again every time: the filters of the window that come after it cannot hide the key.
     receiver->installEventFilter(g_reached);

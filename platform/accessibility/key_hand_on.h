@@ -13,10 +13,11 @@
 //   loop, a box's): the key holder's posted calls, handled inside the wait, post the key; the key
 //   itself is handled in the next event pass, as all input.
 //
-// A key is known to be held, not guessed: each key the window system brings is seen as it comes
-// to its window, through Qt's event-notify callback (before any filter), and again by a filter on
+// A key is known to be held, not guessed: each key of the user's is seen as it comes to its window
+// (or widget), through Qt's event-notify callback (before any filter), and again by a filter on
 // that window, which sees it only if no filter on the application took it; a key seen coming but
-// not reaching its window was taken by the bridge. Each answer is seen by a filter on the key
+// not reaching its window was taken by the bridge (the program's own filters on the application
+// take no key). Each answer is seen by a filter on the key
 // holder as the holder's posted call. Keys taken less answers delivered are the keys held.
 #pragma once
 
