@@ -1,5 +1,6 @@
 #include "platform/paint_gate.h"
 
+#include "platform/accessibility/waits.h"
 #include "platform/frame_paint_cache.h"
 #include "platform/seams.h"
 
@@ -76,6 +77,10 @@ void PaintGate::eventPass()
         release();
     armed_ = true;
     DoEvents();
+    // Keys a screen reader is asked about are held by Qt's bridge until it answers: handled in this
+    // pass, once the answer is there.
+    if (WaitForHeldKeyAnswers())
+        DoEvents();
     armed_ = false;
 }
 

@@ -32,7 +32,8 @@ public:
     ~PaintGate() override;
 
     // The loop's event pass (DoEvents) with the window's paints held to one per kPaintIntervalMs
-    // on the clock seam.
+    // on the clock seam. Keys that Qt's accessibility bridge holds for a screen reader's answer are
+    // handled in the same pass (WaitForHeldKeyAnswers, platform/accessibility/waits.h).
     void eventPass();
     // Lets a held paint through at the next event pass.
     void release();

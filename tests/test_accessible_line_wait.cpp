@@ -7,6 +7,8 @@
 // only once the reader's read has been answered. So an exchange that cannot answer the reader
 // while it waits gets no answer within its time-out (a long one), and the test fails instead of
 // hanging.
+#include "panels/kit/poll_driver.h"
+#include "platform/accessibility/key_hand_on.h"
 #include "platform/accessibility/waits.h"
 #include "platform/pord.h"
 #include "support/atspi/atspi_reader.h"
@@ -18,6 +20,7 @@
 #include <QDBusPendingCall>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QThread>
@@ -35,13 +38,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <deque>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -351,15 +358,35 @@ const QDBusArgument &operator>>(const QDBusArgument &a, ListenerMode &m)
 class KeyListener : public QDBusVirtualObject {
 public:
     std::atomic<int> keys{0};
+    // A silent listener answers nothing until answerHeld() (a reader that hangs).
+    std::atomic<bool> silent{false};
     QString introspect(const QString &) const override { return QString(); }
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
         if (message.member() != QLatin1String("NotifyEvent"))
             return false;
         ++keys;
-        connection.send(message.createReply(false));
+        if (silent) {
+            QMutexLocker lock(&mutex_);
+            held_.push_back({message, connection});
+        } else {
+            connection.send(message.createReply(false));
+        }
         return true;
     }
+    // Answers every key held by a silent listener, and answers at once from now on.
+    void answerHeld()
+    {
+        silent = false;
+        QMutexLocker lock(&mutex_);
+        for (const auto &[message, connection] : held_)
+            QDBusConnection(connection).send(message.createReply(false));
+        held_.clear();
+    }
+
+private:
+    QMutex mutex_;
+    std::vector<std::pair<QDBusMessage, QDBusConnection>> held_;
 };
 
 double ThreadCpuSeconds()
@@ -390,6 +417,9 @@ private slots:
     void idleWaitSleeps();
     void relayTakesItsPlaceBack();
     void keyHeldByAReaderHandledInTheNextPass();
+    void keyTypedInAPassHandledAtItsEnd_data();
+    void keyTypedInAPassHandledAtItsEnd();
+    void interruptedWaitKeepsItsError();
     // Last: it leaves the program without its bridge.
     void noBridgeSaidOnceInTheLog();
 };
@@ -856,6 +886,192 @@ void TestAccessibleLineWait::keyHeldByAReaderHandledInTheNextPass()
     QCOMPARE(textAfterWait, QStringLiteral("a"));
     QCOMPARE(textAfterPass, QStringLiteral("ab"));
 }
+
+// A keystroke listener registered with the registry on a connection of its own, answered in a
+// thread of its own; gone (thread, listener, connection, in that order) with this.
+class RegisteredKeyListener {
+public:
+    explicit RegisteredKeyListener(bool silent) : listener_(new KeyListener)
+    {
+        listener_->silent = silent;
+        qDBusRegisterMetaType<KeyDefinition>();
+        qDBusRegisterMetaType<QList<KeyDefinition>>();
+        qDBusRegisterMetaType<ListenerMode>();
+        QDBusConnection bus = QDBusConnection::connectToBus(AccessibilityBusAddress(), kName);
+        if (!bus.registerVirtualObject(kPath, listener_)) {
+            error_ = QStringLiteral("the listener's object was not registered");
+            return;
+        }
+        listener_->moveToThread(&thread_);
+        thread_.start();
+        QDBusMessage add = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
+            QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("RegisterKeystrokeListener"));
+        add << QVariant::fromValue(QDBusObjectPath(kPath)) << QVariant::fromValue(QList<KeyDefinition>()) << 0u
+            << 3u /* presses and releases */ << QVariant::fromValue(ListenerMode{});
+        const QDBusMessage added = bus.call(add, QDBus::Block, 10000);
+        registered_ = added.type() == QDBusMessage::ReplyMessage;
+        error_ = added.errorMessage();
+    }
+    ~RegisteredKeyListener()
+    {
+        listener_->answerHeld();
+        thread_.quit();
+        thread_.wait();
+        delete listener_;
+        QDBusConnection::disconnectFromBus(kName);
+    }
+    RegisteredKeyListener(const RegisteredKeyListener &) = delete;
+    RegisteredKeyListener &operator=(const RegisteredKeyListener &) = delete;
+    bool registered() const { return registered_; }
+    QString error() const { return error_; }
+    KeyListener &listener() { return *listener_; }
+
+private:
+    static inline const QString kName = QStringLiteral("pass-key-listener");
+    static inline const QString kPath = QStringLiteral("/org/velk/test/pass_keys");
+    QThread thread_;
+    KeyListener *listener_;
+    bool registered_ = false;
+    QString error_;
+};
+
+// A key typed while a polling window's pass runs reaches the program in the pass's event pass,
+// where Qt's bridge holds it for the screen reader. The event pass waits for the reader's answer
+// and handles the key in the same pass: by the start of the next pass it is in the field. A reader
+// that never answers holds the key no longer than the bridge's own time-out, within the event
+// pass's bound: the key is handled in that pass all the same.
+void TestAccessibleLineWait::keyTypedInAPassHandledAtItsEnd_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("a reader that answers") << false;
+    QTest::newRow("a reader that never answers") << true;
+}
+
+void TestAccessibleLineWait::keyTypedInAPassHandledAtItsEnd()
+{
+    QFETCH(bool, silent);
+    QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
+             "the accessibility bridge did not come up on the bus");
+    AtspiReader reader;
+    QVERIFY2(reader.listen(), qPrintable(reader.error()));
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(edit);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    RegisteredKeyListener keys(silent);
+    QVERIFY2(keys.registered(), qPrintable(keys.error()));
+
+    int passes = 0;
+    QString textAtSecondPass;
+    PollDriver *running = nullptr;
+    PollDriver driver(window, "PollActive", [&] {
+        ++passes;
+        if (passes == 1) {
+            // Typed now: the window system brings it in this pass's event pass.
+            QMetaObject::invokeMethod(
+                &window,
+                [&] { QTest::keyPress(window.windowHandle(), Qt::Key_B, Qt::NoModifier); },
+                Qt::QueuedConnection);
+        } else {
+            textAtSecondPass = edit->text();
+            running->stop();
+        }
+    });
+    running = &driver;
+    driver.flag() = 1;
+    driver.run();
+    QCOMPARE(driver.passes(), 2);
+    QVERIFY2(QTest::qWaitFor([&] { return keys.listener().keys >= 1; }, 10000), "the reader saw no key");
+    keys.listener().answerHeld();
+    QTest::keyRelease(window.windowHandle(), Qt::Key_B, Qt::NoModifier);
+    QVERIFY(QTest::qWaitFor([&] { return keys.listener().keys >= 2; }, 10000));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(textAtSecondPass, QStringLiteral("b"));
+}
+
+// A wait that a signal interrupts returns -1 with EINTR, as poll() does, even when what the wait
+// does before it returns (the hand-on of a key's answer) changes errno: an interrupted wait is
+// never taken for a failed one. Keys the test's own filter takes before the bridge count as held,
+// so the wait hands keys on at every turn; a call posted to the key holder, handed on there, spoils
+// errno; another thread interrupts the GUI thread with a signal until the wait has returned.
+std::atomic<bool> g_interrupting{false};
+void NoteSignal(int) {}
+
+void TestAccessibleLineWait::interruptedWaitKeepsItsError()
+{
+    QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
+             "the accessibility bridge did not come up on the bus");
+    AtspiReader reader;
+    QVERIFY2(reader.listen(), qPrintable(reader.error()));
+    QObject *holder = assistive::WatchedKeyHolder();
+    QVERIFY2(holder, "no key holder of the bridge's found");
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    struct EatKeys : public QObject {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            return event->spontaneous() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
+        }
+    } eat;
+    qApp->installEventFilter(&eat);
+    constexpr int kKeys = 64;
+    for (int i = 0; i < kKeys; ++i)
+        QTest::keyPress(window.windowHandle(), Qt::Key_C, Qt::NoModifier);
+    qApp->removeEventFilter(&eat);
+    QVERIFY(assistive::KeysHeld() >= kKeys);
+
+    // Spoils errno whenever it is handed on inside a wait, and comes again.
+    std::function<void()> spoil;
+    int spoiled = 0;
+    spoil = [&] {
+        if (!InsideAssistiveWait())
+            return;
+        ++spoiled;
+        errno = EBADF;
+        QMetaObject::invokeMethod(holder, spoil, Qt::QueuedConnection);
+    };
+    struct sigaction action = {};
+    action.sa_handler = NoteSignal;   // no SA_RESTART: poll() returns EINTR
+    struct sigaction previous = {};
+    QVERIFY(::sigaction(SIGUSR2, &action, &previous) == 0);
+    int line[2];
+    QVERIFY(::pipe(line) == 0);
+    const pthread_t gui = ::pthread_self();
+    g_interrupting = true;
+    QThread *interrupter = QThread::create([gui] {
+        while (g_interrupting)
+            ::pthread_kill(gui, SIGUSR2);
+    });
+    QMetaObject::invokeMethod(holder, spoil, Qt::QueuedConnection);
+    interrupter->start();
+    int ready = 0;
+    int error = 0;
+    for (int i = 0; i < 3 && ready != -1; ++i) {
+        ready = PollAnsweringAssistiveTools(line[0], POLLIN, 10000);
+        error = errno;
+    }
+    g_interrupting = false;
+    interrupter->wait();
+    delete interrupter;
+    ::sigaction(SIGUSR2, &previous, nullptr);
+    ::close(line[0]);
+    ::close(line[1]);
+    assistive::ForgetHeldKeys();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(ready, -1);
+    QVERIFY2(spoiled > 0, "no call was handed on inside the wait");
+    QCOMPARE(error, EINTR);
+}
+
 
 // Where the bridge's place on the bus holds something else (a Qt that serves the bus otherwise),
 // the relay lets it be, and says once in the log that it found no bridge.

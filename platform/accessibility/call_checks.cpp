@@ -141,7 +141,7 @@ constexpr Method kMethods[] = {
     {"Hyperlink", "IsValid", ""},
     {"Collection", "GetMatches", VELK_MATCH_RULE "uib"},
     {"Collection", "GetMatchesTo", "o" VELK_MATCH_RULE "uubib"},
-    {"Collection", "GetMatchesFrom", "o" VELK_MATCH_RULE "uib"},
+    {"Collection", "GetMatchesFrom", "o" VELK_MATCH_RULE "uuib"},
     {"Collection", "GetActiveDescendant", ""},
 };
 

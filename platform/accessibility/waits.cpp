@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
@@ -56,10 +57,14 @@ int PollAnsweringAssistiveTools(int fd, short events, int timeoutMs)
             const int slice = assistive::KeySliceMs();
             pollfd watched[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
             const int ready = ::poll(watched, 2, slice >= 0 ? std::min(left, slice) : left);
+            // The poll's error is the wait's: what runs before the wait returns keeps it.
+            const int pollError = errno;
             if (slice >= 0)
                 assistive::HandKeysOn();
-            if (ready < 0)
+            if (ready < 0) {
+                errno = pollError;
                 return ready;
+            }
             // The line first: the reads still queued wait for the next wait or the event pass.
             if (watched[0].revents != 0)
                 return 1;
@@ -84,6 +89,42 @@ void SleepAnsweringAssistiveTools(int ms)
     const QDeadlineTimer until(ms);
     for (qint64 left = ms; left > 0; left = until.remainingTime())
         PollAnsweringAssistiveTools(-1, 0, static_cast<int>(left));
+}
+
+bool WaitForHeldKeyAnswers()
+{
+    if (!onGuiThread() || assistive::KeysHeld() == 0)
+        return false;
+    const WaitDepth depth;
+    const QDeadlineTimer deadline(assistive::kKeyAnswerBoundMs);
+#ifdef Q_OS_LINUX
+    const int wakeFd = assistive::RelayInPlace() ? assistive::RelayWakeFd() : -1;
+#else
+    const int wakeFd = -1;
+#endif
+    for (;;) {
+        assistive::HandKeysOn();
+        if (assistive::KeysHeld() == 0 || deadline.hasExpired())
+            break;
+        const int left = static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+#ifdef Q_OS_UNIX
+        const short readable = POLLIN;
+#else
+        const short readable = 0;
+#endif
+        const int ready = plainPoll(wakeFd, readable, std::min(left, assistive::kKeyAnswerSliceMs));
+#ifdef Q_OS_LINUX
+        if (ready > 0 && wakeFd >= 0) {
+            assistive::DrainRelayWake();
+            assistive::AnswerQueuedReads(deadline, -1, 0);
+        }
+#else
+        (void)ready;
+#endif
+    }
+    // Past the bound: the bridge's own time-out hands the keys on; nothing waits for them now.
+    assistive::ForgetHeldKeys();
+    return true;
 }
 
 bool InsideAssistiveWait() { return g_waitDepth > 0; }

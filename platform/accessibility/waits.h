@@ -14,6 +14,9 @@
 // - the tool's answer about a key the user typed, delivered to the bridge's part that holds the
 //   key (platform/accessibility/key_hand_on.h): it posts the key, which is handled in the next event
 //   pass, never inside the wait.
+// The loops' event pass hands the keys typed meanwhile to the bridge, which holds them for the
+// tool's answer; the pass then waits for those answers (WaitForHeldKeyAnswers), answering reads as
+// the waits do, and handles the keys in the same pass, not a whole pass later.
 // A call that acts (a press, a value set, a focus grab, a text edit) waits, with user input, timers,
 // posted events and the loops' next pass, for the event pass; an event pass answers the calls
 // queued when it began, in order. No window event, timer, user input or other posted event is
@@ -39,6 +42,13 @@ int PollAnsweringAssistiveTools(int fd, short events, int timeoutMs);
 
 // Sleeps ms milliseconds, answering assistive tools' reads meanwhile.
 void SleepAnsweringAssistiveTools(int ms);
+
+// For the loops' event pass, right after it has let the events run: when the bridge holds keys
+// of the user's for a tool's answer, waits for those answers, at most
+// assistive::kKeyAnswerBoundMs, answering assistive tools' reads meanwhile, and returns true: the
+// keys are posted then, and the caller lets the events run once more to handle them. Returns false
+// at once when no key is held. Counts as one of the waits (InsideAssistiveWait).
+bool WaitForHeldKeyAnswers();
 
 // True while the GUI thread is inside one of the waits above.
 bool InsideAssistiveWait();
