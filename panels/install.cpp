@@ -11,6 +11,7 @@
 #include "panels/slot_analog_input/slot_ai_install.h"
 #include "platform/accessibility/faces/instrument_faces.h"
 #include "platform/accessibility/event_throttle.h"
+#include "platform/accessibility/focus_return.h"
 #include "platform/controls/radio_groups.h"
 
 // One line per panel family or tool: each installer registers its windows.
@@ -18,6 +19,7 @@ void InstallPanelsAndTools()
 {
     InstallAccessibleInstruments();
     InstallAccessiblePace();
+    InstallFocusReturn();
     InstallRadioGroupTabStops();
     InstallMonitorTool();
     InstallSerialAoPanels();

@@ -1,5 +1,6 @@
 #include "platform/accessibility/faces/instrument_faces.h"
 
+#include "platform/accessibility/faces/group_face.h"
 #include "platform/accessibility/faces/part_face.h"
 #include "platform/controls/instrument_controls.h"
 #include "platform/accessibility/faces/item_view_faces.h"
@@ -474,6 +475,9 @@ QAccessibleInterface *accessibleInstrument(const QString &className, QObject *ob
     // A window within the main window, read as a panel of it (sub_window_face.h).
     if (QAccessibleInterface *frame = AccessibleSubWindow(className, object))
         return frame;
+    // A group box, without a name where it repeats the words round it (group_face.h).
+    if (QAccessibleInterface *group = AccessibleGroupBox(className, object))
+        return group;
     // The program's lists: cells kept while their rows are there (item_view_faces.h).
     return AccessibleItemView(className, object);
 }
