@@ -584,17 +584,19 @@ private:
             for (const QModelIndex &index : part->indexes())
                 if (const QPersistentModelIndex row(index.siblingAtColumn(0)); !rows.contains(row))
                     rows << row;
+        QItemSelectionModel *selection = view()->selectionModel();
         const bool tree = asTree(view()) != nullptr;
         for (const QPersistentModelIndex &row : std::as_const(rows)) {
             for (int column = 0; column < (tree ? ColumnsOf(view()) : 1); ++column) {
-                const QModelIndex index = row.siblingAtColumn(tree ? column : shownColumn());
+                const QModelIndex index = QModelIndex(row).siblingAtColumn(tree ? column : shownColumn());
                 const auto id = index.isValid() ? cells_.constFind(Key{index.internalPointer(), index.column()}) : cells_.constEnd();
                 if (id == cells_.constEnd())
                     continue;   // never read: nothing kept of it
                 auto *cell = static_cast<ItemCellAccessible *>(QAccessible::accessibleInterface(*id));
                 if (!cell || cell->index() != index)
                     continue;
-                QAccessibleEvent event(view(), QAccessible::Selection);
+                const bool chosen = selection && selection->isSelected(index);
+                QAccessibleEvent event(view(), chosen ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
                 event.setChild(indexOfChild(cell));
                 if (event.child() >= 0)
                     TellAccessibleNow(&event);
