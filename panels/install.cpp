@@ -10,12 +10,14 @@
 #include "panels/analog_output_counter/counter_panel.h"
 #include "panels/slot_analog_input/slot_ai_install.h"
 #include "platform/accessibility/event_throttle.h"
+#include "platform/accessibility/focus_return.h"
 #include "platform/controls/radio_groups.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
 {
     InstallAccessiblePace();
+    InstallFocusReturn();
     InstallRadioGroupTabStops();
     InstallMonitorTool();
     InstallSerialAoPanels();

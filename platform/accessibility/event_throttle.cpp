@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -89,6 +90,27 @@ QString TextOf(QAccessibleInterface *face)
 {
     QAccessibleTextInterface *text = face ? face->textInterface() : nullptr;
     return text ? text->text(0, text->characterCount()) : QString();
+}
+
+// Whether tools keep what they read of a kind: a control's states (its showing among them), name
+// and description, which a reader updates only from the events it hears. A held change of such a
+// kind is always told: the reader may have read the control at any moment since it was last told,
+// so the control back at what was last told may still differ from what the reader holds. Values,
+// texts and the caret a reader reads afresh: a held change of those that says again what was last
+// told tells nothing.
+bool ToolsKeep(Kind kind)
+{
+    return kind == Kind::State || kind == Kind::Name || kind == Kind::Description || kind == Kind::Showing;
+}
+
+// A state change told as the bridge takes it: one state an event (it tells one of an event's
+// changed states only), each read as the control has it now.
+template <typename Send>
+void ForEachState(quint64 changed, Send send)
+{
+    for (int bit = 0; bit < 64; ++bit)
+        if (changed & (quint64(1) << bit))
+            send(FromBits(quint64(1) << bit));
 }
 
 // What the tools hear of a control for a kind of change, to tell nothing when it says again what
@@ -370,7 +392,18 @@ void Pace::take(QAccessibleEvent *event)
     const bool inputOnIt = frame || (inputOn_ && (inputOn_ == widget || widget->isAncestorOf(inputOn_)));
     if (focused && inputOnIt && at - lastInput_ < kUserMoment && lastInput_ >= shown && !toldForInput_.contains(key)) {
         toldForInput_.insert(key);
-        held_.remove(key);
+        const Held held = held_.take(key);
+        if (kind == Kind::State) {
+            // What was held of the control's states goes with the user's change: each state
+            // changed since last told, as it stands now.
+            const quint64 changed = held.changed | Bits(static_cast<QAccessibleStateChangeEvent *>(event)->changedStates());
+            ForEachState(changed, [&](const QAccessible::State &state) {
+                QAccessibleStateChangeEvent one(object, state);
+                one.setChild(event->child());
+                tell(&one, window, key, face, 1);
+            });
+            return;
+        }
         return tell(event, window, key, face, WeightOf(event));
     }
     if (opening && (kind == Kind::Showing || kind == Kind::Made))
@@ -468,7 +501,9 @@ bool Pace::tellHeld(const Key &key, Held &held, qint64 at)
 {
     QObject *object = held.object;
     QWidget *window = held.window;
-    if (!object || !window || !window->windowHandle() || !window->windowHandle()->isVisible())
+    // A window gone from the screen is read afresh when it shows again, but for what a reader may
+    // keep of it from before.
+    if (!object || !window || !window->windowHandle() || (!window->windowHandle()->isVisible() && !ToolsKeep(key.kind)))
         return false;
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
     if (face && key.child >= 0)
@@ -477,11 +512,8 @@ bool Pace::tellHeld(const Key &key, Held &held, qint64 at)
         return false;
     const QString said = SaidFor(face, key.kind);
     const quint64 state = Bits(face->state());
-    if (held.told && key.kind != Kind::State && key.kind != Kind::Made && key.kind != Kind::Caret &&
-        said == held.told->said)
-        return false;   // it says again what was last told
-    if (key.kind == Kind::State && held.told && ((state ^ held.told->state) & held.changed) == 0)
-        return false;
+    if (held.told && !ToolsKeep(key.kind) && key.kind != Kind::Made && key.kind != Kind::Caret && said == held.told->said)
+        return false;   // it says again what was last told, and a reader reads it afresh
     const bool focused = object == QApplication::focusWidget();
     auto send = [&](QAccessibleEvent &event, int weight) {
         event.setChild(key.child);
@@ -496,11 +528,12 @@ bool Pace::tellHeld(const Key &key, Held &held, qint64 at)
         send(event, 1);
         return true;
     }
-    case Kind::State: {
-        QAccessibleStateChangeEvent event(object, FromBits(held.changed));
-        send(event, 1);
+    case Kind::State:
+        ForEachState(held.changed, [&](const QAccessible::State &changed) {
+            QAccessibleStateChangeEvent event(object, changed);
+            send(event, 1);
+        });
         return true;
-    }
     case Kind::Showing: {
         const bool visible = !face->state().invisible;
         QAccessibleEvent event(object, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
@@ -549,7 +582,7 @@ void Pace::release()
         QWidget *window = held.window;
         if (window && held.object && held.object != window && !held.object->inherits("QMdiSubWindow")) {
             Budget &budget = budgets_[window];
-            const int weight = key.kind == Kind::Text ? 2 : 1;
+            const int weight = key.kind == Kind::Text ? 2 : key.kind == Kind::State ? std::max(1, std::popcount(held.changed)) : 1;
             if (!budget.allows(at, weight)) {
                 held.due = std::max(at + 1, budget.freeAt(weight));
                 continue;

@@ -9,7 +9,10 @@
 //   told at most once a second for the control that has the focus and once every three seconds
 //   for any other, its last value always: a change that comes sooner is held, and the newest one
 //   held goes out when it is due (a box's text as one update from the text last told to the text
-//   it holds then; nothing at all when the control says again what was last told);
+//   it holds then). A held change of what tools keep of a control (its states, name, description)
+//   is always told, each state as it stands then: a tool may have read the control since the
+//   last event, so the control back at what was last told may differ from what the tool holds. A
+//   value or a text back at what was last told, which tools read afresh, tells nothing;
 // - a window sends at most five such events a second to the tools (the control with the focus
 //   first), what the user did and its own caption aside;
 // - a window's opening is heard as the window and its focus: what its controls do while it is not

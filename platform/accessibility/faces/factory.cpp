@@ -1,5 +1,6 @@
 #include "platform/accessibility/faces/factory.h"
 
+#include "platform/accessibility/faces/group_face.h"
 #include "platform/accessibility/faces/instrument_faces.h"
 #include "platform/accessibility/faces/item_view_faces.h"
 #include "platform/accessibility/faces/sub_window_face.h"
@@ -10,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -42,6 +44,9 @@ QAccessibleInterface *KitAccessibleFace(const QString &className, QObject *objec
         return TabPageFace(widget);
     if (className == QLatin1String("QMdiSubWindow"))
         return SubWindowFace(static_cast<QMdiSubWindow *>(widget));
+    // A group box, without a name where it repeats the words round it.
+    if (className == QLatin1String("QGroupBox"))
+        return GroupBoxFace(static_cast<QGroupBox *>(widget));
     if (className == QLatin1String("QTreeWidget") || className == QLatin1String("QListWidget"))
         return ItemViewFace(static_cast<QAbstractItemView *>(widget));
 #else

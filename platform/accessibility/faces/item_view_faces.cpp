@@ -281,6 +281,11 @@ public:
         QObject::connect(model, &QAbstractItemModel::layoutChanged, &watch_, gone);
         QObject::connect(model, &QAbstractItemModel::dataChanged, &watch_,
                          [this](const QModelIndex &from, const QModelIndex &to) { tellChange(from, to); });
+        if (QItemSelectionModel *selection = view->selectionModel())
+            QObject::connect(selection, &QItemSelectionModel::selectionChanged, &watch_,
+                             [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                                 tellSelection(selected, deselected);
+                             });
         if (QTreeView *tree = asTree(view)) {
             QObject::connect(tree, &QTreeView::expanded, &watch_, reshaped);
             QObject::connect(tree, &QTreeView::collapsed, &watch_, reshaped);
@@ -565,6 +570,38 @@ private:
             TellAccessibleNow(&event);
         else
             QAccessible::updateAccessibility(&event);
+    }
+
+    // In a list whose cells tools keep, a selection that moves tells every cell a tool has read
+    // in the rows it touches, each as it reads now (selected or not), past the pace: Qt's views
+    // tell the first cell of a row only, and a reader keeps what it read of the others.
+    void tellSelection(const QItemSelection &selected, const QItemSelection &deselected)
+    {
+        if (!QAccessible::isActive() || !ToolsKeepCells(view()))
+            return;
+        QList<QPersistentModelIndex> rows;
+        for (const QItemSelection *part : {&deselected, &selected})
+            for (const QModelIndex &index : part->indexes())
+                if (const QPersistentModelIndex row(index.siblingAtColumn(0)); !rows.contains(row))
+                    rows << row;
+        QItemSelectionModel *selection = view()->selectionModel();
+        const bool tree = asTree(view()) != nullptr;
+        for (const QPersistentModelIndex &row : std::as_const(rows)) {
+            for (int column = 0; column < (tree ? ColumnsOf(view()) : 1); ++column) {
+                const QModelIndex index = QModelIndex(row).siblingAtColumn(tree ? column : shownColumn());
+                const auto id = index.isValid() ? cells_.constFind(Key{index.internalPointer(), index.column()}) : cells_.constEnd();
+                if (id == cells_.constEnd())
+                    continue;   // never read: nothing kept of it
+                auto *cell = static_cast<ItemCellAccessible *>(QAccessible::accessibleInterface(*id));
+                if (!cell || cell->index() != index)
+                    continue;
+                const bool chosen = selection && selection->isSelected(index);
+                QAccessibleEvent event(view(), chosen ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+                event.setChild(indexOfChild(cell));
+                if (event.child() >= 0)
+                    TellAccessibleNow(&event);
+            }
+        }
     }
 
     QObject watch_;   // holds the connections to the model, gone with the interface
