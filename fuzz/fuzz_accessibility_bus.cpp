@@ -46,6 +46,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -64,11 +65,9 @@ namespace {
 // The longest one call may take before its answer: a read, or an act and the event pass it waits
 // for (a quiet call takes a few milliseconds).
 constexpr int kCallLimitMs = 1000;
-// The longest the program may take to come to an event pass when asked (the panel's loop runs one
-// every few tens of milliseconds).
-constexpr int kProgramLimitMs = 5000;
 // The longest the scene may take to be up: the first time (the program starts, the bridge comes
-// up) and after an act closed the panel.
+// up), after an act closed the panel, or while what an act started (a panel's routine) holds the
+// event pass.
 constexpr int kSceneLimitMs = 60000;
 constexpr int kMaxCallsPerInput = 24;
 constexpr int kMaxObjects = 3000;
@@ -251,6 +250,8 @@ struct Target {
 enum Kind { AnyObject, TableObject, TextObject, ValueObject, CellObject, KindCount };
 
 struct Scene {
+    int row = 0;              // the row whose panel is open
+    long changes = -1;        // g_panelChanges when looked at
     std::vector<Target> objects;
     std::vector<int> ofKind[KindCount];
     bool up = false;          // the panel asked for shows, the relay in place
@@ -295,6 +296,8 @@ constexpr int kPanelRows[] = {1, 2};
 
 std::atomic<int> g_wantedRow{1};   // 1-based
 std::atomic<bool> g_programUp{false};
+// Counts the panel's openings and closings: a scene looked at since is still the scene.
+std::atomic<long> g_panelChanges{0};
 QObject *g_anchor = nullptr;       // lives in the GUI thread: what work is posted to
 
 struct Program {
@@ -387,8 +390,10 @@ protected:
     {
         if (event->type() == QEvent::Show && g_program->openRow > 0 && !g_program->panel) {
             auto *w = qobject_cast<QWidget *>(watched);
-            if (w && w->isWindow() && w->objectName() == QLatin1String(kRows[g_program->openRow - 1].panel))
+            if (w && w->isWindow() && w->objectName() == QLatin1String(kRows[g_program->openRow - 1].panel)) {
                 g_program->panel = w;
+                ++g_panelChanges;
+            }
         }
         return false;
     }
@@ -429,15 +434,19 @@ void RunProgram()
             ListView1_ItemClick(*search, row);
             g_program->openRow = 0;
             g_program->panel = nullptr;
+            ++g_panelChanges;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Events for a while (the bridge coming up, work asked for) before the next try.
+        QEventLoop pause;
+        QTimer::singleShot(20, &pause, &QEventLoop::quit);
+        pause.exec();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
 // Runs `work` in the program's thread, in its next event pass; false when it did not come within
-// kProgramLimitMs.
-bool InProgram(const std::function<void()> &work)
+// `limitMs`.
+bool InProgram(const std::function<void()> &work, int limitMs)
 {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
@@ -447,7 +456,7 @@ bool InProgram(const std::function<void()> &work)
             done->set_value();
         },
         Qt::QueuedConnection);
-    return finished.wait_for(std::chrono::milliseconds(kProgramLimitMs)) == std::future_status::ready;
+    return finished.wait_for(std::chrono::milliseconds(limitMs)) == std::future_status::ready;
 }
 
 QString PathOf(QAccessibleInterface *iface)
@@ -520,6 +529,8 @@ void LookAtScene(Scene &scene)
     }
     CloseOtherWindows();
     Walk(QAccessible::queryAccessibleInterface(qApp), scene, 0);
+    scene.row = g_wantedRow;
+    scene.changes = g_panelChanges;
     scene.up = true;
 }
 
@@ -710,7 +721,10 @@ Call MakeCall(fuzz::InputReader &in, const Scene &scene, const Target &t)
 {
     QStringList choices = t.interfaces;
     choices << QStringLiteral("Properties.Get") << QStringLiteral("Properties.Set") << QStringLiteral("Introspect");
-    const QString chosen = choices.at(in.byte() % choices.size());
+    QString chosen = choices.at(in.byte() % choices.size());
+    // Value has properties only.
+    if (chosen == QLatin1String("Value"))
+        chosen = (in.byte() & 1) ? QStringLiteral("Properties.Set") : QStringLiteral("Properties.Get");
     Call call;
     if (chosen == QLatin1String("Introspect")) {
         call.interface = kIntrospectable;
@@ -800,7 +814,7 @@ void SceneUp(int row, Scene &scene)
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        FUZZ_CHECK(InProgram([&scene] { LookAtScene(scene); }), "the program comes to an event pass");
+        FUZZ_CHECK(InProgram([&scene] { LookAtScene(scene); }, kSceneLimitMs), "the program comes to an event pass");
         if (scene.up)
             return;
         if (waited.elapsed() > kSceneLimitMs) {
@@ -837,9 +851,18 @@ void StartProgram()
 } // namespace
 
 // Under libFuzzer the program starts and its scene comes up before the first input, outside the
-// inputs' time limit; the replay starts it with its first input.
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+// inputs' time limit; the replay starts it with its first input. The inputs may be of any length
+// from the start (a call takes a few bytes): -len_control=0 and -max_len=256 unless given.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
+    static std::vector<char *> withDefaults;
+    static char lengths[] = "-len_control=0";
+    static char longest[] = "-max_len=256";
+    withDefaults.assign(*argv, *argv + *argc);
+    withDefaults.insert(withDefaults.begin() + (*argc > 0 ? 1 : 0), {lengths, longest});
+    withDefaults.push_back(nullptr);
+    *argc = int(withDefaults.size()) - 1;
+    *argv = withDefaults.data();
     StartProgram();
     Scene scene;
     SceneUp(kPanelRows[0], scene);
@@ -852,8 +875,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     StartProgram();
     fuzz::InputReader in(data, size);
     const int row = kPanelRows[in.byte() % (sizeof kPanelRows / sizeof kPanelRows[0])];
-    Scene scene;
-    SceneUp(row, scene);
+    // The scene as the last input left it, when no act of it changed anything and the panel is
+    // the one asked for; looked at afresh otherwise.
+    static Scene scene;
+    static bool acted = true;
+    if (acted || scene.row != row || scene.changes != g_panelChanges)
+        SceneUp(row, scene);
+    acted = false;
     FUZZ_CHECK(!scene.objects.empty(), "the shown windows have objects");
     for (int calls = 0; calls < kMaxCallsPerInput && !in.atEnd(); ++calls) {
         const uint8_t kind = in.byte() % KindCount;
@@ -866,6 +894,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // An act may have closed the panel or opened a window: the rest of the input goes to
             // the scene as it is after the act.
             SceneUp(row, scene);
+            acted = true;
         }
     }
     ++inputs;
