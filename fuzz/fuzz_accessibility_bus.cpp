@@ -14,7 +14,7 @@
 // offsets and coordinates, long and odd strings).
 //
 // Invariants: the program does not crash (a sanitizer report or a signal ends the run), and every
-// call is answered (a reply or an error reply) within kCallLimitMs. Between inputs the windows
+// call is answered (a reply or an error reply) within CallLimitMs(). Between inputs the windows
 // that acts opened are closed, and a panel that an act closed is opened again.
 //
 // Input: byte 0 chooses the panel (the row clicked); then calls, each [kind] [object] [interface]
@@ -63,8 +63,15 @@
 namespace {
 
 // The longest one call may take before its answer: a read, or an act and the event pass it waits
-// for (a quiet call takes a few milliseconds).
-constexpr int kCallLimitMs = 1000;
+// for (a quiet call takes a few tens of milliseconds). VELK_FUZZ_BUS_CALL_LIMIT_MS sets another
+// (the corpus replay, run beside other tests, gives more).
+int CallLimitMs()
+{
+    static const int limit = qEnvironmentVariableIntValue("VELK_FUZZ_BUS_CALL_LIMIT_MS") > 0
+                                 ? qEnvironmentVariableIntValue("VELK_FUZZ_BUS_CALL_LIMIT_MS")
+                                 : 1000;
+    return limit;
+}
 // The longest the scene may take to be up: the first time (the program starts, the bridge comes
 // up), after an act closed the panel, or while what an act started (a panel's routine) holds the
 // event pass.
@@ -787,7 +794,7 @@ void Send(const Target &t, const Call &c)
     message.setArguments(c.arguments);
     QElapsedTimer took;
     took.start();
-    const QDBusMessage reply = Client().call(message, QDBus::Block, kCallLimitMs);
+    const QDBusMessage reply = Client().call(message, QDBus::Block, CallLimitMs());
     const qint64 ms = took.elapsed();
     const bool answered = reply.type() == QDBusMessage::ReplyMessage ||
                           (reply.type() == QDBusMessage::ErrorMessage &&
@@ -797,8 +804,8 @@ void Send(const Target &t, const Call &c)
         std::fprintf(stderr, "call %s -> %s %s (%lld ms)\n", qPrintable(Describe(t, c)),
                      reply.type() == QDBusMessage::ReplyMessage ? "reply" : qPrintable(reply.errorName()),
                      qPrintable(reply.errorMessage().left(80)), static_cast<long long>(ms));
-    if (!answered || ms > kCallLimitMs) {
-        std::fprintf(stderr, "no answer within %d ms (%lld ms, %s %s) to %s\n", kCallLimitMs, static_cast<long long>(ms),
+    if (!answered || ms > CallLimitMs()) {
+        std::fprintf(stderr, "no answer within %d ms (%lld ms, %s %s) to %s\n", CallLimitMs(), static_cast<long long>(ms),
                      qPrintable(reply.errorName()), qPrintable(reply.errorMessage()), qPrintable(Describe(t, c)));
         FUZZ_CHECK(false, "every call is answered in time");
     }
