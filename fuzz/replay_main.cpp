@@ -4,11 +4,13 @@
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
@@ -30,12 +32,15 @@ int main(int argc, char **argv)
     }
     int replayed = 0;
     for (const QString &path : files) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Read without a QObject: the first thread to make one is Qt's main thread, and a target
+        // may run its application in a thread of its own.
+        std::ifstream file(path.toLocal8Bit().toStdString(), std::ios::binary);
+        if (!file) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
             return 1;
         }
-        const QByteArray input = file.readAll();
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const QByteArray input(bytes.data(), qsizetype(bytes.size()));
         std::fprintf(stderr, "replaying %s (%lld bytes)\n", qPrintable(path), static_cast<long long>(input.size()));
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()), static_cast<size_t>(input.size()));
         ++replayed;

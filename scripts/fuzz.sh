@@ -20,6 +20,8 @@ shift 2
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELK_FUZZ_BUILD:-$root/build-fuzz}
 
+# Targets that run on a virtual display with the accessibility bus.
+on_bus=" $(sed -n 's/^set(VELK_FUZZ_ON_ACCESSIBILITY_BUS \(.*\))$/\1/p' "$root/fuzz/CMakeLists.txt") "
 if [ "$target" = all ]; then
   targets=$(sed -n 's/^set(VELK_FUZZ_TARGETS \(.*\))$/\1/p' "$root/fuzz/CMakeLists.txt")
 else
@@ -61,7 +63,12 @@ for t in $targets; do
   # rewrites the inputs it shrinks), so the kept corpus holds only seeds and inputs that found a
   # fault.
   cp -n "$corpus"/* "$work/new/" 2>/dev/null || true
-  "$build/fuzz/fuzz_$t" "$work/new" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+  run=()
+  if [[ "$on_bus" == *" $t "* ]]; then
+    # The script's limit well above the campaign's: libFuzzer ends the campaign itself.
+    run=(env VELK_A11Y_SECONDS=$((seconds + 300)) bash "$root/scripts/with-accessibility-bus.sh")
+  fi
+  "${run[@]}" "$build/fuzz/fuzz_$t" "$work/new" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
     -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$@" || status=$?
 
   found=0
