@@ -1,4 +1,5 @@
 #include "platform/accessibility/key_hand_on.h"
+#include "platform/accessibility/qt_bridge.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,7 +32,7 @@ void WatchKeysFor(QObject *holder)
     static bool watching = false;
     g_holder = holder;
     if (holder && !watching)
-        watching = QInternal::registerCallback(QInternal::EventNotifyCallback, seeKey);
+        watching = QInternal::registerCallback(qt_bridge::kKeySeenThrough, seeKey);
 }
 
 int KeySliceMs()
@@ -44,7 +45,7 @@ int KeySliceMs()
 void HandKeysOn()
 {
     if (g_holder)
-        QCoreApplication::sendPostedEvents(g_holder, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(g_holder, qt_bridge::kKeyHolderAnswers);
 }
 
 } // namespace assistive
