@@ -6,7 +6,9 @@
 // window's new caption is told, and the search window's (a window within the main window, read as
 // a panel of it) as a notice besides; a panel's opening is heard without a burst of events about
 // its controls. What the user does is told at once (tests/test_accessible_events.cpp). The test runs
-// through scripts/with-accessibility-bus.sh.
+// through scripts/with-accessibility-bus.sh. Where the pace's time matters, the pace runs on a clock
+// of the test's own that only the test moves on (PaceClock): what it holds and tells does not hang
+// on how fast the machine runs the test.
 #include "core/globals.h"
 #include "panels/install.h"
 #include "platform/controls/instrument_controls.h"
@@ -24,7 +26,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
@@ -73,6 +74,29 @@ void MoveModules(PanelHarness &h, uint32_t &levels)
     h.env.clock.now += 250;
     levels = levels * 1664525u + 1013904223u;
 }
+
+// The pace on a clock of the test's own while it lives: time stands still but for advance(), which
+// moves it on and lets the pace hand on what is due then.
+class PaceClock {
+public:
+    PaceClock() { SetAccessiblePaceClock([this] { return now_; }); }
+    ~PaceClock() { SetAccessiblePaceClock({}); }
+    PaceClock(const PaceClock &) = delete;
+    PaceClock &operator=(const PaceClock &) = delete;
+    void advance(qint64 ms)
+    {
+        now_ += ms;
+        ReleaseAccessiblePaceNow();
+    }
+    qint64 now() const { return now_; }
+
+private:
+    qint64 now_ = 1000000;
+};
+
+constexpr qint64 kOpeningMs = 1000;   // a window's first second, read afresh as it opens
+constexpr qint64 kOtherPaceMs = 3000; // the pace of a control without the focus
+constexpr qint64 kFocusPaceMs = 1000; // the pace of the control with the focus
 
 // The events heard, by kind and detail ("PropertyChange accessible-value: 12").
 QString Kinds(const QList<AtspiReader::Event> &events)
@@ -161,7 +185,9 @@ private slots:
         const ProgramWindow w = PolledWindows()[size_t(row)].window;
         constexpr qint64 kOpenedAfterMs = 2000;
         constexpr qint64 kWatchedMs = 6000;
+        constexpr qint64 kPassMs = 250;   // as MoveModules moves the modules' clock
         BridgeHears bridge;
+        PaceClock clock;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
         PanelHarness h;
@@ -169,7 +195,7 @@ private slots:
         FillStartupTables();
         AddModulesFor(h, w);
         uint32_t levels = 1;
-        QElapsedTimer since;
+        qint64 since = -1;
         qint64 watchedFrom = -1, watched = 0;
         QList<AtspiReader::Event> heard;
         const auto harnessPass = h.env.pump.onPass;
@@ -179,14 +205,18 @@ private slots:
                 return;
             QCoreApplication::processEvents();   // the event pass, as the program's pump runs it
             MoveModules(h, levels);
-            if (!since.isValid())
-                since.start();
-            if (watchedFrom < 0 && since.elapsed() >= kOpenedAfterMs) {
+            clock.advance(kPassMs);
+            if (since < 0)
+                since = clock.now();
+            const qint64 elapsed = clock.now() - since;
+            if (watchedFrom < 0 && elapsed >= kOpenedAfterMs) {
+                reader.name(AtspiReader::pathOf(h.panel()));   // answered once all told before it has been heard
                 reader.clearEvents();
-                watchedFrom = since.elapsed();
-            } else if (watchedFrom >= 0 && since.elapsed() - watchedFrom >= kWatchedMs) {
+                watchedFrom = elapsed;
+            } else if (watchedFrom >= 0 && elapsed - watchedFrom >= kWatchedMs) {
+                reader.name(AtspiReader::pathOf(h.panel()));
                 heard = reader.events();
-                watched = since.elapsed() - watchedFrom;
+                watched = elapsed - watchedFrom;
                 h.panel()->close();
             }
         };
@@ -211,6 +241,7 @@ private slots:
     void heldReadingReadsItsValue()
     {
         BridgeHears bridge;
+        PaceClock clock;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
         QWidget window;
@@ -246,6 +277,7 @@ private slots:
         };
 
         // The first change (once the window's first second is over: it is read afresh as it opens).
+        clock.advance(kOpeningMs);
         reader.clearEvents();
         set(41, 1, QStringLiteral("1.25"));
         QVERIFY2(QTest::qWaitFor([&] { return valuesTold(displayPath) == 1 && valuesTold(otherPath) == 1 && insertsTold() == 1; }, 10000),
@@ -259,8 +291,9 @@ private slots:
         QCOMPARE(valuesTold(displayPath), 0);
         QCOMPARE(insertsTold(), 0);
 
-        // Changed again meanwhile: the newest is told, once.
+        // Changed again meanwhile: the newest is told, once, when its pace is due.
         set(43, 3, QStringLiteral("1.75"));
+        clock.advance(kOtherPaceMs);
         QVERIFY2(QTest::qWaitFor([&] { return valuesTold(displayPath) >= 1 && valuesTold(otherPath) >= 1 && insertsTold() >= 1; }, 10000),
                  qPrintable(QStringLiteral("the held change never told: %1").arg(Kinds(reader.events()))));
         QCOMPARE(reader.value(displayPath).value_or(-1), 43.0);
@@ -296,6 +329,7 @@ private slots:
         reader.clearEvents();
         set(44, 4, {});
         set(43, 5, {});
+        clock.advance(kOtherPaceMs);
         QVERIFY2(QTest::qWaitFor([&] { return valuesTold(otherPath) >= 1; }, 10000),
                  qPrintable(QStringLiteral("the held change never told: %1").arg(Kinds(reader.events()))));
         // (A call answered: whatever the program sent before the answer has been heard.)
@@ -309,6 +343,7 @@ private slots:
     void readingGivenTheFocusPacedFromIt()
     {
         BridgeHears bridge;
+        PaceClock clock;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
         QWidget window;
@@ -323,6 +358,7 @@ private slots:
         ShowActive(window);
         before->setFocus();
         // Past the window's first second (its opening is read afresh): a change it tells is heard.
+        clock.advance(kOpeningMs);
         const QString beforePath = AtspiReader::pathOf(before);
         before->setText(QStringLiteral("x"));
         QVERIFY(QTest::qWaitFor([&] { return !reader.eventsAbout(beforePath, QStringLiteral("TextChanged"), QStringLiteral("insert")).isEmpty(); }, 10000));
@@ -338,6 +374,9 @@ private slots:
         QCOMPARE(reader.text(boxPath).value_or(QStringLiteral("(unread)")), QStringLiteral("-05.840"));
         QCOMPARE(insertsTold(), 0);
         box->setText(QStringLiteral("-05.877"));
+        QCOMPARE(reader.text(boxPath).value_or(QStringLiteral("(unread)")), QStringLiteral("-05.877"));
+        QCOMPARE(insertsTold(), 0);
+        clock.advance(kFocusPaceMs);
         QVERIFY2(QTest::qWaitFor([&] { return insertsTold() >= 1; }, 10000),
                  qPrintable(QStringLiteral("the change never told: %1").arg(Kinds(reader.events()))));
         const auto inserts = reader.eventsAbout(boxPath, QStringLiteral("TextChanged"), QStringLiteral("insert"));
@@ -351,6 +390,7 @@ private slots:
     void userChangesToldAtOnce()
     {
         BridgeHears bridge;
+        PaceClock clock;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
         QWidget window;
@@ -373,6 +413,7 @@ private slots:
             layout->addWidget(control);
         ShowActive(window);
         // Once the window's first second is over, a change the program makes is told.
+        clock.advance(kOpeningMs);
         toggle->setValue(true);
         QVERIFY(QTest::qWaitFor([&] { return !reader.eventsAbout(AtspiReader::pathOf(toggle), QStringLiteral("StateChanged"), QStringLiteral("checked")).isEmpty(); }, 10000));
 
@@ -397,6 +438,7 @@ private slots:
              AtspiReader::pathOf(knob), QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")},
         };
         for (const Act &act : acts) {
+            clock.advance(kOtherPaceMs);   // what the act before left held has gone out
             act.control->setFocus(Qt::TabFocusReason);
             QCoreApplication::processEvents();
             act.programSets();
@@ -608,11 +650,13 @@ private slots:
         for (const Polled &p : PolledWindows())
             if (p.window.model == QLatin1String("QL96"))
                 w = p.window;
+        PaceClock clock;
+        constexpr qint64 kPassMs = 50;
         PanelHarness h;
         InstallPanelsAndTools();
         FillStartupTables();
         AddModulesFor(h, w);
-        QElapsedTimer since;
+        qint64 since = -1;
         QList<AtspiReader::Event> heard;
         const auto harnessPass = h.env.pump.onPass;
         h.env.pump.onPass = [&](int pass) {
@@ -620,9 +664,11 @@ private slots:
             if (!h.panel() || !heard.isEmpty())
                 return;
             QCoreApplication::processEvents();   // the event pass, as the program's pump runs it
-            if (!since.isValid())
-                since.start();
-            if (since.elapsed() >= 900) {
+            clock.advance(kPassMs);
+            if (since < 0)
+                since = clock.now();
+            if (clock.now() - since >= 900) {
+                reader.name(AtspiReader::pathOf(h.panel()));   // answered once all told before it has been heard
                 heard = reader.events();
                 h.panel()->close();
             }
