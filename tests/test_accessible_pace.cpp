@@ -24,6 +24,7 @@
 #include "support/sim_bench.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -93,6 +94,56 @@ public:
 private:
     qint64 now_ = 1000000;
 };
+
+// A table that counts the changes of its model it is told of (QAccessibleTableInterface::modelChange)
+// that it has to act on (data changed in place asks nothing of it).
+class CountingTable : public QAccessibleObject, public QAccessibleTableInterface {
+public:
+    explicit CountingTable(QObject *object) : QAccessibleObject(object) {}
+    int changesTold = 0;
+    void modelChange(QAccessibleTableModelChangeEvent *change) override
+    {
+        if (change->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
+            ++changesTold;
+    }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface *>(this) : nullptr;
+    }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(qApp); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text) const override { return QStringLiteral("counting table"); }
+    QAccessible::Role role() const override { return QAccessible::Table; }
+    QAccessible::State state() const override { return {}; }
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int, int) const override { return nullptr; }
+    int columnCount() const override { return 0; }
+    int rowCount() const override { return 0; }
+    int selectedCellCount() const override { return 0; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+};
+
+QAccessibleInterface *CountingTableFactory(const QString &, QObject *object)
+{
+    return object && object->objectName() == QLatin1String("counting table") ? new CountingTable(object) : nullptr;
+}
+
+void NoHandler(QAccessibleEvent *) {}
 
 constexpr qint64 kOpeningMs = 1000;   // a window's first second, read afresh as it opens
 constexpr qint64 kOtherPaceMs = 3000; // the pace of a control without the focus
@@ -637,6 +688,33 @@ private slots:
         QVERIFY(!atspi::Has(reader.states(finished).value_or(0), atspi::Showing));
         w.main.reset();
         QCoreApplication::processEvents();
+    }
+
+    // The pace hands an event on to the bridge with what Qt does for it done once: a table told of
+    // its model's change once, though Qt tells it as it sends the event and again as the event is
+    // handed on; and the handler in place before a hand-on (the pace's) is in place after it.
+    void handOnDoesQtsWorkOnce()
+    {
+        BridgeHears bridge;
+        QAccessible::installFactory(CountingTableFactory);
+        QObject table;
+        table.setObjectName(QStringLiteral("counting table"));
+        auto *face = static_cast<CountingTable *>(QAccessible::queryAccessibleInterface(&table));
+        QVERIFY(face);
+        QAccessibleTableModelChangeEvent rows(face, QAccessibleTableModelChangeEvent::RowsInserted);
+        rows.setFirstRow(0);
+        rows.setLastRow(2);
+        QAccessible::updateAccessibility(&rows);
+        QCOMPARE(face->changesTold, 1);
+        TellAccessibleNow(&rows);   // past the pace: Qt told the table as it sent it
+        QCOMPARE(face->changesTold, 1);
+
+        const QAccessible::UpdateHandler paced = QAccessible::installUpdateHandler(NoHandler);
+        QAccessible::installUpdateHandler(paced);
+        QAccessibleEvent described(&table, QAccessible::DescriptionChanged);
+        TellAccessibleNow(&described);
+        QCOMPARE(QAccessible::installUpdateHandler(paced), paced);
+        QAccessible::removeFactory(CountingTableFactory);
     }
 
     // A panel opened from the list is heard as the window and its focus: what its controls do as
