@@ -1,5 +1,7 @@
 #include "support/atspi/atspi_reader.h"
 
+#include "platform/accessibility/qt_bridge.h"
+
 #include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -456,4 +458,3 @@ std::optional<QDBusMessage> RawCall(QDBusConnection connection, const QString &p
 }
 
 #include "atspi_reader.moc"
-#include "platform/accessibility/qt_bridge.h"
