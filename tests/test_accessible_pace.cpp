@@ -175,7 +175,7 @@ bool TellsAChange(const AtspiReader::Event &e)
 QStringList NoticesShown(AtspiReader &reader)
 {
     QStringList out;
-    for (const AtspiReader::Event &e : reader.events())
+    for (const AtspiReader::Event &e : QList<AtspiReader::Event>(reader.events()))   // (a copy: a call below hears more)
         if (e.kind == QLatin1String("StateChanged") && e.detail == QLatin1String("showing") && e.value == 1 &&
             reader.roleName(e.path).value_or(QString()) == QLatin1String("notification"))
             out << e.path + QLatin1Char('|') + QStringLiteral("notification|") + reader.name(e.path).value_or(QStringLiteral("(unread)"));
@@ -238,9 +238,9 @@ private slots:
         constexpr qint64 kWatchedMs = 6000;
         constexpr qint64 kPassMs = 250;   // as MoveModules moves the modules' clock
         BridgeHears bridge;
-        PaceClock clock;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PaceClock clock;
         PanelHarness h;
         InstallPanelsAndTools();
         FillStartupTables();
@@ -292,9 +292,9 @@ private slots:
     void heldReadingReadsItsValue()
     {
         BridgeHears bridge;
-        PaceClock clock;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PaceClock clock;
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *keys = new QLineEdit(&window);
@@ -394,9 +394,9 @@ private slots:
     void readingGivenTheFocusPacedFromIt()
     {
         BridgeHears bridge;
-        PaceClock clock;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PaceClock clock;
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *before = new QLineEdit(&window);
@@ -441,9 +441,9 @@ private slots:
     void userChangesToldAtOnce()
     {
         BridgeHears bridge;
-        PaceClock clock;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PaceClock clock;
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *toggle = new ToggleSwitch(&window);
@@ -534,7 +534,7 @@ private slots:
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
         const auto namesHeard = [&](const QString &name) {
             int n = 0;
-            for (const AtspiReader::Event &e : reader.events())
+            for (const AtspiReader::Event &e : QList<AtspiReader::Event>(reader.events()))   // (a copy: a call below hears more)
                 if (e.kind == QLatin1String("PropertyChange") && e.detail == QLatin1String("accessible-name") &&
                     reader.name(e.path).value_or(QString()) == name)
                     ++n;
@@ -713,7 +713,7 @@ private slots:
         QAccessible::installUpdateHandler(paced);
         QAccessibleEvent described(&table, QAccessible::DescriptionChanged);
         TellAccessibleNow(&described);
-        QCOMPARE(QAccessible::installUpdateHandler(paced), paced);
+        QVERIFY2(QAccessible::installUpdateHandler(paced) == paced, "the handler before the hand-on not put back");
         QAccessible::removeFactory(CountingTableFactory);
     }
 
