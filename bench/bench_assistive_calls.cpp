@@ -24,6 +24,7 @@
 
 #include "bench_stats.h"
 #include "poll_bench_support.h"
+#include "platform/accessibility/qt_bridge.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -74,7 +75,7 @@ protected:
         {
             QDBusConnection bus = QDBusConnection::connectToBus(address_, name);
             const QDBusMessage call =
-                QDBusMessage::createMethodCall(program_, QStringLiteral("/org/a11y/atspi/accessible/root"),
+                QDBusMessage::createMethodCall(program_, qt_bridge::kRootPath,
                                                QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetState"));
             while (!stop) {
                 const int before = phase;
@@ -172,7 +173,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    Caller caller(busAddress, QDBusConnection(QStringLiteral("a11y")).baseService());
+    Caller caller(busAddress, QDBusConnection(qt_bridge::kBridgeConnection).baseService());
     caller.start();
     runEvents(500);
 

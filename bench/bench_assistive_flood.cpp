@@ -23,6 +23,7 @@
 
 #include "bench_stats.h"
 #include "poll_bench_support.h"
+#include "platform/accessibility/qt_bridge.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -67,7 +68,7 @@ protected:
         {
             QDBusConnection bus = QDBusConnection::connectToBus(address_, name);
             const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
-            const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
+            const QString root = qt_bridge::kRootPath;
             auto make = [&](const QString &path, const QString &interface, const QString &member, const QVariantList &args) {
                 QDBusMessage m = QDBusMessage::createMethodCall(program_, path, interface, member);
                 m.setArguments(args);
@@ -144,7 +145,7 @@ int main(int argc, char **argv)
         simulator.waitForFinished(2000);
         return 1;
     }
-    const QString program = QDBusConnection(QStringLiteral("a11y")).baseService();
+    const QString program = QDBusConnection(qt_bridge::kBridgeConnection).baseService();
 
     auto poll = [&](bool flood) {
         Phase phase;
@@ -159,7 +160,7 @@ int main(int argc, char **argv)
         // "Found modules" as full as a large bench leaves it: the rows the search lists.
         for (int i = 1; i < kListRows; ++i)
             new QTreeWidgetItem(window.ListView1, {QStringLiteral("QL%1").arg(70 + i % 30), QString::number(i), QStringLiteral("9600")});
-        const QString listPath = QStringLiteral("/org/a11y/atspi/accessible/%1")
+        const QString listPath = (qt_bridge::kAccessiblePath + QStringLiteral("/%1"))
                                      .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(window.ListView1)));
         std::vector<std::unique_ptr<Flooder>> flooders;
         bool started = false;
@@ -176,7 +177,7 @@ int main(int argc, char **argv)
                         return;
                     started = true;
                     if (flood) {
-                        const QString panelPath = QStringLiteral("/org/a11y/atspi/accessible/%1")
+                        const QString panelPath = (qt_bridge::kAccessiblePath + QStringLiteral("/%1"))
                                                       .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&dialog)));
                         for (int i = 0; i < kClients; ++i) {
                             flooders.push_back(std::make_unique<Flooder>(i, busAddress, program,

@@ -23,6 +23,7 @@
 
 #include "bench_stats.h"
 #include "poll_bench_support.h"
+#include "platform/accessibility/qt_bridge.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -163,7 +164,7 @@ public:
                 QElapsedTimer took;
                 took.start();
                 for (int i = 0; i < callsPerRow; ++i)
-                    call(QStringLiteral("/org/a11y/atspi/accessible/root"), kAccessible, QStringLiteral("GetState"));
+                    call(qt_bridge::kRootPath, kAccessible, QStringLiteral("GetState"));
                 rowMs.push_back(took.nsecsElapsed() / 1e6);
             }
     }
@@ -264,14 +265,14 @@ int main(int argc, char **argv)
     while (!QAccessible::isActive() && up.elapsed() < 20000)
         RunEventsFor(100);
     RunEventsFor(500);
-    const QDBusConnection bridge(QStringLiteral("a11y"));
+    const QDBusConnection bridge(qt_bridge::kBridgeConnection);
     const QString bus = AccessibilityBusAddress();
     if (bus.isEmpty()) {
         std::printf("no accessibility bus: run it through scripts/with-accessibility-bus.sh\n");
         return 1;
     }
     const auto pathOf = [](QObject *o) {
-        return QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(o)));
+        return (qt_bridge::kAccessiblePath + QStringLiteral("/%1")).arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(o)));
     };
     std::printf("6 columns by %d rows, %d rounds of Down over every row\n", kRows, rounds);
     int failed = 0;
@@ -325,7 +326,7 @@ int main(int argc, char **argv)
         QString service;
         Reader *finder = Read(bus, QStringLiteral("org.a11y.atspi.Registry"), [&](Reader &r) {
             const QList<Reference> apps = ReferencesIn(
-                r.call(QStringLiteral("/org/a11y/atspi/accessible/root"), kAccessible, QStringLiteral("GetChildren")));
+                r.call(qt_bridge::kRootPath, kAccessible, QStringLiteral("GetChildren")));
             QDBusConnection own = QDBusConnection::connectToBus(bus, QStringLiteral("bench-pid"));
             for (const Reference &app : apps) {
                 QDBusMessage pid = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -342,7 +343,7 @@ int main(int argc, char **argv)
             ++failed;
         } else {
             Reader *reader = Read(bus, service, [&](Reader &r) {
-                r.table = r.findTable(QStringLiteral("/org/a11y/atspi/accessible/root"));
+                r.table = r.findTable(qt_bridge::kRootPath);
                 if (!r.table.isEmpty())
                     r.timeRows(rounds);
             });

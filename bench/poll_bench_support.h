@@ -17,6 +17,7 @@
 #include "search/search_window.h"
 
 #include "raw_line.h"
+#include "platform/accessibility/qt_bridge.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -358,7 +359,7 @@ inline QString AccessibilityBusAddress()
     const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
         QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
         QStringLiteral("GetAddress")));
-    if (!QAccessible::isActive() || !QDBusConnection(QStringLiteral("a11y")).isConnected() ||
+    if (!QAccessible::isActive() || !QDBusConnection(qt_bridge::kBridgeConnection).isConnected() ||
         address.type() != QDBusMessage::ReplyMessage)
         return QString();
     return address.arguments().value(0).toString();

@@ -19,6 +19,7 @@
 //
 // Input: byte 0 chooses the panel (the row clicked); then calls, each [kind] [object] [interface]
 // [member] and the bytes its arguments take. VELK_FUZZ_BUS_TRACE=1 prints each call and its answer.
+#include "platform/accessibility/qt_bridge.h"
 #include "fuzz_support.h"
 
 #include "core/globals.h"
@@ -79,8 +80,8 @@ constexpr int kSceneLimitMs = 60000;
 constexpr int kMaxCallsPerInput = 24;
 constexpr int kMaxObjects = 3000;
 
-const QString kPathPrefix = QStringLiteral("/org/a11y/atspi/accessible/");
-const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+const QString kPathPrefix = qt_bridge::kAccessiblePath + QLatin1Char('/');
+const QString kRootPath = qt_bridge::kRootPath;
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
 
@@ -560,7 +561,7 @@ QDBusConnection &Client()
 }
 
 // The program's name on the accessibility bus: its bridge's connection.
-QString ProgramOnBus() { return QDBusConnection(QStringLiteral("a11y")).baseService(); }
+QString ProgramOnBus() { return QDBusConnection(qt_bridge::kBridgeConnection).baseService(); }
 
 int Measure(const Target &t, char measure, int position)
 {

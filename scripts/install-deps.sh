@@ -3,13 +3,13 @@
 # xvfb and xauth for xvfb-run, the demo's virtual X display on a machine without a desktop, and
 # dbus and at-spi2-core for the test of what assistive tools hear (a session bus and the
 # accessibility bus on that display; Qt's xcb platform comes with its GUI library, and libxcb1-dev
-# lets that test move the keyboard as a window manager does; qt6-base-private-dev, Qt's header of its
-# bridge to assistive tools, which the pace of their events hands events on to);
-# with --fuzz, what the libFuzzer build needs instead (clang and its fuzzer runtime).
+# lets that test move the keyboard as a window manager does);
+# with --fuzz, what the libFuzzer build needs instead (clang and its fuzzer runtime, and the virtual
+# display and the buses that the accessibility bus target runs on).
 set -euo pipefail
-PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev qt6-serialport-dev libgl-dev libmodbus-dev socat xvfb xauth dbus at-spi2-core libxcb1-dev)
+PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libmodbus-dev socat xvfb xauth dbus at-spi2-core libxcb1-dev)
 if [ "${1:-}" = --fuzz ]; then
-  PACKAGES=(clang libclang-rt-14-dev)
+  PACKAGES=(clang libclang-rt-14-dev xvfb xauth dbus at-spi2-core)
 fi
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -5,6 +5,7 @@
 // polling where a panel is open); an act on an object in a window that a modal window blocks, or
 // in a window that is closed or hidden, gets an error reply and does nothing. Run through
 // scripts/with-accessibility-bus.sh, with the relay in place as a wait puts it.
+#include "platform/accessibility/qt_bridge.h"
 #include "core/globals.h"
 #include "panels/install.h"
 #include "platform/accessibility/relay.h"
@@ -96,7 +97,7 @@ QStringList SendBadCalls(AtspiReader &reader, const QString &path)
 {
     QStringList wrong;
     for (const BadCall &c : BadCalls()) {
-        const QString to = c.onNoObject ? QStringLiteral("/org/a11y/atspi/accessible/4000000000") : path;
+        const QString to = c.onNoObject ? qt_bridge::kAccessiblePath + QStringLiteral("/4000000000") : path;
         const auto reply = RawCall(reader.connection(), reader.program(), to, c.interface, c.member, c.arguments);
         if (!reply)
             wrong << QStringLiteral("%1: no answer").arg(QLatin1String(c.what));
@@ -322,7 +323,7 @@ private slots:
             const QString panel = AtspiReader::pathOf(h.panel());
             readsBefore = GoodReadsFail(reader, panel);
             wrong = SendBadCalls(reader, panel);
-            wrong << SendBadCalls(reader, QStringLiteral("/org/a11y/atspi/accessible/root"));
+            wrong << SendBadCalls(reader, qt_bridge::kRootPath);
             framesAtBadCalls = h.frames().size();
         });
         h.atPass(5, [&] { readsAfter = GoodReadsFail(reader, AtspiReader::pathOf(h.panel())); });
@@ -334,7 +335,7 @@ private slots:
         QVERIFY2(h.frames().size() > framesAtBadCalls, "the panel stopped polling after the bad calls");
         QVERIFY(h.boxes().isEmpty());
         // And the program outside the panel still answers.
-        QVERIFY(reader.states(QStringLiteral("/org/a11y/atspi/accessible/root")));
+        QVERIFY(reader.states(qt_bridge::kRootPath));
     }
 
     // The calls whose values do not fit (a text box's offsets, a button's actions, a slider's
@@ -588,7 +589,7 @@ private slots:
         QCOMPARE(ErrorOf(*call), QString());
         QCOMPARE(boxes.boxes.size(), 1);
         // The program's Id, which Qt's bridge takes without a reply.
-        QCOMPARE(Act(reader, QStringLiteral("/org/a11y/atspi/accessible/root"), kProperties, QStringLiteral("Set"),
+        QCOMPARE(Act(reader, qt_bridge::kRootPath, kProperties, QStringLiteral("Set"),
                      {kApplication, QStringLiteral("Id"), QVariant::fromValue(QDBusVariant(7))}),
                  QString());
     }

@@ -7,6 +7,7 @@
 // only once the reader's read has been answered. So an exchange that cannot answer the reader
 // while it waits gets no answer within its time-out (a long one), and the test fails instead of
 // hanging.
+#include "platform/accessibility/qt_bridge.h"
 #include "panels/kit/poll_driver.h"
 #include "platform/accessibility/key_hand_on.h"
 #include "platform/accessibility/waits.h"
@@ -88,7 +89,7 @@ protected:
             press << 0;
             QDBusPendingCall pressed = presser.asyncCall(press, 60000);
             const QDBusMessage read =
-                bus.call(QDBusMessage::createMethodCall(program_, QStringLiteral("/org/a11y/atspi/accessible/root"),
+                bus.call(QDBusMessage::createMethodCall(program_, qt_bridge::kRootPath,
                                                         QStringLiteral("org.a11y.atspi.Accessible"),
                                                         QStringLiteral("GetState")),
                          QDBus::Block, 60000);
@@ -145,7 +146,7 @@ QString AccessibilityBusAddress()
     return address.arguments().value(0).toString();
 }
 
-QString ProgramOnBus() { return QDBusConnection(QStringLiteral("a11y")).baseService(); }
+QString ProgramOnBus() { return QDBusConnection(qt_bridge::kBridgeConnection).baseService(); }
 
 // A connection of the test's own to the accessibility bus, as another client of the program.
 class Client {
@@ -460,7 +461,7 @@ void TestAccessibleLineWait::readsAnsweredInsideAnExchangeAndNothingElse()
     QCOMPARE(Open_Com(kPort, 9600, 8, 0, 0), int16_t(0));
 
     std::atomic<bool> exchangeRunning{false};
-    Reader reader(address.arguments().value(0).toString(), QDBusConnection(QStringLiteral("a11y")).baseService(),
+    Reader reader(address.arguments().value(0).toString(), QDBusConnection(qt_bridge::kBridgeConnection).baseService(),
                   AtspiReader::pathOf(button), master);
     reader.exchangeRunning = &exchangeRunning;
     reader.start();
@@ -761,7 +762,7 @@ void TestAccessibleLineWait::relayTakesItsPlaceBack()
     QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
              "the accessibility bridge did not come up on the bus");
     Client reading(QStringLiteral("reading-client"));
-    const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
+    const QString root = qt_bridge::kRootPath;
     auto answered = [&](const QString &interface, const QString &member, const QVariantList &arguments) {
         const auto reply = RawCall(reading.connection(), ProgramOnBus(), root, interface, member, arguments);
         return reply && reply->type() == QDBusMessage::ReplyMessage;
@@ -769,7 +770,7 @@ void TestAccessibleLineWait::relayTakesItsPlaceBack()
     const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
     const QVariantList name = {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")};
     QVERIFY(answered(properties, QStringLiteral("Get"), name));
-    QDBusConnection(QStringLiteral("a11y")).unregisterObject(QStringLiteral("/org/a11y/atspi/accessible"));
+    QDBusConnection(qt_bridge::kBridgeConnection).unregisterObject(qt_bridge::kAccessiblePath);
     QVERIFY(AssistiveRelayInPlace());
     QVERIFY(answered(properties, QStringLiteral("Get"), name));
     QVERIFY(answered(QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetState"), {}));
@@ -859,7 +860,7 @@ void TestAccessibleLineWait::keyHeldByAReaderHandledInTheNextPass()
         {
             if (!InsideAssistiveWait())
                 return false;
-            if (event->type() == QEvent::MetaCall && watched->inherits("QSpiApplicationAdaptor"))
+            if (event->type() == qt_bridge::kKeyHolderAnswers && watched->inherits(qt_bridge::kKeyHolderClass))
                 (void)!::write(fd, "k", 1);
             if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride)
                 keysInside << QString::fromLatin1(watched->metaObject()->className());
@@ -1089,8 +1090,8 @@ void TestAccessibleLineWait::noBridgeSaidOnceInTheLog()
 {
     QVERIFY2(QTest::qWaitFor([] { return AssistiveRelayInPlace(); }, 30000),
              "the accessibility bridge did not come up on the bus");
-    const QString path = QStringLiteral("/org/a11y/atspi/accessible");
-    QDBusConnection a11y(QStringLiteral("a11y"));
+    const QString path = qt_bridge::kAccessiblePath;
+    QDBusConnection a11y(qt_bridge::kBridgeConnection);
     a11y.unregisterObject(path);
     QObject stranger;
     QVERIFY(a11y.registerObject(path, &stranger, QDBusConnection::ExportAllSlots));

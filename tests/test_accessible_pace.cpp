@@ -6,7 +6,9 @@
 // window's new caption is told, and the search window's (a window within the main window, read as
 // a panel of it) as a notice besides; a panel's opening is heard without a burst of events about
 // its controls. What the user does is told at once (tests/test_accessible_events.cpp). The test runs
-// through scripts/with-accessibility-bus.sh.
+// through scripts/with-accessibility-bus.sh. Where the pace's time matters, the pace runs on a clock
+// of the test's own that only the test moves on (PaceClock): what it holds and tells does not hang
+// on how fast the machine runs the test.
 #include "core/globals.h"
 #include "panels/install.h"
 #include "platform/controls/instrument_controls.h"
@@ -22,9 +24,9 @@
 #include "support/sim_bench.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
@@ -73,6 +75,79 @@ void MoveModules(PanelHarness &h, uint32_t &levels)
     h.env.clock.now += 250;
     levels = levels * 1664525u + 1013904223u;
 }
+
+// The pace on a clock of the test's own while it lives: time stands still but for advance(), which
+// moves it on and lets the pace hand on what is due then.
+class PaceClock {
+public:
+    PaceClock() { SetAccessiblePaceClock([this] { return now_; }); }
+    ~PaceClock() { SetAccessiblePaceClock({}); }
+    PaceClock(const PaceClock &) = delete;
+    PaceClock &operator=(const PaceClock &) = delete;
+    void advance(qint64 ms)
+    {
+        now_ += ms;
+        ReleaseAccessiblePaceNow();
+    }
+    qint64 now() const { return now_; }
+
+private:
+    qint64 now_ = 1000000;
+};
+
+// A table that counts the changes of its model it is told of (QAccessibleTableInterface::modelChange)
+// that it has to act on (data changed in place asks nothing of it).
+class CountingTable : public QAccessibleObject, public QAccessibleTableInterface {
+public:
+    explicit CountingTable(QObject *object) : QAccessibleObject(object) {}
+    int changesTold = 0;
+    void modelChange(QAccessibleTableModelChangeEvent *change) override
+    {
+        if (change->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
+            ++changesTold;
+    }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface *>(this) : nullptr;
+    }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(qApp); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text) const override { return QStringLiteral("counting table"); }
+    QAccessible::Role role() const override { return QAccessible::Table; }
+    QAccessible::State state() const override { return {}; }
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int, int) const override { return nullptr; }
+    int columnCount() const override { return 0; }
+    int rowCount() const override { return 0; }
+    int selectedCellCount() const override { return 0; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+};
+
+QAccessibleInterface *CountingTableFactory(const QString &, QObject *object)
+{
+    return object && object->objectName() == QLatin1String("counting table") ? new CountingTable(object) : nullptr;
+}
+
+void NoHandler(QAccessibleEvent *) {}
+
+constexpr qint64 kOpeningMs = 1000;   // a window's first second, read afresh as it opens
+constexpr qint64 kOtherPaceMs = 3000; // the pace of a control without the focus
+constexpr qint64 kFocusPaceMs = 1000; // the pace of the control with the focus
 
 // The events heard, by kind and detail ("PropertyChange accessible-value: 12").
 QString Kinds(const QList<AtspiReader::Event> &events)
@@ -162,15 +237,17 @@ private slots:
         const ProgramWindow w = PolledWindows()[size_t(row)].window;
         constexpr qint64 kOpenedAfterMs = 2000;
         constexpr qint64 kWatchedMs = 6000;
+        constexpr qint64 kPassMs = 250;   // as MoveModules moves the modules' clock
         BridgeHears bridge;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PaceClock clock;
         PanelHarness h;
         InstallPanelsAndTools();
         FillStartupTables();
         AddModulesFor(h, w);
         uint32_t levels = 1;
-        QElapsedTimer since;
+        qint64 since = -1;
         qint64 watchedFrom = -1, watched = 0;
         QList<AtspiReader::Event> heard;
         const auto harnessPass = h.env.pump.onPass;
@@ -180,14 +257,18 @@ private slots:
                 return;
             QCoreApplication::processEvents();   // the event pass, as the program's pump runs it
             MoveModules(h, levels);
-            if (!since.isValid())
-                since.start();
-            if (watchedFrom < 0 && since.elapsed() >= kOpenedAfterMs) {
+            clock.advance(kPassMs);
+            if (since < 0)
+                since = clock.now();
+            const qint64 elapsed = clock.now() - since;
+            if (watchedFrom < 0 && elapsed >= kOpenedAfterMs) {
+                reader.name(AtspiReader::pathOf(h.panel()));   // answered once all told before it has been heard
                 reader.clearEvents();
-                watchedFrom = since.elapsed();
-            } else if (watchedFrom >= 0 && since.elapsed() - watchedFrom >= kWatchedMs) {
+                watchedFrom = elapsed;
+            } else if (watchedFrom >= 0 && elapsed - watchedFrom >= kWatchedMs) {
+                reader.name(AtspiReader::pathOf(h.panel()));
                 heard = reader.events();
-                watched = since.elapsed() - watchedFrom;
+                watched = elapsed - watchedFrom;
                 h.panel()->close();
             }
         };
@@ -214,6 +295,7 @@ private slots:
         BridgeHears bridge;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PaceClock clock;
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *keys = new QLineEdit(&window);
@@ -247,6 +329,7 @@ private slots:
         };
 
         // The first change (once the window's first second is over: it is read afresh as it opens).
+        clock.advance(kOpeningMs);
         reader.clearEvents();
         set(41, 1, QStringLiteral("1.25"));
         QVERIFY2(QTest::qWaitFor([&] { return valuesTold(displayPath) == 1 && valuesTold(otherPath) == 1 && insertsTold() == 1; }, 10000),
@@ -260,8 +343,9 @@ private slots:
         QCOMPARE(valuesTold(displayPath), 0);
         QCOMPARE(insertsTold(), 0);
 
-        // Changed again meanwhile: the newest is told, once.
+        // Changed again meanwhile: the newest is told, once, when its pace is due.
         set(43, 3, QStringLiteral("1.75"));
+        clock.advance(kOtherPaceMs);
         QVERIFY2(QTest::qWaitFor([&] { return valuesTold(displayPath) >= 1 && valuesTold(otherPath) >= 1 && insertsTold() >= 1; }, 10000),
                  qPrintable(QStringLiteral("the held change never told: %1").arg(Kinds(reader.events()))));
         QCOMPARE(reader.value(displayPath).value_or(-1), 43.0);
@@ -297,6 +381,7 @@ private slots:
         reader.clearEvents();
         set(44, 4, {});
         set(43, 5, {});
+        clock.advance(kOtherPaceMs);
         QVERIFY2(QTest::qWaitFor([&] { return valuesTold(otherPath) >= 1; }, 10000),
                  qPrintable(QStringLiteral("the held change never told: %1").arg(Kinds(reader.events()))));
         // (A call answered: whatever the program sent before the answer has been heard.)
@@ -312,6 +397,7 @@ private slots:
         BridgeHears bridge;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PaceClock clock;
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *before = new QLineEdit(&window);
@@ -324,6 +410,7 @@ private slots:
         ShowActive(window);
         before->setFocus();
         // Past the window's first second (its opening is read afresh): a change it tells is heard.
+        clock.advance(kOpeningMs);
         const QString beforePath = AtspiReader::pathOf(before);
         before->setText(QStringLiteral("x"));
         QVERIFY(QTest::qWaitFor([&] { return !reader.eventsAbout(beforePath, QStringLiteral("TextChanged"), QStringLiteral("insert")).isEmpty(); }, 10000));
@@ -339,6 +426,9 @@ private slots:
         QCOMPARE(reader.text(boxPath).value_or(QStringLiteral("(unread)")), QStringLiteral("-05.840"));
         QCOMPARE(insertsTold(), 0);
         box->setText(QStringLiteral("-05.877"));
+        QCOMPARE(reader.text(boxPath).value_or(QStringLiteral("(unread)")), QStringLiteral("-05.877"));
+        QCOMPARE(insertsTold(), 0);
+        clock.advance(kFocusPaceMs);
         QVERIFY2(QTest::qWaitFor([&] { return insertsTold() >= 1; }, 10000),
                  qPrintable(QStringLiteral("the change never told: %1").arg(Kinds(reader.events()))));
         const auto inserts = reader.eventsAbout(boxPath, QStringLiteral("TextChanged"), QStringLiteral("insert"));
@@ -354,6 +444,7 @@ private slots:
         BridgeHears bridge;
         AtspiReader reader;
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
+        PaceClock clock;
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *toggle = new ToggleSwitch(&window);
@@ -374,6 +465,7 @@ private slots:
             layout->addWidget(control);
         ShowActive(window);
         // Once the window's first second is over, a change the program makes is told.
+        clock.advance(kOpeningMs);
         toggle->setValue(true);
         QVERIFY(QTest::qWaitFor([&] { return !reader.eventsAbout(AtspiReader::pathOf(toggle), QStringLiteral("StateChanged"), QStringLiteral("checked")).isEmpty(); }, 10000));
 
@@ -398,6 +490,7 @@ private slots:
              AtspiReader::pathOf(knob), QStringLiteral("PropertyChange"), QStringLiteral("accessible-value")},
         };
         for (const Act &act : acts) {
+            clock.advance(kOtherPaceMs);   // what the act before left held has gone out
             act.control->setFocus(Qt::TabFocusReason);
             QCoreApplication::processEvents();
             act.programSets();
@@ -442,7 +535,7 @@ private slots:
         QVERIFY2(reader.listen(), qPrintable(reader.error()));
         const auto namesHeard = [&](const QString &name) {
             int n = 0;
-            for (const AtspiReader::Event &e : reader.events())
+            for (const AtspiReader::Event &e : QList<AtspiReader::Event>(reader.events()))   // (a copy: a call below hears more)
                 if (e.kind == QLatin1String("PropertyChange") && e.detail == QLatin1String("accessible-name") &&
                     reader.name(e.path).value_or(QString()) == name)
                     ++n;
@@ -598,6 +691,33 @@ private slots:
         QCoreApplication::processEvents();
     }
 
+    // The pace hands an event on to the bridge with what Qt does for it done once: a table told of
+    // its model's change once, though Qt tells it as it sends the event and again as the event is
+    // handed on; and the handler in place before a hand-on (the pace's) is in place after it.
+    void handOnDoesQtsWorkOnce()
+    {
+        BridgeHears bridge;
+        QAccessible::installFactory(CountingTableFactory);
+        QObject table;
+        table.setObjectName(QStringLiteral("counting table"));
+        auto *face = static_cast<CountingTable *>(QAccessible::queryAccessibleInterface(&table));
+        QVERIFY(face);
+        QAccessibleTableModelChangeEvent rows(face, QAccessibleTableModelChangeEvent::RowsInserted);
+        rows.setFirstRow(0);
+        rows.setLastRow(2);
+        QAccessible::updateAccessibility(&rows);
+        QCOMPARE(face->changesTold, 1);
+        TellAccessibleNow(&rows);   // past the pace: Qt told the table as it sent it
+        QCOMPARE(face->changesTold, 1);
+
+        const QAccessible::UpdateHandler paced = QAccessible::installUpdateHandler(NoHandler);
+        QAccessible::installUpdateHandler(paced);
+        QAccessibleEvent described(&table, QAccessible::DescriptionChanged);
+        TellAccessibleNow(&described);
+        QVERIFY2(QAccessible::installUpdateHandler(paced) == paced, "the handler before the hand-on not put back");
+        QAccessible::removeFactory(CountingTableFactory);
+    }
+
     // A panel opened from the list is heard as the window and its focus: what its controls do as
     // it is built and in its first second reaches the bus as a few events at most, not one by one.
     void panelOpensWithoutBurst()
@@ -609,11 +729,13 @@ private slots:
         for (const Polled &p : PolledWindows())
             if (p.window.model == QLatin1String("QL96"))
                 w = p.window;
+        PaceClock clock;
+        constexpr qint64 kPassMs = 50;
         PanelHarness h;
         InstallPanelsAndTools();
         FillStartupTables();
         AddModulesFor(h, w);
-        QElapsedTimer since;
+        qint64 since = -1;
         QList<AtspiReader::Event> heard;
         const auto harnessPass = h.env.pump.onPass;
         h.env.pump.onPass = [&](int pass) {
@@ -621,9 +743,11 @@ private slots:
             if (!h.panel() || !heard.isEmpty())
                 return;
             QCoreApplication::processEvents();   // the event pass, as the program's pump runs it
-            if (!since.isValid())
-                since.start();
-            if (since.elapsed() >= 900) {
+            clock.advance(kPassMs);
+            if (since < 0)
+                since = clock.now();
+            if (clock.now() - since >= 900) {
+                reader.name(AtspiReader::pathOf(h.panel()));   // answered once all told before it has been heard
                 heard = reader.events();
                 h.panel()->close();
             }

@@ -10,6 +10,7 @@
 //   - A panel that closes leaves the reader back where it was: once the main window is active
 //     again, the focus is told on the focused cell of "Found modules", once.
 // The test runs through scripts/with-accessibility-bus.sh.
+#include "platform/accessibility/qt_bridge.h"
 #include "core/globals.h"
 #include "search/dispatch.h"
 #include "search/main_window.h"
@@ -127,7 +128,7 @@ QString StateWord(quint64 states, atspi::State state, const char *word)
 // its role apart ("Channel A0\x1fpanel").
 QStringList SaidOnFocusMoves(AtspiReader &reader, const QList<AtspiReader::Event> &events)
 {
-    const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
+    const QString root = qt_bridge::kRootPath;
     QHash<QString, QStringList> chains;
     const auto ancestry = [&](const QString &path) {   // the object, then its containers up to the program
         if (const auto known = chains.constFind(path); known != chains.cend())

@@ -303,10 +303,11 @@ private slots:
     // every channel shows a reading that moves, and no box comes up. On a busy machine a pass can
     // run past the demo's time-out on the real clock and show "Error !!!" for that pass, so the
     // panel is judged by what the whole watch showed, look by look after every pass, not by the
-    // pass that happens to be last: at least one look with a reading on every channel and no
-    // error, and on each channel readings that differ between looks. The watch lasts until it has
-    // seen that (and at least its first second and a half), or ends unseen after half a minute; a
-    // panel that never reads the module shows no reading in any look and fails.
+    // pass that happens to be last: more than half of its looks with a reading on every channel
+    // and no error, and on each channel readings that differ between looks. The watch lasts until
+    // it has seen that (and at least its first second and a half), or ends unseen after half a
+    // minute, so a machine slow for a while is judged over more looks; a panel that shows errors
+    // on most of its looks, or never reads the module, fails.
     void ql73PanelOnTheWirePacedSimulator()
     {
         if (!E2EBench::available() || qEnvironmentVariableIsEmpty("VELK_SOURCE_DIR"))
@@ -340,8 +341,9 @@ private slots:
         std::vector<std::set<QString>> readings(kChannels);   // the readings each channel showed
         int looks = 0, cleanLooks = 0, looksWithErrors = 0;
         QStringList firstErrors, unnamed;
+        const auto mostlyClean = [&] { return cleanLooks * 2 > looks; };
         const auto seenEnough = [&] {
-            return cleanLooks > 0 && std::all_of(readings.begin(), readings.end(), [](const auto &r) { return r.size() >= 2; });
+            return mostlyClean() && std::all_of(readings.begin(), readings.end(), [](const auto &r) { return r.size() >= 2; });
         };
         QElapsedTimer watch;
         bench.onPass = [&](int pass) {
@@ -386,8 +388,10 @@ private slots:
         QVERIFY2(bench.env.boxes.boxes.isEmpty(), qPrintable(bench.env.boxes.boxes.value(0).prompt));
         QVERIFY2(looks > 0, "the panel ran no pass to look at");
         QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("no channel box ") + unnamed.join(QStringLiteral(", "))));
-        QVERIFY2(cleanLooks > 0, qPrintable(QStringLiteral("no look showed every channel's reading without an error; ") +
-                                            (firstErrors.isEmpty() ? QStringLiteral("no reading") : firstErrors.join(QStringLiteral(", ")))));
+        QVERIFY2(mostlyClean(), qPrintable(QStringLiteral("%1 of %2 looks showed every channel's reading without an error; ")
+                                               .arg(cleanLooks)
+                                               .arg(looks) +
+                                           (firstErrors.isEmpty() ? QStringLiteral("no reading") : firstErrors.join(QStringLiteral(", ")))));
         for (int i = 0; i < kChannels; ++i)
             QVERIFY2(readings[static_cast<size_t>(i)].size() >= 2,
                      qPrintable(channelNames[i] + QStringLiteral(": no reading moved in %1 looks").arg(looks)));

@@ -1,4 +1,5 @@
 #include "platform/accessibility/call_checks.h"
+#include "platform/accessibility/qt_bridge.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,9 +16,9 @@
 
 namespace {
 
-const QString kAccessiblePath = QStringLiteral("/org/a11y/atspi/accessible");
-const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+using qt_bridge::kAccessiblePath;
+using qt_bridge::kRootPath;
+const QString &kProperties = qt_bridge::kPropertiesInterface;   // calls Qt takes unchecked
 const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
 constexpr char kAtspi[] = "org.a11y.atspi.";
 

@@ -1,13 +1,9 @@
 #include "platform/accessibility/event_throttle.h"
 #include "platform/accessibility/caption_notice.h"
+#include "platform/accessibility/qt_bridge.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
@@ -26,9 +22,6 @@
 #include <vector>
 
 #if QT_CONFIG(accessibility)
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -147,40 +140,48 @@ int WeightOf(QAccessibleEvent *event)
     return 1;
 }
 
-// A new name, told on the accessibility bus as its object event defines it: the name itself as
-// the event's data. Qt 6.4's bridge sends a reference to the object there instead, and a reader
-// that speaks the new name from the event (Orca) then says nothing at all: not a window's new
-// caption, a button's "Stop", nor a switch's new side. False when the bridge is not on the bus.
-bool TellNewName(QAccessibleEvent *event)
+// The pace's clock (ms): the real one unless a test has set its own.
+AccessiblePaceClock &TestClock()
 {
-    const QDBusConnection bus(QStringLiteral("a11y"));   // the bridge's own connection
-    QAccessibleInterface *face = bus.isConnected() ? event->accessibleInterface() : nullptr;
-    if (!face || !face->isValid())
-        return false;
-    const QString prefix = QStringLiteral("/org/a11y/atspi/accessible/");
-    const QString root = prefix + QStringLiteral("root");
-    const QString path = face->role() == QAccessible::Application
-                             ? root
-                             : prefix + QString::number(QAccessible::uniqueId(face));
-    QDBusArgument application;
-    application.beginStructure();
-    application << bus.baseService() << QDBusObjectPath(root);
-    application.endStructure();
-    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                     QStringLiteral("PropertyChange"));
-    signal.setArguments({QStringLiteral("accessible-name"), 0, 0,
-                         QVariant::fromValue(QDBusVariant(face->text(QAccessible::Name))),
-                         QVariant::fromValue(application)});
-    return bus.send(signal);
+    static AccessiblePaceClock clock;
+    return clock;
 }
 
+// Hands `event` on to the bridge through Qt's public route: QAccessible::updateAccessibility with no
+// update handler installed hands an event to the bridge, so the handler in place (the pace, or a
+// listener before it) is set aside for that call and put back after. That call does more than hand
+// the event on: for a TableModelChanged event it first tells the table's interface of the change
+// (QAccessibleTableInterface::modelChange, checked on Qt 6.4.2), which Qt has already done as it sent
+// the event to the pace and must not do twice; Qt 6.4's bridge tells tools nothing of that event
+// (qt_bridge.h), so it is not handed on. An event Qt sends while one is handed on (a control read
+// by the bridge as it tells the event may send one) finds no handler and reaches the bridge as it
+// would without the pace: once, unpaced; the handler set aside is put back as it was found, however
+// deep the hand-ons nest.
 void ToBridge(QAccessibleEvent *event)
 {
-    if (event->type() == QAccessible::NameChanged && QAccessible::isActive() && TellNewName(event))
+    if (event->type() == QAccessible::TableModelChanged && qt_bridge::kBridgeIgnoresTableModelChanges)
         return;
-    if (QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration())
-        if (QPlatformAccessibility *bridge = integration->accessibility())
-            bridge->notifyAccessibilityUpdate(event);
+#if VELK_TELL_NEW_NAME_OURSELVES
+    if (event->type() == QAccessible::NameChanged && QAccessible::isActive() && qt_bridge::TellNewName(event))
+        return;
+#endif
+    const QAccessible::UpdateHandler aside = QAccessible::installUpdateHandler(nullptr);
+    if (event->type() == QAccessible::TableModelChanged) {
+        // A Qt whose bridge tells the table's rows: the table has been told of the change, so the
+        // bridge is handed the same rows as data changed, which a table takes as nothing to redo.
+        const auto *change = static_cast<QAccessibleTableModelChangeEvent *>(event);
+        QAccessibleTableModelChangeEvent again(event->accessibleInterface(), QAccessibleTableModelChangeEvent::DataChanged);
+        again.setFirstRow(change->firstRow());
+        again.setLastRow(change->lastRow());
+        again.setFirstColumn(change->firstColumn());
+        again.setLastColumn(change->lastColumn());
+        QAccessible::updateAccessibility(&again);
+    } else {
+        QAccessible::updateAccessibility(event);
+    }
+    // Put back as found, unless a handler was installed meanwhile (it stays).
+    if (const QAccessible::UpdateHandler meanwhile = QAccessible::installUpdateHandler(aside))
+        QAccessible::installUpdateHandler(meanwhile);
 }
 
 struct Key {
@@ -254,16 +255,18 @@ public:
     ~Pace() override;
 
     void take(QAccessibleEvent *event);
+    void release();
+    // The clock changed: what was told, shown or typed when is forgotten, and what is held is due.
+    void clockChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    qint64 now() const { return clock_.elapsed(); }
+    qint64 now() const { return TestClock() ? TestClock()() : clock_.elapsed(); }
     void tell(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, int weight);
     void noteFocus(QAccessibleEvent *event);
     void hold(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, qint64 due);
-    void release();
     void schedule();
     // Tells what `held` stands for now, as one event; false when there is nothing to tell (the
     // control gone, its window hidden, or what it says the same as what was last told).
@@ -603,10 +606,22 @@ void Pace::release()
     schedule();
 }
 
+void Pace::clockChanged()
+{
+    const qint64 at = now();
+    lastInput_ = at - kUserMoment;
+    told_.clear();
+    shownAt_.clear();
+    budgets_.clear();
+    for (Held &held : held_)
+        held.due = at;
+    release();
+}
+
 void Pace::schedule()
 {
-    if (held_.isEmpty())
-        return timer_.stop();
+    if (held_.isEmpty() || TestClock())
+        return timer_.stop();   // (on a test's clock, the test releases what is due)
     qint64 next = std::numeric_limits<qint64>::max();
     for (const Held &held : std::as_const(held_))
         next = std::min(next, held.due);
@@ -625,6 +640,25 @@ void TellAccessibleNow(QAccessibleEvent *event)
         ToBridge(event);
 #else
     Q_UNUSED(event);
+#endif
+}
+
+void SetAccessiblePaceClock(AccessiblePaceClock clock)
+{
+#if QT_CONFIG(accessibility)
+    TestClock() = std::move(clock);
+    if (Pace *pace = ThePace())
+        pace->clockChanged();
+#else
+    Q_UNUSED(clock);
+#endif
+}
+
+void ReleaseAccessiblePaceNow()
+{
+#if QT_CONFIG(accessibility)
+    if (Pace *pace = ThePace())
+        pace->release();
 #endif
 }
 

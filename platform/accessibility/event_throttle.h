@@ -24,6 +24,7 @@
 #pragma once
 
 #include <QAccessible>
+#include <functional>
 
 // Installs the pace (once; the application object must exist) and returns its handler, which a
 // listener that hears Qt's events before the pace hands each event on to.
@@ -33,3 +34,11 @@ QAccessible::UpdateHandler InstallAccessiblePace();
 // control right (a list cell's new name where tools keep what they read), never for what a reader
 // is to hear at a pace.
 void TellAccessibleNow(QAccessibleEvent *event);
+
+// The pace's clock, in milliseconds from any start: a QElapsedTimer unless a test sets a clock of
+// its own, which the test then moves on; an empty one puts the real clock back. On a test's clock
+// the pace's timer does not run: what is held goes out when the test calls ReleaseAccessiblePaceNow.
+using AccessiblePaceClock = std::function<qint64()>;
+void SetAccessiblePaceClock(AccessiblePaceClock clock);
+// Hands on now whatever the pace holds that is due by its clock.
+void ReleaseAccessiblePaceNow();

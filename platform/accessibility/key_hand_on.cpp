@@ -1,4 +1,5 @@
 #include "platform/accessibility/key_hand_on.h"
+#include "platform/accessibility/qt_bridge.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,7 +50,7 @@ class AnswerFilter : public QObject {
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::MetaCall)
+        if (event->type() == qt_bridge::kKeyHolderAnswers)
             ++g_counts.answered;
         return false;
     }
@@ -95,7 +96,7 @@ void WatchKeysFor(QObject *holder)
         return;
     holder->installEventFilter(g_answers);
     if (!watching)
-        watching = QInternal::registerCallback(QInternal::EventNotifyCallback, seeKey);
+        watching = QInternal::registerCallback(qt_bridge::kKeySeenThrough, seeKey);
 }
 
 QObject *WatchedKeyHolder() { return g_holder; }
@@ -119,7 +120,7 @@ int KeySliceMs() { return KeysHeld() > 0 ? kKeySliceMs : -1; }
 void HandKeysOn()
 {
     if (g_holder)
-        QCoreApplication::sendPostedEvents(g_holder, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(g_holder, qt_bridge::kKeyHolderAnswers);
 }
 
 } // namespace assistive

@@ -2,6 +2,7 @@
 
 #include "platform/accessibility/call_checks.h"
 #include "platform/accessibility/key_hand_on.h"
+#include "platform/accessibility/qt_bridge.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -38,8 +39,8 @@ namespace {
 
 // Where Qt's bridge serves every accessible object of the program (and the objects below it), and
 // the name it gives its connection to the accessibility bus.
-const QString kAccessiblePath = QStringLiteral("/org/a11y/atspi/accessible");
-const QString kBridgeConnection = QStringLiteral("a11y");
+using qt_bridge::kAccessiblePath;
+using qt_bridge::kBridgeConnection;
 // How often a wait looks for the bridge before it is there (it comes up once a tool listens), and
 // how often it checks that the relay is still in place.
 constexpr int kLookIntervalMs = 250;
@@ -480,7 +481,7 @@ bool putInPlace()
     r.bridge = bridge;
     QObject *keyHolder = nullptr;
     for (QObject *part : bridge->children())
-        if (part->inherits("QSpiApplicationAdaptor"))
+        if (part->inherits(qt_bridge::kKeyHolderClass))
             keyHolder = part;
     r.answerer = new PassAnswerer;
     r.thread = new QThread;

@@ -1,6 +1,7 @@
 #include "platform/accessibility/faces/item_view_faces.h"
 
 #include "platform/accessibility/event_throttle.h"
+#include "platform/accessibility/qt_bridge.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
@@ -74,7 +75,7 @@ int ColumnsOf(QAbstractItemView *view)
 // when they tell which child has the focus.
 int HeadingRows(QAbstractItemView *view)
 {
-    return asTree(view) ? 1 : 0;
+    return asTree(view) ? qt_bridge::kTreeHeaderRows : 0;
 }
 
 // A cell as it reads: its words without the blanks that line them up, after its column's heading

@@ -1,5 +1,7 @@
 #include "support/atspi/atspi_reader.h"
 
+#include "platform/accessibility/qt_bridge.h"
+
 #include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -28,7 +30,7 @@ const std::pair<const QString &, const char *> kHeardEvents[] = {
     {kWindowEvents, "Activate"},     {kWindowEvents, "Deactivate"},     {kFocusEvents, "Focus"},
     {kObjectEvents, "TextChanged"},  {kObjectEvents, "TextCaretMoved"},
 };
-const QString kPathPrefix = QStringLiteral("/org/a11y/atspi/accessible/");
+const QString kPathPrefix = qt_bridge::kAccessiblePath + QLatin1Char('/');   // the paths Qt's bridge serves
 
 // An object reference, (so): the bus name and the path.
 QPair<QString, QString> Reference(const QDBusArgument &argument)
