@@ -9,13 +9,14 @@
 #include <QWindow>
 
 namespace assistive {
-namespace {
 
-bool onGuiThread()
+bool OnGuiThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
+
+namespace {
 
 bool userKey(const QEvent *event)
 {
@@ -66,7 +67,7 @@ bool seeKey(void **data)
 {
     auto *receiver = static_cast<QObject *>(data[0]);
     const auto *event = static_cast<const QEvent *>(data[1]);
-    if (!g_holder || !receiver || !(receiver->isWindowType() || receiver->isWidgetType()) || !userKey(event) || !onGuiThread())
+    if (!g_holder || !receiver || !(receiver->isWindowType() || receiver->isWidgetType()) || !userKey(event) || !OnGuiThread())
         return false;
     // Put first again every time: the filters of the window that come after it cannot hide the key.
     receiver->installEventFilter(g_reached);
@@ -103,7 +104,7 @@ QObject *WatchedKeyHolder() { return g_holder; }
 
 int KeysHeld()
 {
-    if (!g_holder || !onGuiThread())
+    if (!g_holder || !OnGuiThread())
         return 0;
     const long held = g_counts.held();
     if (held <= 0 || !g_sinceTaken.isValid() || g_sinceTaken.elapsed() > kKeyHeldWindowMs) {

@@ -25,6 +25,9 @@ class QObject;
 
 namespace assistive {
 
+// True on the GUI thread (the thread of the application object), where the bridge answers.
+bool OnGuiThread();
+
 // How often a wait looks for a tool's answer about a key held.
 constexpr int kKeySliceMs = 10;
 // How long after a key was taken the waits still look for the tool's answer (the bridge gives up

@@ -509,12 +509,6 @@ bool putInPlace()
     return true;
 }
 
-bool onGuiThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
 // The relay is put in place as soon as the bridge is up, not only by the first wait: until then
 // the bridge answers every call unchecked. While accessibility is on, a timer of the GUI thread
 // looks every quarter second until the relay is in place, then checks every second that it still
@@ -523,7 +517,7 @@ class BridgeLook : public QAccessible::ActivationObserver {
 public:
     void accessibilityActiveChanged(bool active) override
     {
-        if (!active || !onGuiThread()) {
+        if (!active || !OnGuiThread()) {
             if (timer_)
                 timer_->stop();
             return;
@@ -559,7 +553,7 @@ Q_COREAPP_STARTUP_FUNCTION(lookForBridgeFromTheStart)
 bool RelayInPlace(bool lookNow)
 {
     Relay &r = relay();
-    if (!onGuiThread())
+    if (!OnGuiThread())
         return false;
     if (r.inPlace) {
         if (!lookNow && r.sinceCheck.elapsed() < kLookIntervalMs)

@@ -17,12 +17,6 @@ namespace {
 
 int g_waitDepth = 0;   // GUI thread only
 
-bool onGuiThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
 int plainPoll(int fd, short events, int timeoutMs)
 {
 #ifdef Q_OS_UNIX
@@ -45,7 +39,7 @@ struct WaitDepth {
 
 int PollAnsweringAssistiveTools(int fd, short events, int timeoutMs)
 {
-    if (!onGuiThread())
+    if (!assistive::OnGuiThread())
         return plainPoll(fd, events, timeoutMs);
     const WaitDepth depth;
 #ifdef Q_OS_LINUX
@@ -93,7 +87,7 @@ void SleepAnsweringAssistiveTools(int ms)
 
 bool WaitForHeldKeyAnswers()
 {
-    if (!onGuiThread() || assistive::KeysHeld() == 0)
+    if (!assistive::OnGuiThread() || assistive::KeysHeld() == 0)
         return false;
     const WaitDepth depth;
     const QDeadlineTimer deadline(assistive::kKeyAnswerBoundMs);
