@@ -1,5 +1,6 @@
 #include "platform/accessibility/event_throttle.h"
 #include "platform/accessibility/caption_notice.h"
+#include "platform/accessibility/faces/drop_down_face.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -155,6 +156,9 @@ bool TellNewName(QAccessibleEvent *event)
 void ToBridge(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::NameChanged && QAccessible::isActive() && TellNewName(event))
+        return;
+    // A drop-down's new choice, as a GTK drop-down tells it (faces/drop_down_face.h).
+    if (event->type() == QAccessible::ValueChanged && QAccessible::isActive() && TellNewChoice(event))
         return;
     if (QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration())
         if (QPlatformAccessibility *bridge = integration->accessibility())

@@ -154,6 +154,12 @@ private:
     QRect panel_;
 };
 
+// Once for the program (the first tab rows install it too): Ctrl+Tab and Ctrl+Shift+Tab on a
+// drop-down list within a tab control's page (Qt's or the tab rows) turn the page, as on any
+// other control there. A drop-down takes them as letters to look for among its choices and keeps
+// them from the tab control.
+void InstallPageTurnKeys();
+
 // The tab controls' side for assistive tools, for the kit's one factory of accessible faces
 // (platform/accessibility/faces/instrument_faces.h): the tab rows' bar and its tabs, the page stack of a
 // tab control (Qt's or the tab rows), read as a plain container, and its pages, each a panel named

@@ -1,6 +1,7 @@
 #include "platform/accessibility/faces/instrument_faces.h"
 
 #include "platform/accessibility/faces/part_face.h"
+#include "platform/accessibility/faces/drop_down_face.h"
 #include "platform/controls/instrument_controls.h"
 #include "platform/accessibility/faces/item_view_faces.h"
 #include "platform/accessibility/faces/sub_window_face.h"
@@ -14,13 +15,12 @@
 #if QT_CONFIG(accessibility)
 namespace {
 
-// The keys that press or toggle a control: Space, as on a button.
-QStringList SpaceFor(const QString &action)
-{
-    return action == QAccessibleActionInterface::pressAction() || action == QAccessibleActionInterface::toggleAction()
-               ? QStringList{QStringLiteral("Space")}
-               : QStringList();
-}
+// The key bindings of a control's actions, as assistive tools read them: one binding an action,
+// "mnemonic;full path;accelerator" (Qt joins what a face gives with ';'). The kit's controls have
+// neither a mnemonic nor an accelerator (Space, Enter and the arrows are plain keys of the
+// focused control, which a reader knows by its role), so none: a second key given would read as
+// the accelerator, and a reader says it after the control ("Enter").
+QStringList NoKeyBindings() { return {}; }
 
 // `part` said with the name of what it belongs to ("CheckSum: Disable", "Counter Gate Mode: Low"),
 // the name's own colon kept once; `part` alone when there is no name.
@@ -86,7 +86,7 @@ public:
             toggle()->click();
     }
 
-    QStringList keyBindingsForAction(const QString &name) const override { return SpaceFor(name); }
+    QStringList keyBindingsForAction(const QString &) const override { return NoKeyBindings(); }
 
 private:
     ToggleSwitch *toggle() const { return static_cast<ToggleSwitch *>(widget()); }
@@ -118,7 +118,7 @@ struct CheckableParts<SelectorSwitch> {
     static int current(const SelectorSwitch &s) { return s.position(); }
     static QRect area(const SelectorSwitch &s, int position) { return s.captionRect(position).toAlignedRect(); }
     static QStringList actions() { return {QAccessibleActionInterface::pressAction()}; }
-    static QStringList keys(const QString &) { return {}; }
+    static QStringList keys(const QString &) { return NoKeyBindings(); }
     static void press(SelectorSwitch &s, int position) { s.triggerPosition(position); }
 };
 
@@ -164,16 +164,7 @@ public:
             selector()->triggerStep(-1);
     }
 
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        if (name == pressAction())
-            return {QStringLiteral("Space")};
-        if (name == increaseAction())
-            return {QStringLiteral("Right"), QStringLiteral("Up")};
-        if (name == decreaseAction())
-            return {QStringLiteral("Left"), QStringLiteral("Down")};
-        return {};
-    }
+    QStringList keyBindingsForAction(const QString &) const override { return NoKeyBindings(); }
 
 private:
     SelectorSwitch *selector() const { return owner(); }
@@ -225,14 +216,7 @@ public:
             knob()->turnTo(knob()->value() - knob()->step());
     }
 
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        if (name == increaseAction())
-            return {QStringLiteral("Up"), QStringLiteral("Right")};
-        if (name == decreaseAction())
-            return {QStringLiteral("Down"), QStringLiteral("Left")};
-        return {};
-    }
+    QStringList keyBindingsForAction(const QString &) const override { return NoKeyBindings(); }
 
 private:
     Knob *knob() const { return static_cast<Knob *>(widget()); }
@@ -252,7 +236,7 @@ struct CheckableParts<LedRow> {
     static int current(const LedRow &row) { return row.currentLamp(); }
     static QRect area(const LedRow &row, int lamp) { return row.lampRect(lamp); }
     static QStringList actions() { return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}; }
-    static QStringList keys(const QString &action) { return SpaceFor(action); }
+    static QStringList keys(const QString &) { return NoKeyBindings(); }
     static void press(LedRow &row, int lamp) { row.clickLamp(lamp); }
 };
 
@@ -317,10 +301,7 @@ public:
             picture()->click();
     }
 
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        return name == pressAction() ? QStringList{QStringLiteral("Space"), QStringLiteral("Enter")} : QStringList();
-    }
+    QStringList keyBindingsForAction(const QString &) const override { return NoKeyBindings(); }
 
 private:
     ClickablePicture *picture() const { return static_cast<ClickablePicture *>(widget()); }
@@ -468,6 +449,9 @@ QAccessibleInterface *accessibleInstrument(const QString &className, QObject *ob
     }
     if (className == QLatin1String("FlatProgressBar"))
         return new FlatProgressBarAccessible(static_cast<FlatProgressBar *>(object));
+    // The drop-down lists, read as a GTK drop-down reads (drop_down_face.h).
+    if (QAccessibleInterface *dropDown = AccessibleDropDown(className, object))
+        return dropDown;
     // The tab controls' parts: the tab rows' bar, the page stacks and the pages.
     if (QAccessibleInterface *part = AccessibleTabControlPart(className, object))
         return part;
@@ -480,9 +464,9 @@ QAccessibleInterface *accessibleInstrument(const QString &className, QObject *ob
 } // namespace
 #endif
 
-// The one place the kit's accessible faces are installed (the instruments', the tab rows' and the
-// tab controls' pages', the lists' and the windows within the main window), whichever control is
-// made first.
+// The one place the kit's accessible faces are installed (the instruments', the drop-downs', the
+// tab rows' and the tab controls' pages', the lists' and the windows within the main window),
+// whichever control is made first.
 void InstallAccessibleInstruments()
 {
 #if QT_CONFIG(accessibility)

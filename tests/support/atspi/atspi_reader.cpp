@@ -342,6 +342,9 @@ void AtspiReader::heard(const QDBusMessage &message)
     const QVariant data = message.arguments().value(3).value<QDBusVariant>().variant();
     if (data.metaType() == QMetaType::fromType<QString>())
         e.text = data.toString();
+    else if (data.metaType() == QMetaType::fromType<QDBusArgument>() &&
+             data.value<QDBusArgument>().currentSignature() == QLatin1String("(so)"))
+        e.object = Reference(data.value<QDBusArgument>()).second;
     events_ << e;
 }
 
