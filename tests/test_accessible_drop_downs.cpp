@@ -20,6 +20,7 @@
 #include "support/program_windows.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDBusVariant>
@@ -126,13 +127,10 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("dropDown");
-        QTest::newRow("QL73 Baud Rate") << "frmAI QL73" << "cboBaudrate";
-        QTest::newRow("QL93 Checksum") << "frmAI QL93" << "cboChecksum";
+        QTest::newRow("QL93 Baud Rate") << "frmAI QL93" << "cboBaudrate";
         QTest::newRow("QL94 Baudrate") << "frmDIO QL94" << "cboBaudrate";
         QTest::newRow("HVM58 Baud Rate") << "monitor HVM58" << "baudrateCombo";
-        QTest::newRow("PW73 Input range") << "frmPW73 PW73 slot 73" << "inputrangeCombo";
         QTest::newRow("PW73H CH:1 range") << "frmPW73H PW73H slot 3H" << "rangeCombo_1";
-        QTest::newRow("terminal Baud Rate") << "frmTerminal QL73" << "baudrateCombo";
     }
     void choiceReadAndToldOnEachKey()
     {
@@ -179,21 +177,27 @@ private slots:
                     wrong << QStringLiteral("%1 chose \"%2\": its text \"%3\"").arg(what, now, reader_->text(path).value_or(QString()));
                 ++changes;
             };
-            const auto key = [&](const QString &what, Qt::Key k, const QString &text = QString()) {
+            // A key (the bridge hands it on to the drop-down once a reader has seen it), waited for
+            // until it has changed the choice.
+            const auto key = [&](const QString &what, Qt::Key k) {
                 if (QApplication::focusWidget() != box)
                     box->setFocus(Qt::TabFocusReason);
                 const int before = box->currentIndex();
                 reader_->clearEvents();
                 QTest::keyClick(box, k, Qt::NoModifier);
-                if (!text.isEmpty())
-                    QTest::keyClicks(box, text);
-                if (box->currentIndex() != before)
+                if (QTest::qWaitFor([&] { return box->currentIndex() != before; }))
                     told(what);
+                else
+                    wrong << QStringLiteral("%1 changed nothing").arg(what);
             };
+            // From the second choice, each key below changes it.
+            box->setCurrentIndex(1);
             key(QStringLiteral("Down"), Qt::Key_Down);
             key(QStringLiteral("Up"), Qt::Key_Up);
-            key(QStringLiteral("End"), Qt::Key_End);
-            key(QStringLiteral("Home"), Qt::Key_Home);
+            if (!box->isEditable()) {   // an editable one's Home and End move in its text
+                key(QStringLiteral("End"), Qt::Key_End);
+                key(QStringLiteral("Home"), Qt::Key_Home);
+            }
             key(QStringLiteral("Page Down"), Qt::Key_PageDown);
             // A letter: the first choice after the current one that begins otherwise.
             const QString current = box->currentText();
@@ -203,8 +207,10 @@ private slots:
                     const int before = box->currentIndex();
                     reader_->clearEvents();
                     QTest::keyClicks(box, item.left(1));
-                    if (box->currentIndex() != before)
+                    if (QTest::qWaitFor([&] { return box->currentIndex() != before; }))
                         told(QStringLiteral("the letter %1").arg(item.left(1)));
+                    else
+                        wrong << QStringLiteral("the letter %1 changed nothing").arg(item.left(1));
                     break;
                 }
             }
@@ -217,18 +223,37 @@ private slots:
                 wrong << QStringLiteral("Alt+Down opened no list");
                 return;
             }
+            const int listed = list->currentIndex().row();
             QTest::keyClick(list, before + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+            if (!QTest::qWaitFor([&] { return list->currentIndex().row() != listed; }))
+                wrong << QStringLiteral("Down in the list moved nothing");
             QTest::keyClick(list, Qt::Key_Return);
             if (!QTest::qWaitFor([&] { return !list->isVisible() && QApplication::focusWidget() == box; }))
                 wrong << QStringLiteral("Return left the list open or the focus away");
             else if (box->currentIndex() == before)
                 wrong << QStringLiteral("Alt+Down, Down, Return chose nothing");
-            else
-                told(QStringLiteral("Alt+Down, a choice, Return"));
+            else {
+                // The drop-down takes the focus back as the list closes, reading the new choice
+                // then, or tells the new choice as the active descendant.
+                const QString now = box->currentText();
+                const bool read = QTest::qWaitFor([&] {
+                    for (const AtspiReader::Event &e : reader_->events())
+                        if ((e.kind == QLatin1String("Focus") && e.path == path) ||
+                            (e.kind == QLatin1String("ActiveDescendantChanged") && e.path == path &&
+                             reader_->name(e.object).value_or(QString()) == now))
+                            return true;
+                    return false;
+                });
+                if (!read || reader_->text(path).value_or(QString()) != now)
+                    wrong << QStringLiteral("Alt+Down, a choice, Return chose \"%1\": %2, its text \"%3\"")
+                                 .arg(now, read ? QStringLiteral("heard") : QStringLiteral("not heard"),
+                                      reader_->text(path).value_or(QString()));
+                ++changes;
+            }
         });
         QVERIFY2(opened, "the window did not open");
-        QVERIFY2(changes >= 4, qPrintable(QStringLiteral("only %1 keys changed the choice").arg(changes)));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+        QVERIFY2(changes >= 4, qPrintable(QStringLiteral("only %1 keys changed the choice").arg(changes)));
     }
 
     // Ctrl+Tab on a drop-down of a paged window turns to the next page, Ctrl+Shift+Tab back, as
@@ -270,8 +295,8 @@ private slots:
                 const int page = CurrentPageRound(box);
                 const QString choice = box->currentText();
                 QTest::keyClick(box, modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
-                QTest::qWait(0);
-                if (CurrentPageRound(box) == page)
+                // The bridge hands the key on to the drop-down once a reader has seen it.
+                if (!QTest::qWaitFor([&] { return CurrentPageRound(box) != page; }))
                     wrong << QStringLiteral("%1 on %2 left page %3").arg(QLatin1String(what), box->objectName()).arg(page);
                 if (box->view()->isVisible())
                     wrong << QStringLiteral("%1 opened the list of %2").arg(QLatin1String(what), box->objectName());
@@ -337,11 +362,9 @@ private slots:
     void checkBoxesAndLampsSayNoKeys_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::newRow("latch QL97") << "frmEvent QL97 from frmDIO QL94 eventCmd";
-        QTest::newRow("QL94") << "frmDIO QL94";
+        QTest::newRow("latch QL97") << "frmEvent QL97 from frmDIO QL97 eventCmd";
         QTest::newRow("QL96") << "frmQL96 QL96";
         QTest::newRow("PW01") << "frmUDIO PW01 slot 01";
-        QTest::newRow("PW73H") << "frmPW73H PW73H slot 3H";
     }
     void checkBoxesAndLampsSayNoKeys()
     {

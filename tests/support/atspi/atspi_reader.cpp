@@ -27,6 +27,7 @@ const std::pair<const QString &, const char *> kHeardEvents[] = {
     {kObjectEvents, "StateChanged"}, {kObjectEvents, "PropertyChange"}, {kObjectEvents, "ChildrenChanged"},
     {kWindowEvents, "Activate"},     {kWindowEvents, "Deactivate"},     {kFocusEvents, "Focus"},
     {kObjectEvents, "TextChanged"},  {kObjectEvents, "TextCaretMoved"},
+    {kObjectEvents, "ActiveDescendantChanged"}, {kObjectEvents, "SelectionChanged"},
 };
 const QString kPathPrefix = QStringLiteral("/org/a11y/atspi/accessible/");
 
