@@ -1,6 +1,7 @@
 // Every drop-down list of every window, opened as the program opens it, is named on the
-// accessibility bus by its label: the label beside it whose buddy it is (what a reader says as
-// its label), word for word; a drop-down without a label of its own (a row of a table of channels)
+// accessibility bus by its label: the name says the words of the label beside it whose buddy it
+// is (what a reader says as its label; a row's or a side's name may say more: "High alarm, Alarm
+// Type"); a drop-down without a label of its own (a row of a table of channels)
 // by a name of its own, never by the choice it shows. The test runs through
 // scripts/with-accessibility-bus.sh.
 #include "support/atspi/atspi_reader.h"
@@ -29,6 +30,17 @@ QString Spoken(const QString &text)
         plain += text.at(i);
     }
     return plain.simplified();
+}
+
+// A name's or a label's words, as a reader says them, to find one within another: without the
+// blanks and the colons that close a caption, in lower case ("Alarm Type:" as "alarmtype").
+QString Words(const QString &text)
+{
+    QString words = Spoken(text).toLower();
+    words.remove(QLatin1Char(' '));
+    while (words.endsWith(QLatin1Char(':')))
+        words.chop(1);
+    return words;
 }
 
 } // namespace
@@ -67,7 +79,7 @@ private slots:
                     if (each->buddy() == box)
                         label = each;
                 if (label) {
-                    if (name != Spoken(label->text()))
+                    if (!Words(name).contains(Words(label->text())))
                         wrong << QStringLiteral("%1: \"%2\", its label \"%3\"").arg(box->objectName(), name, Spoken(label->text()));
                     continue;
                 }

@@ -375,25 +375,27 @@ private slots:
         QStringList wrong;
         int checkBoxes = 0;
         const bool opened = LookAtWindow(h, *w, [&](QWidget &shown) {
-            QStringList paths{AtspiReader::pathOf(shown.window())};
-            for (int at = 0; at < paths.size() && at < 4000; ++at) {
-                const QString role = reader_->roleName(paths.at(at)).value_or(QString());
-                if (role == QLatin1String("list") || role == QLatin1String("table") || role == QLatin1String("tree table"))
+            // The check boxes as the bridge serves them (found in the program, read on the bus).
+            QList<QAccessibleInterface *> faces{QAccessible::queryAccessibleInterface(shown.window())};
+            for (int at = 0; at < faces.size() && at < 20000; ++at) {
+                QAccessibleInterface *face = faces.at(at);
+                if (!face || face->role() == QAccessible::List || face->role() == QAccessible::Table ||
+                    face->role() == QAccessible::Tree)
                     continue;   // the rows of a list are read by the lists' own test
-                if (role == QLatin1String("check box")) {
-                    ++checkBoxes;
-                    const int actions = int(reader_->actionNames(paths.at(at)).value_or(QStringList()).size());
-                    for (int action = 0; action < actions; ++action) {
-                        const auto reply = RawCall(reader_->connection(), reader_->program(), paths.at(at),
-                                                   QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetKeyBinding"),
-                                                   {action});
-                        const QString binding = reply ? reply->arguments().value(0).toString() : QStringLiteral("(unread)");
-                        if (!SaidFromKeyBinding(binding).isEmpty())
-                            wrong << QStringLiteral("%1 (%2): \"%3\"")
-                                         .arg(reader_->name(paths.at(at)).value_or(QString()), paths.at(at), binding);
-                    }
+                for (int child = 0; child < face->childCount(); ++child)
+                    faces << face->child(child);
+                if (face->role() != QAccessible::CheckBox)
+                    continue;
+                ++checkBoxes;
+                const QString path = AtspiReader::pathOf(face);
+                const int actions = int(reader_->actionNames(path).value_or(QStringList()).size());
+                for (int action = 0; action < actions; ++action) {
+                    const auto reply = RawCall(reader_->connection(), reader_->program(), path,
+                                               QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetKeyBinding"), {action});
+                    const QString binding = reply ? reply->arguments().value(0).toString() : QStringLiteral("(unread)");
+                    if (!SaidFromKeyBinding(binding).isEmpty())
+                        wrong << QStringLiteral("%1: \"%2\"").arg(face->text(QAccessible::Name), binding);
                 }
-                paths << reader_->children(paths.at(at)).value_or(QStringList());
             }
         });
         QVERIFY2(opened, "the window did not open");
