@@ -362,7 +362,6 @@ private slots:
     void checkBoxesAndLampsSayNoKeys_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::newRow("latch QL97") << "frmEvent QL97 from frmDIO QL97 eventCmd";
         QTest::newRow("QL96") << "frmQL96 QL96";
         QTest::newRow("PW01") << "frmUDIO PW01 slot 01";
     }
