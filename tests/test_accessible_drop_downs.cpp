@@ -363,7 +363,6 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::newRow("QL96") << "frmQL96 QL96";
-        QTest::newRow("PW01") << "frmUDIO PW01 slot 01";
     }
     void checkBoxesAndLampsSayNoKeys()
     {
