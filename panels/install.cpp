@@ -12,6 +12,7 @@
 #include "platform/accessibility/event_throttle.h"
 #include "platform/accessibility/focus_return.h"
 #include "platform/controls/radio_groups.h"
+#include "platform/controls/tab_rows.h"
 
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
@@ -19,6 +20,7 @@ void InstallPanelsAndTools()
     InstallAccessiblePace();
     InstallFocusReturn();
     InstallRadioGroupTabStops();
+    InstallPageTurnKeys();
     InstallMonitorTool();
     InstallSerialAoPanels();
     InstallLoggerAndTerminal();

@@ -142,8 +142,9 @@ void frmQL79Help::buildWorkingTab()
     bold.setBold(true);
     heading->setFont(bold);
 
-    label(QStringLiteral("Select Type Code"), page, 240, 640, 1700, 300);
+    QLabel *typeCaption = label(QStringLiteral("Select Type Code"), page, 240, 640, 1700, 300);
     cboTypeCode = new QComboBox(page);
+    typeCaption->setBuddy(cboTypeCode);   // the caption names the list
     cboTypeCode->setObjectName(QStringLiteral("cboTypeCode"));
     cboTypeCode->setGeometry(TwipsRect(2000, 600, 1200, 345));
     for (int code = 0x70; code <= 0x77; ++code)

@@ -260,6 +260,7 @@ QWidget *frmQL96::buildFilterTab()
         const QString levelName = CaptionWords(voltCaption);
         steps->setAccessibleName(QStringLiteral("Step ") + levelName.toLower());
         steps->setSteppedBox(level);
+        steps->setStepSize(0.1);   // levelStep's step of a volt
         knob->setAccessibleName(levelName);
         return f;
     };

@@ -14,10 +14,22 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #if QT_CONFIG(accessibility)
 namespace {
+
+// The step of the last digit a box shows: 0.1 for "4.8", 0.01 for "-0.25", 1 for "16" or nothing.
+double ShownDigitStep(const QString &shown)
+{
+    const QString text = shown.trimmed();
+    const qsizetype point = std::max(text.indexOf(QLatin1Char('.')), text.indexOf(QLatin1Char(',')));
+    int digits = 0;
+    for (qsizetype i = point + 1; point >= 0 && i < text.size() && text.at(i).isDigit(); ++i)
+        ++digits;
+    return std::pow(10.0, -digits);
+}
 
 // The arrows for assistive tools: a spin button whose value is the number they step, read as the
 // box shows it, with increase and decrease actions that step as the Up and Down keys do. A tool
@@ -50,10 +62,21 @@ public:
         return value ? QVariant(*value) : QVariant();
     }
     void setCurrentValue(const QVariant &) override {}
-    // A range and a step where the arrows step a number of their own.
+    // A range where the arrows step a number of their own.
     QVariant maximumValue() const override { return number() ? QVariant(number()->maximum()) : QVariant(); }
     QVariant minimumValue() const override { return number() ? QVariant(number()->minimum()) : QVariant(); }
-    QVariant minimumStepSize() const override { return number() ? QVariant(number()->singleStep()) : QVariant(); }
+    // The step the arrows move the number by: their own single step, or the step the window gives
+    // them, no coarser than the box's last digit, so that a reader that reads the number to the
+    // step's digits says it as the box shows it ("4.8", not "5"); without a given step, the box's
+    // last digit (1 for a whole number).
+    QVariant minimumStepSize() const override
+    {
+        if (number())
+            return number()->singleStep();
+        const double shown = ShownDigitStep(arrows()->steppedBox() ? arrows()->steppedBox()->text() : QString());
+        const double given = arrows()->stepSize();
+        return given > 0 ? std::min(given, shown) : shown;
+    }
 
     QStringList actionNames() const override
     {
@@ -68,14 +91,9 @@ public:
             arrows()->userStep(-1);
     }
 
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        if (name == increaseAction())
-            return {QStringLiteral("Up")};
-        if (name == decreaseAction())
-            return {QStringLiteral("Down")};
-        return {};
-    }
+    // No mnemonic nor accelerator: Up and Down are the focused arrows' plain keys (a key given
+    // here reads as a shortcut to the whole window).
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
     UpDownArrows *arrows() const { return static_cast<UpDownArrows *>(widget()); }

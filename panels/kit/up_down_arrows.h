@@ -37,6 +37,11 @@ public:
     // The user's step, +1 up, -1 down (a press on a half, an arrow key, an assistive tool's
     // action): nothing while disabled or while a step's handler runs.
     void userStep(int direction);
+    // How much one step moves the box's number (0.1 for a voltage shown as "4.8"), as the window
+    // that handles up() and down() steps it; 0 while not given. Assistive tools read the number to
+    // the digits of this step, or of the box's own digits where it shows more.
+    void setStepSize(double step) { stepSize_ = step > 0 ? step : 0.0; }
+    double stepSize() const { return stepSize_; }
 
 signals:
     void up();
@@ -70,6 +75,7 @@ private:
     bool stepping_ = false;  // a step's handler is running (it may open a window of its own)
     QPointer<QLineEdit> box_;
     QMetaObject::Connection boxChanged_;
+    double stepSize_ = 0.0;
 };
 
 // Up and down arrows that step a number (the address spinner beside an address box), with the

@@ -46,7 +46,7 @@ void frmPW73H::buildGeneralTab()
     auto *frame = new QGroupBox(QStringLiteral("General Setting:"), page);
     frame->setObjectName(QStringLiteral("Frame2"));
     frame->setGeometry(TwipsRect(120, 120, 7100, 5200));
-    QLabel *rangeHeading = label(frame, QStringLiteral(" Input range:"), TwipsRect(2500, 240, 1600, 255));
+    label(frame, QStringLiteral(" Input range:"), TwipsRect(2500, 240, 1600, 255));
     label(frame, QStringLiteral("High Alarm"), TwipsRect(4600, 240, 1100, 255));
     label(frame, QStringLiteral(" Low Alarm"), TwipsRect(5750, 240, 1100, 255));
     for (int n = 0; n < kChannels; ++n) {
@@ -61,12 +61,10 @@ void frmPW73H::buildGeneralTab()
         rangeCombo[i] = new QComboBox(frame);
         rangeCombo[i]->setObjectName(ControlName(QStringLiteral("rangeCombo"), n));
         rangeCombo[i]->setGeometry(TwipsRect(2500, top, 1900, 315));
-        // A row is a channel, named by its check box's caption; the column's heading names the
-        // first row's list, where a list reads only the label it is labelled by.
+        // A row is a channel, named by its check box's caption and its column's heading, every
+        // row alike (the heading labels no one row).
         outputText[i]->setAccessibleName(QStringLiteral("CH:%1 reading").arg(n));
         rangeCombo[i]->setAccessibleName(QStringLiteral("CH:%1 input range").arg(n));
-        if (n == 0)
-            NameAfterLabel(rangeHeading, rangeCombo[i]);
         imageHigh[i] = label(frame, QString(), TwipsRect(4900, top - 60, 420, 420), ControlName(QStringLiteral("imageHigh"), n));
         imageHigh[i]->setScaledContents(true);
         imageLow[i] = label(frame, QString(), TwipsRect(5950, top - 60, 420, 420), ControlName(QStringLiteral("imageLow"), n));

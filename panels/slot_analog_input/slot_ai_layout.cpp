@@ -143,5 +143,8 @@ void frmPW73::connectHandlers()
     connect(cmdOffset, &QPushButton::clicked, this, [this] { cmdOffset_Click(); });
     connect(UpDown2, &UpDownArrows::up, this, [this] { UpDown2_UpClick(); });
     connect(UpDown2, &UpDownArrows::down, this, [this] { UpDown2_DownClick(); });
+    // The arrows step the offset by the step the options choose.
+    for (QRadioButton *option : optDeg)
+        connect(option, &QRadioButton::toggled, this, [this] { UpDown2->setStepSize(stepSize()); });
     // The channel boxes have no handler of their own: the next scan pass sends a changed tick.
 }

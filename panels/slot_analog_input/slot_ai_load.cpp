@@ -236,6 +236,7 @@ void frmPW73::InferCJCOffset()
     txtCJCTemperature->setText(shown);
     const QSignalBlocker block(optDeg[1]);
     optDeg[1]->setChecked(true);
+    UpDown2->setStepSize(stepSize());
 }
 
 void frmPW73::Form_Activate()

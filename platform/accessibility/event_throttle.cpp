@@ -1,5 +1,6 @@
 #include "platform/accessibility/event_throttle.h"
 #include "platform/accessibility/caption_notice.h"
+#include "platform/accessibility/faces/drop_down_face.h"
 #include "platform/accessibility/qt_bridge.h"
 
 #include <QAccessible>
@@ -165,6 +166,9 @@ void ToBridge(QAccessibleEvent *event)
     if (event->type() == QAccessible::NameChanged && QAccessible::isActive() && qt_bridge::TellNewName(event))
         return;
 #endif
+    // A drop-down's new choice, as a GTK drop-down tells it (faces/drop_down_face.h).
+    if (event->type() == QAccessible::ValueChanged && QAccessible::isActive() && TellNewChoice(event))
+        return;
     const QAccessible::UpdateHandler aside = QAccessible::installUpdateHandler(nullptr);
     if (event->type() == QAccessible::TableModelChanged) {
         // A Qt whose bridge tells the table's rows: the table has been told of the change, so the

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 namespace qt_bridge {
@@ -61,6 +62,15 @@ inline const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus
 // (modelChange) whenever it is called with one. A later qtbase's bridge tells the rows added or
 // removed; from which release is not established, so the bound is the first release after 6.4.
 inline constexpr bool kBridgeIgnoresTableModelChanges = QT_VERSION < QT_VERSION_CHECK(6, 5, 0);
+
+// Sends an object event of the accessibility bus (org.a11y.atspi.Event.Object) about `face`, as
+// the bridge sends its own, on the bridge's connection: its kind ("PropertyChange",
+// "SelectionChanged"), detail, first number and what it carries. False when the bridge is not on
+// the bus or the object is gone.
+bool SendObjectEvent(QAccessibleInterface *face, const QString &kind, const QString &detail, int detail1,
+                     const QVariant &carried);
+// What an event carries to name an object: the bridge's connection and the object's path.
+QVariant ReferenceTo(QAccessibleInterface *face);
 
 // Sends a name change of `event`'s object with its new name as the event's data, on the bridge's
 // connection, in the bridge's place. False when the bridge is not on the bus or the object is

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QHoverEvent>
@@ -17,9 +18,57 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <mutex>
+
+namespace {
+
+bool isPageTurn(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && (key.modifiers() & Qt::ControlModifier);
+}
+
+// A widget within a page of a tab control: one of its ancestors in its window is a tab control.
+bool onAPage(const QWidget *widget)
+{
+    for (const QWidget *up = widget->parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget())
+        if (up->inherits("QTabWidget") || up->inherits("TabRows"))
+            return true;
+    return false;
+}
+
+// Hands a drop-down's page turn on to its parents, as a control that has no use for the key
+// does: the event left unaccepted goes on up to the tab control, which turns the page.
+class PageTurnKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !qobject_cast<QComboBox *>(watched))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!isPageTurn(*key) || !onAPage(static_cast<QWidget *>(watched)))
+            return false;
+        key->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+void InstallPageTurnKeys()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        if (qApp)
+            qApp->installEventFilter(new PageTurnKeys(qApp));
+    });
+}
 
 TabRowsBar::TabRowsBar(int tabsPerRow, QWidget *parent) : QWidget(parent), tabsPerRow_(std::max(1, tabsPerRow))
 {
+    InstallPageTurnKeys();
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);

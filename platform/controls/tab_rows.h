@@ -154,3 +154,9 @@ private:
     QRect panel_;
 };
 
+// Once for the program (the first tab rows install it too): Ctrl+Tab and Ctrl+Shift+Tab on a
+// drop-down list within a tab control's page (Qt's or the tab rows) turn the page, as on any
+// other control there. A drop-down takes them as letters to look for among its choices and keeps
+// them from the tab control.
+void InstallPageTurnKeys();
+

@@ -1,5 +1,6 @@
 #include "platform/accessibility/faces/factory.h"
 
+#include "platform/accessibility/faces/drop_down_face.h"
 #include "platform/accessibility/faces/group_face.h"
 #include "platform/accessibility/faces/instrument_faces.h"
 #include "platform/accessibility/faces/item_view_faces.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QMdiSubWindow>
@@ -44,6 +46,8 @@ QAccessibleInterface *KitAccessibleFace(const QString &className, QObject *objec
         return TabPageFace(widget);
     if (className == QLatin1String("QMdiSubWindow"))
         return SubWindowFace(static_cast<QMdiSubWindow *>(widget));
+    if (className == QLatin1String("QComboBox"))
+        return DropDownFace(static_cast<QComboBox *>(widget));
     // A group box, without a name where it repeats the words round it.
     if (className == QLatin1String("QGroupBox"))
         return GroupBoxFace(static_cast<QGroupBox *>(widget));

@@ -10,13 +10,12 @@
 #if QT_CONFIG(accessibility)
 namespace {
 
-// The keys that press or toggle a control: Space, as on a button.
-QStringList SpaceFor(const QString &action)
-{
-    return action == QAccessibleActionInterface::pressAction() || action == QAccessibleActionInterface::toggleAction()
-               ? QStringList{QStringLiteral("Space")}
-               : QStringList();
-}
+// The key bindings of a control's actions, as assistive tools read them: one binding an action,
+// "mnemonic;full path;accelerator" (Qt joins what a face gives with ';'). The kit's controls have
+// neither a mnemonic nor an accelerator (Space, Enter and the arrows are plain keys of the
+// focused control, which a reader knows by its role), so none: a second key given would read as
+// the accelerator, and a reader says it after the control ("Enter").
+QStringList NoKeyBindings() { return {}; }
 
 // `part` said with the name of what it belongs to ("CheckSum: Disable", "Counter Gate Mode: Low"),
 // the name's own colon kept once; `part` alone when there is no name.
@@ -82,7 +81,7 @@ public:
             toggle()->click();
     }
 
-    QStringList keyBindingsForAction(const QString &name) const override { return SpaceFor(name); }
+    QStringList keyBindingsForAction(const QString &) const override { return NoKeyBindings(); }
 
 private:
     ToggleSwitch *toggle() const { return static_cast<ToggleSwitch *>(widget()); }
@@ -114,7 +113,7 @@ struct CheckableParts<SelectorSwitch> {
     static int current(const SelectorSwitch &s) { return s.position(); }
     static QRect area(const SelectorSwitch &s, int position) { return s.captionRect(position).toAlignedRect(); }
     static QStringList actions() { return {QAccessibleActionInterface::pressAction()}; }
-    static QStringList keys(const QString &) { return {}; }
+    static QStringList keys(const QString &) { return NoKeyBindings(); }
     static void press(SelectorSwitch &s, int position) { s.triggerPosition(position); }
 };
 
@@ -160,16 +159,7 @@ public:
             selector()->triggerStep(-1);
     }
 
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        if (name == pressAction())
-            return {QStringLiteral("Space")};
-        if (name == increaseAction())
-            return {QStringLiteral("Right"), QStringLiteral("Up")};
-        if (name == decreaseAction())
-            return {QStringLiteral("Left"), QStringLiteral("Down")};
-        return {};
-    }
+    QStringList keyBindingsForAction(const QString &) const override { return NoKeyBindings(); }
 
 private:
     SelectorSwitch *selector() const { return owner(); }
@@ -221,14 +211,7 @@ public:
             knob()->turnTo(knob()->value() - knob()->step());
     }
 
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        if (name == increaseAction())
-            return {QStringLiteral("Up"), QStringLiteral("Right")};
-        if (name == decreaseAction())
-            return {QStringLiteral("Down"), QStringLiteral("Left")};
-        return {};
-    }
+    QStringList keyBindingsForAction(const QString &) const override { return NoKeyBindings(); }
 
 private:
     Knob *knob() const { return static_cast<Knob *>(widget()); }
@@ -248,7 +231,7 @@ struct CheckableParts<LedRow> {
     static int current(const LedRow &row) { return row.currentLamp(); }
     static QRect area(const LedRow &row, int lamp) { return row.lampRect(lamp); }
     static QStringList actions() { return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}; }
-    static QStringList keys(const QString &action) { return SpaceFor(action); }
+    static QStringList keys(const QString &) { return NoKeyBindings(); }
     static void press(LedRow &row, int lamp) { row.clickLamp(lamp); }
 };
 
@@ -313,10 +296,7 @@ public:
             picture()->click();
     }
 
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        return name == pressAction() ? QStringList{QStringLiteral("Space"), QStringLiteral("Enter")} : QStringList();
-    }
+    QStringList keyBindingsForAction(const QString &) const override { return NoKeyBindings(); }
 
 private:
     ClickablePicture *picture() const { return static_cast<ClickablePicture *>(widget()); }

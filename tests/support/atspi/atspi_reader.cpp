@@ -29,6 +29,7 @@ const std::pair<const QString &, const char *> kHeardEvents[] = {
     {kObjectEvents, "StateChanged"}, {kObjectEvents, "PropertyChange"}, {kObjectEvents, "ChildrenChanged"},
     {kWindowEvents, "Activate"},     {kWindowEvents, "Deactivate"},     {kFocusEvents, "Focus"},
     {kObjectEvents, "TextChanged"},  {kObjectEvents, "TextCaretMoved"},
+    {kObjectEvents, "ActiveDescendantChanged"}, {kObjectEvents, "SelectionChanged"},
 };
 const QString kPathPrefix = qt_bridge::kAccessiblePath + QLatin1Char('/');   // the paths Qt's bridge serves
 
@@ -344,6 +345,9 @@ void AtspiReader::heard(const QDBusMessage &message)
     const QVariant data = message.arguments().value(3).value<QDBusVariant>().variant();
     if (data.metaType() == QMetaType::fromType<QString>())
         e.text = data.toString();
+    else if (data.metaType() == QMetaType::fromType<QDBusArgument>() &&
+             data.value<QDBusArgument>().currentSignature() == QLatin1String("(so)"))
+        e.object = Reference(data.value<QDBusArgument>()).second;
     events_ << e;
 }
 

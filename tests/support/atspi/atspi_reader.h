@@ -59,6 +59,7 @@ public:
         QString detail;
         int value = 0;
         QString text;   // what the event carries as text (a new name), where it carries one
+        QString object; // the path of the object it carries (an active descendant), where it carries one
     };
 
     // Connects to the accessibility bus and finds this program on it; error() says why not.
