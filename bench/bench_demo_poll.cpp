@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     PrepareWindowSystem();   // as the program does
     QApplication app(argc, argv);
-    InstallAccessiblePace();   // as the program's start-up does
+    InstallEventThrottle();   // as the program's start-up does
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     const double seconds = argc > 1 ? std::max(1.0, QByteArray(argv[1]).toDouble()) : 5.0;
 

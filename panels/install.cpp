@@ -17,7 +17,7 @@
 // One line per panel family or tool: each installer registers its windows.
 void InstallPanelsAndTools()
 {
-    InstallAccessiblePace();
+    InstallEventThrottle();
     InstallFocusReturn();
     InstallRadioGroupTabStops();
     InstallPageTurnKeys();

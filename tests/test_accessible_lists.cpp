@@ -347,7 +347,7 @@ private slots:
         list->clearFocus();
         reader.clearEvents();
 
-        // Twice, one change right after the other: each is told as it is made, not at the pace of
+        // Twice, one change right after the other: each is told as it is made, not at the throttle of
         // a reading (which would hold the second for seconds). The main window's new caption,
         // told at once, comes after it on the bus.
         const QString mainPath = AtspiReader::pathOf(static_cast<QObject *>(w.main.get()));

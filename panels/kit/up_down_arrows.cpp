@@ -147,7 +147,7 @@ void UpDownArrows::setSteppedBox(QLineEdit *box)
     disconnect(boxChanged_);
     box_ = box;
     if (box)
-        boxChanged_ = connect(box, &QLineEdit::textChanged, this, [this] { AnnounceValue(this); });
+        boxChanged_ = connect(box, &QLineEdit::textChanged, this, [this] { SendValueChange(this); });
 }
 
 std::optional<double> UpDownArrows::steppedValue() const
@@ -306,7 +306,7 @@ NumberArrows::NumberArrows(QWidget *parent) : UpDownArrows(parent)
     // Without a box, the arrows' own value is what they step.
     connect(this, &NumberArrows::valueChanged, this, [this] {
         if (!steppedBox())
-            AnnounceValue(this);
+            SendValueChange(this);
     });
 }
 

@@ -134,7 +134,7 @@ void NoteFrameCaption(QWidget *frame)
     board->toldKnown = true;
 }
 
-bool TellFrameCaption(QWidget *frame)
+bool ShowCaptionNotice(QWidget *frame)
 {
     if (!frame)
         return false;
@@ -158,6 +158,6 @@ bool TellFrameCaption(QWidget *frame)
 #else
 
 void NoteFrameCaption(QWidget *) {}
-bool TellFrameCaption(QWidget *) { return false; }
+bool ShowCaptionNotice(QWidget *) { return false; }
 
 #endif

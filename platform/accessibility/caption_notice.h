@@ -6,7 +6,7 @@
 // notification named with the new caption, shown at once as the caption changes and hidden again
 // at the next change, after a few seconds, or as its window closes. It is never painted, takes no
 // focus, is no Tab stop and no click target (no control has it among its children), and goes
-// out as it is made, never held by the pace (platform/accessibility/event_throttle.h), which calls these.
+// out as it is made, never held by the throttle (platform/accessibility/event_throttle.h), which calls these.
 #pragma once
 
 class QWidget;
@@ -17,4 +17,4 @@ void NoteFrameCaption(QWidget *frame);
 
 // `frame`'s caption changed while it shows: unless its name is what a reader was last told (or
 // read as it showed), a notice named with it shows at once. False when there is nothing to tell.
-bool TellFrameCaption(QWidget *frame);
+bool ShowCaptionNotice(QWidget *frame);

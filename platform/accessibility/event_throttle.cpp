@@ -26,15 +26,15 @@
 
 namespace {
 
-constexpr qint64 kFocusedEvery = 1000;   // ms between two changes told of the control with the focus
-constexpr qint64 kOtherEvery = 3000;     // ms between two changes told of any other control
+constexpr qint64 kFocusedEvery = 1000;   // ms between two changes sent of the control with the focus
+constexpr qint64 kOtherEvery = 3000;     // ms between two changes sent of any other control
 constexpr int kWindowBudget = 5;         // events a window sends in a second, the user's aside
 constexpr qint64 kBudgetSpan = 1000;
 constexpr qint64 kUserMoment = 300;      // ms after a key or a click in which a change may be the user's
 constexpr qint64 kOpeningMoment = 1000;  // ms after a window shows in which it is read afresh
 
 // What a change event is about: the newest event of a kind stands for those before it.
-enum class Kind { Value, Name, Description, Text, Caret, State, Showing, Made, Other };
+enum class Kind { Value, Name, Description, Text, Caret, State, Showing, Created, Other };
 
 Kind KindOf(QAccessible::Event type)
 {
@@ -59,7 +59,7 @@ Kind KindOf(QAccessible::Event type)
         return Kind::Showing;
     case QAccessible::ObjectCreated:
     case QAccessible::ObjectReorder:
-        return Kind::Made;
+        return Kind::Created;
     default:
         return Kind::Other;   // a focus, a selection, a list's rows, a menu, a control destroyed
     }
@@ -87,17 +87,17 @@ QString TextOf(QAccessibleInterface *face)
 }
 
 // Whether tools keep what they read of a kind: a control's states (its showing among them), name
-// and description, which a reader updates only from the events it hears. A held change of such a
-// kind is always told: the reader may have read the control at any moment since it was last told,
-// so the control back at what was last told may still differ from what the reader holds. Values,
-// texts and the caret a reader reads afresh: a held change of those that says again what was last
-// told tells nothing.
+// and description, which a reader updates only from the events it hears. A deferred change of such a
+// kind is always sent: the reader may have read the control at any moment since it was last sent,
+// so the control back at what was last sent may still differ from what the reader holds. Values,
+// texts and the caret a reader reads afresh: a deferred change of those that says again what was last
+// sent tells nothing.
 bool ToolsKeep(Kind kind)
 {
     return kind == Kind::State || kind == Kind::Name || kind == Kind::Description || kind == Kind::Showing;
 }
 
-// A state change told as the bridge takes it: one state an event (it tells one of an event's
+// A state change sent as the bridge takes it: one state an event (it tells one of an event's
 // changed states only), each read as the control has it now.
 template <typename Send>
 void ForEachState(quint64 changed, Send send)
@@ -108,15 +108,15 @@ void ForEachState(quint64 changed, Send send)
 }
 
 // What the tools hear of a control for a kind of change, to tell nothing when it says again what
-// was last told.
-QString SaidFor(QAccessibleInterface *face, Kind kind)
+// was last sent.
+QString HeardOf(QAccessibleInterface *face, Kind kind)
 {
     switch (kind) {
     case Kind::Value: {
-        QString said = face->text(QAccessible::Value);
+        QString heard = face->text(QAccessible::Value);
         if (QAccessibleValueInterface *value = face->valueInterface())
-            said += QLatin1Char('\x1f') + value->currentValue().toString();
-        return said;
+            heard += QLatin1Char('\x1f') + value->currentValue().toString();
+        return heard;
     }
     case Kind::Name:
         return face->text(QAccessible::Name);
@@ -141,37 +141,37 @@ int WeightOf(QAccessibleEvent *event)
     return 1;
 }
 
-// The pace's clock (ms): the real one unless a test has set its own.
-AccessiblePaceClock &TestClock()
+// The throttle's clock (ms): the real one unless a test has set its own.
+EventThrottleClock &TestClock()
 {
-    static AccessiblePaceClock clock;
+    static EventThrottleClock clock;
     return clock;
 }
 
 // Hands `event` on to the bridge through Qt's public route: QAccessible::updateAccessibility with no
-// update handler installed hands an event to the bridge, so the handler in place (the pace, or a
+// update handler installed hands an event to the bridge, so the handler in place (the throttle, or a
 // listener before it) is set aside for that call and put back after. That call does more than hand
 // the event on: for a TableModelChanged event it first tells the table's interface of the change
 // (QAccessibleTableInterface::modelChange, checked on Qt 6.4.2), which Qt has already done as it sent
-// the event to the pace and must not do twice; Qt 6.4's bridge tells tools nothing of that event
+// the event to the throttle and must not do twice; Qt 6.4's bridge tells tools nothing of that event
 // (qt_bridge.h), so it is not handed on. An event Qt sends while one is handed on (a control read
 // by the bridge as it tells the event may send one) finds no handler and reaches the bridge as it
-// would without the pace: once, unpaced; the handler set aside is put back as it was found, however
+// would without the throttle: once, unpaced; the handler set aside is put back as it was found, however
 // deep the hand-ons nest.
 void ToBridge(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::TableModelChanged && qt_bridge::kBridgeIgnoresTableModelChanges)
         return;
 #if VELK_TELL_NEW_NAME_OURSELVES
-    if (event->type() == QAccessible::NameChanged && QAccessible::isActive() && qt_bridge::TellNewName(event))
+    if (event->type() == QAccessible::NameChanged && QAccessible::isActive() && qt_bridge::SendNameChange(event))
         return;
 #endif
     // A drop-down's new choice, as a GTK drop-down tells it (faces/drop_down_face.h).
-    if (event->type() == QAccessible::ValueChanged && QAccessible::isActive() && TellNewChoice(event))
+    if (event->type() == QAccessible::ValueChanged && QAccessible::isActive() && SendChoiceChange(event))
         return;
     const QAccessible::UpdateHandler aside = QAccessible::installUpdateHandler(nullptr);
     if (event->type() == QAccessible::TableModelChanged) {
-        // A Qt whose bridge tells the table's rows: the table has been told of the change, so the
+        // A Qt whose bridge tells the table's rows: the table has been sent of the change, so the
         // bridge is handed the same rows as data changed, which a table takes as nothing to redo.
         const auto *change = static_cast<QAccessibleTableModelChangeEvent *>(event);
         QAccessibleTableModelChangeEvent again(event->accessibleInterface(), QAccessibleTableModelChangeEvent::DataChanged);
@@ -202,26 +202,26 @@ size_t qHash(const Key &key, size_t seed = 0)
     return qHashMulti(seed, key.object, key.child, int(key.kind));
 }
 
-// What was last told of a control, for a kind of change, and when.
-struct Told {
+// What was last sent of a control, for a kind of change, and when.
+struct Sent {
     qint64 at = 0;
-    QString said;
+    QString heard;
     quint64 state = 0;
 };
 
-// The newest change held back, with what the tools last heard of it.
-struct Held {
+// The newest change deferred back, with what the tools last heard of it.
+struct Deferred {
     QPointer<QObject> object;
     QPointer<QWidget> window;
     QAccessible::Event type = QAccessible::InvalidEvent;
     qint64 due = 0;
     QVariant value;                 // a value change's value
-    quint64 changed = 0;            // the states changed since last told
+    quint64 changed = 0;            // the states changed since last sent
     QString textTold;               // the text the tools last heard
-    std::optional<Told> told;       // what was last told of it, where known
+    std::optional<Sent> sent;       // what was last sent of it, where known
 };
 
-// A window's events told in the last second.
+// A window's events sent in the last second.
 struct Budget {
     std::deque<qint64> sent;
     void prune(qint64 now)
@@ -247,20 +247,20 @@ struct Budget {
     }
 };
 
-class Pace : public QObject {
+class EventThrottle : public QObject {
 public:
-    explicit Pace(QObject *parent) : QObject(parent)
+    explicit EventThrottle(QObject *parent) : QObject(parent)
     {
         clock_.start();
         timer_.setSingleShot(true);
-        connect(&timer_, &QTimer::timeout, this, &Pace::release);
+        connect(&timer_, &QTimer::timeout, this, &EventThrottle::sendDue);
         qApp->installEventFilter(this);
     }
-    ~Pace() override;
+    ~EventThrottle() override;
 
-    void take(QAccessibleEvent *event);
-    void release();
-    // The clock changed: what was told, shown or typed when is forgotten, and what is held is due.
+    void handle(QAccessibleEvent *event);
+    void sendDue();
+    // The clock changed: what was sent, shown or typed when is forgotten, and what is deferred is due.
     void clockChanged();
 
 protected:
@@ -268,46 +268,46 @@ protected:
 
 private:
     qint64 now() const { return TestClock() ? TestClock()() : clock_.elapsed(); }
-    void tell(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, int weight);
+    void send(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, int weight);
     void noteFocus(QAccessibleEvent *event);
-    void hold(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, qint64 due);
+    void defer(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, qint64 due);
     void schedule();
-    // Tells what `held` stands for now, as one event; false when there is nothing to tell (the
-    // control gone, its window hidden, or what it says the same as what was last told).
-    bool tellHeld(const Key &key, Held &held, qint64 at);
+    // Sends what `deferred` stands for now, as one event; false when there is nothing to tell (the
+    // control gone, its window hidden, or what it says the same as what was last sent).
+    bool sendDeferred(const Key &key, Deferred &deferred, qint64 at);
 
     QElapsedTimer clock_;
     QTimer timer_;
     qint64 lastInput_ = -kUserMoment;
     QPointer<QWidget> pressedIn_;   // the window of the last key or button pressed
     QPointer<QWidget> inputOn_;     // the control the last key or click was on
-    QSet<Key> toldForInput_;        // what the last key or click has had told at once
+    QSet<Key> sentForInput_;        // what the last key or click has had sent at once
     QHash<const QObject *, qint64> shownAt_;
-    QHash<Key, Told> told_;
-    QHash<Key, Held> held_;
+    QHash<Key, Sent> lastSent_;
+    QHash<Key, Deferred> deferred_;
     QHash<const QObject *, Budget> budgets_;
 };
 
-Pace *&ThePace()
+EventThrottle *&TheThrottle()
 {
-    static Pace *pace = nullptr;
-    return pace;
+    static EventThrottle *throttle = nullptr;
+    return throttle;
 }
 
-Pace::~Pace()
+EventThrottle::~EventThrottle()
 {
-    ThePace() = nullptr;
+    TheThrottle() = nullptr;
 }
 
-void PaceHandler(QAccessibleEvent *event)
+void ThrottleHandler(QAccessibleEvent *event)
 {
-    if (Pace *pace = ThePace())
-        pace->take(event);
+    if (EventThrottle *throttle = TheThrottle())
+        throttle->handle(event);
     else
         ToBridge(event);
 }
 
-bool Pace::eventFilter(QObject *watched, QEvent *event)
+bool EventThrottle::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -321,7 +321,7 @@ bool Pace::eventFilter(QObject *watched, QEvent *event)
             // click to the control under the pointer.
             QWidget *focus = QApplication::focusWidget();
             inputOn_ = event->type() == QEvent::KeyPress && focus ? focus : static_cast<QWidget *>(watched);
-            toldForInput_.clear();
+            sentForInput_.clear();
         }
         break;
     case QEvent::KeyRelease:
@@ -344,7 +344,7 @@ bool Pace::eventFilter(QObject *watched, QEvent *event)
         if (watched->isWidgetType()) {
             auto *window = static_cast<QWidget *>(watched);
             const bool frame = !window->isWindow() && window->inherits("QMdiSubWindow");
-            if ((window->isWindow() || frame) && window->isVisible() && (!frame || TellFrameCaption(window)) &&
+            if ((window->isWindow() || frame) && window->isVisible() && (!frame || ShowCaptionNotice(window)) &&
                 QAccessible::isActive()) {
                 QAccessibleEvent renamed(window, QAccessible::NameChanged);
                 QAccessible::updateAccessibility(&renamed);
@@ -357,7 +357,7 @@ bool Pace::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void Pace::take(QAccessibleEvent *event)
+void EventThrottle::handle(QAccessibleEvent *event)
 {
     const Kind kind = KindOf(event->type());
     QObject *object = event->object();
@@ -371,7 +371,7 @@ void Pace::take(QAccessibleEvent *event)
     // afresh when the window shows.
     const QWindow *handle = window->windowHandle();
     const bool onScreen = handle && handle->isVisible();
-    if (widget == window && (kind == Kind::Showing || kind == Kind::Made))
+    if (widget == window && (kind == Kind::Showing || kind == Kind::Created))
         return ToBridge(event);   // the window's own opening and closing
     if (!onScreen)
         return;
@@ -392,58 +392,58 @@ void Pace::take(QAccessibleEvent *event)
     const bool opening = at - shown < kOpeningMoment;
     const Key key{object, event->child(), kind};
     // The control the keys are on (a click gives it the focus) or the window's caption, changed
-    // just after a key or a click: the user's change, told as it is. Once of each kind a key: a
+    // just after a key or a click: the user's change, sent as it is. Once of each kind a key: a
     // reading under the focus that goes on changing by itself is paced as any reading.
     const bool frame = widget == window || widget->inherits("QMdiSubWindow");
     const bool focused = frame || widget == QApplication::focusWidget();
     const bool inputOnIt = frame || (inputOn_ && (inputOn_ == widget || widget->isAncestorOf(inputOn_)));
-    if (focused && inputOnIt && at - lastInput_ < kUserMoment && lastInput_ >= shown && !toldForInput_.contains(key)) {
-        toldForInput_.insert(key);
-        const Held held = held_.take(key);
+    if (focused && inputOnIt && at - lastInput_ < kUserMoment && lastInput_ >= shown && !sentForInput_.contains(key)) {
+        sentForInput_.insert(key);
+        const Deferred deferred = deferred_.take(key);
         if (kind == Kind::State) {
-            // What was held of the control's states goes with the user's change: each state
-            // changed since last told, as it stands now.
-            const quint64 changed = held.changed | Bits(static_cast<QAccessibleStateChangeEvent *>(event)->changedStates());
+            // What was deferred of the control's states goes with the user's change: each state
+            // changed since last sent, as it stands now.
+            const quint64 changed = deferred.changed | Bits(static_cast<QAccessibleStateChangeEvent *>(event)->changedStates());
             ForEachState(changed, [&](const QAccessible::State &state) {
                 QAccessibleStateChangeEvent one(object, state);
                 one.setChild(event->child());
-                tell(&one, window, key, face, 1);
+                send(&one, window, key, face, 1);
             });
             return;
         }
-        return tell(event, window, key, face, WeightOf(event));
+        return send(event, window, key, face, WeightOf(event));
     }
-    if (opening && (kind == Kind::Showing || kind == Kind::Made))
+    if (opening && (kind == Kind::Showing || kind == Kind::Created))
         return;   // the window is read afresh as it opens
     if (kind == Kind::Caret && widget != QApplication::focusWidget())
         return;   // a caret moved where the keys are not: nothing a reader follows
-    // The control with the focus is told sooner, its first change at once; a window's own name
+    // The control with the focus is sent sooner, its first change at once; a window's own name
     // (its caption) as soon, and outside the window's five a second.
-    const auto last = told_.constFind(key);
-    qint64 due = last == told_.cend() ? 0 : last->at + (focused ? kFocusedEvery : kOtherEvery);
+    const auto last = lastSent_.constFind(key);
+    qint64 due = last == lastSent_.cend() ? 0 : last->at + (focused ? kFocusedEvery : kOtherEvery);
     if (opening)
         due = std::max(due, shown + kOpeningMoment);
-    if (due <= at && !held_.contains(key)) {
+    if (due <= at && !deferred_.contains(key)) {
         const int weight = WeightOf(event);
-        if (frame || (focused && last == told_.cend()) || budgets_[window].allows(at, weight))
-            return tell(event, window, key, face, weight);
+        if (frame || (focused && last == lastSent_.cend()) || budgets_[window].allows(at, weight))
+            return send(event, window, key, face, weight);
         due = budgets_[window].freeAt(weight);
     }
-    hold(event, window, key, face, due);
+    defer(event, window, key, face, due);
 }
 
-void Pace::tell(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, int weight)
+void EventThrottle::send(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, int weight)
 {
     ToBridge(event);
     const qint64 at = now();
     budgets_[window].spend(at, weight);
     if (key.kind != Kind::Other)
-        told_.insert(key, {at, SaidFor(face, key.kind), Bits(face->state())});
+        lastSent_.insert(key, {at, HeardOf(face, key.kind), Bits(face->state())});
 }
 
 // A control that gets the focus is read whole by the tools then: its value, text and name count as
-// told, and a change of its own comes a pace after (a reading does not follow its focus at once).
-void Pace::noteFocus(QAccessibleEvent *event)
+// sent, and a change of its own comes a pause after (a reading does not follow its focus at once).
+void EventThrottle::noteFocus(QAccessibleEvent *event)
 {
     QAccessibleInterface *face = event->accessibleInterface();
     if (!face || !face->isValid())
@@ -451,27 +451,27 @@ void Pace::noteFocus(QAccessibleEvent *event)
     const qint64 at = now();
     for (const Kind kind : {Kind::Value, Kind::Text, Kind::Name}) {
         const Key key{event->object(), event->child(), kind};
-        const Told read{at, SaidFor(face, kind), Bits(face->state())};
-        told_.insert(key, read);
-        if (const auto held = held_.find(key); held != held_.end()) {
-            held->told = read;
+        const Sent read{at, HeardOf(face, kind), Bits(face->state())};
+        lastSent_.insert(key, read);
+        if (const auto deferred = deferred_.find(key); deferred != deferred_.end()) {
+            deferred->sent = read;
             if (kind == Kind::Text)
-                held->textTold = read.said;
+                deferred->textTold = read.heard;
         }
     }
 }
 
-void Pace::hold(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, qint64 due)
+void EventThrottle::defer(QAccessibleEvent *event, QWidget *window, const Key &key, QAccessibleInterface *face, qint64 due)
 {
-    auto it = held_.find(key);
-    if (it == held_.end()) {
-        it = held_.insert(key, Held{});
-        Held &held = *it;
-        held.object = event->object();
-        held.window = window;
-        held.due = due;
-        if (const auto last = told_.constFind(key); last != told_.cend())
-            held.told = *last;
+    auto it = deferred_.find(key);
+    if (it == deferred_.end()) {
+        it = deferred_.insert(key, Deferred{});
+        Deferred &deferred = *it;
+        deferred.object = event->object();
+        deferred.window = window;
+        deferred.due = due;
+        if (const auto last = lastSent_.constFind(key); last != lastSent_.cend())
+            deferred.sent = *last;
         if (key.kind == Kind::Text) {
             // The text before this change: what the tools last heard.
             const QString now = TextOf(face);
@@ -491,23 +491,23 @@ void Pace::hold(QAccessibleEvent *event, QWidget *window, const Key &key, QAcces
                 removed = update->textRemoved();
                 inserted = update->textInserted();
             }
-            held.textTold = now.left(position) + removed + now.mid(position + inserted.size());
+            deferred.textTold = now.left(position) + removed + now.mid(position + inserted.size());
         }
     }
-    Held &held = *it;
-    held.type = event->type();
+    Deferred &deferred = *it;
+    deferred.type = event->type();
     if (event->type() == QAccessible::ValueChanged)
-        held.value = static_cast<QAccessibleValueChangeEvent *>(event)->value();
+        deferred.value = static_cast<QAccessibleValueChangeEvent *>(event)->value();
     if (event->type() == QAccessible::StateChanged)
-        held.changed |= Bits(static_cast<QAccessibleStateChangeEvent *>(event)->changedStates());
-    held.due = std::max(held.due, due);
+        deferred.changed |= Bits(static_cast<QAccessibleStateChangeEvent *>(event)->changedStates());
+    deferred.due = std::max(deferred.due, due);
     schedule();
 }
 
-bool Pace::tellHeld(const Key &key, Held &held, qint64 at)
+bool EventThrottle::sendDeferred(const Key &key, Deferred &deferred, qint64 at)
 {
-    QObject *object = held.object;
-    QWidget *window = held.window;
+    QObject *object = deferred.object;
+    QWidget *window = deferred.window;
     // A window gone from the screen is read afresh when it shows again, but for what a reader may
     // keep of it from before.
     if (!object || !window || !window->windowHandle() || (!window->windowHandle()->isVisible() && !ToolsKeep(key.kind)))
@@ -517,26 +517,26 @@ bool Pace::tellHeld(const Key &key, Held &held, qint64 at)
         face = key.child < face->childCount() ? face->child(key.child) : nullptr;
     if (!face)
         return false;
-    const QString said = SaidFor(face, key.kind);
+    const QString heard = HeardOf(face, key.kind);
     const quint64 state = Bits(face->state());
-    if (held.told && !ToolsKeep(key.kind) && key.kind != Kind::Made && key.kind != Kind::Caret && said == held.told->said)
-        return false;   // it says again what was last told, and a reader reads it afresh
+    if (deferred.sent && !ToolsKeep(key.kind) && key.kind != Kind::Created && key.kind != Kind::Caret && heard == deferred.sent->heard)
+        return false;   // it says again what was last sent, and a reader reads it afresh
     const bool focused = object == QApplication::focusWidget();
     auto send = [&](QAccessibleEvent &event, int weight) {
         event.setChild(key.child);
         ToBridge(&event);
         budgets_[window].spend(at, weight);
-        told_.insert(key, {at, said, state});
+        lastSent_.insert(key, {at, heard, state});
     };
     switch (key.kind) {
     case Kind::Value: {
         QAccessibleValueInterface *value = face->valueInterface();
-        QAccessibleValueChangeEvent event(object, value ? value->currentValue() : held.value);
+        QAccessibleValueChangeEvent event(object, value ? value->currentValue() : deferred.value);
         send(event, 1);
         return true;
     }
     case Kind::State:
-        ForEachState(held.changed, [&](const QAccessible::State &changed) {
+        ForEachState(deferred.changed, [&](const QAccessible::State &changed) {
             QAccessibleStateChangeEvent event(object, changed);
             send(event, 1);
         });
@@ -548,12 +548,12 @@ bool Pace::tellHeld(const Key &key, Held &held, qint64 at)
         return true;
     }
     case Kind::Text: {
-        if (said == held.textTold)
+        if (heard == deferred.textTold)
             return false;
-        QAccessibleTextUpdateEvent event(object, 0, held.textTold, said);
+        QAccessibleTextUpdateEvent event(object, 0, deferred.textTold, heard);
         if (QAccessibleTextInterface *text = face->textInterface())
             event.setCursorPosition(text->cursorPosition());
-        send(event, std::max(1, int(!held.textTold.isEmpty()) + int(!said.isEmpty())));
+        send(event, std::max(1, int(!deferred.textTold.isEmpty()) + int(!heard.isEmpty())));
         return true;
     }
     case Kind::Caret: {
@@ -565,42 +565,42 @@ bool Pace::tellHeld(const Key &key, Held &held, qint64 at)
         return true;
     }
     default: {
-        QAccessibleEvent event(object, held.type);
+        QAccessibleEvent event(object, deferred.type);
         send(event, 1);
         return true;
     }
     }
 }
 
-void Pace::release()
+void EventThrottle::sendDue()
 {
     const qint64 at = now();
     std::vector<std::pair<qint64, Key>> due;
-    for (auto it = held_.cbegin(); it != held_.cend(); ++it)
+    for (auto it = deferred_.cbegin(); it != deferred_.cend(); ++it)
         if (it->due <= at)
             due.emplace_back(it->due, it.key());
-    // The control with the focus first, then the longest held.
+    // The control with the focus first, then the longest deferred.
     const QObject *focus = QApplication::focusWidget();
     std::sort(due.begin(), due.end(), [focus](const auto &a, const auto &b) {
         return std::pair(a.second.object != focus, a.first) < std::pair(b.second.object != focus, b.first);
     });
     for (const auto &[when, key] : due) {
-        Held &held = held_[key];
-        QWidget *window = held.window;
-        if (window && held.object && held.object != window && !held.object->inherits("QMdiSubWindow")) {
+        Deferred &deferred = deferred_[key];
+        QWidget *window = deferred.window;
+        if (window && deferred.object && deferred.object != window && !deferred.object->inherits("QMdiSubWindow")) {
             Budget &budget = budgets_[window];
-            const int weight = key.kind == Kind::Text ? 2 : key.kind == Kind::State ? std::max(1, std::popcount(held.changed)) : 1;
+            const int weight = key.kind == Kind::Text ? 2 : key.kind == Kind::State ? std::max(1, std::popcount(deferred.changed)) : 1;
             if (!budget.allows(at, weight)) {
-                held.due = std::max(at + 1, budget.freeAt(weight));
+                deferred.due = std::max(at + 1, budget.freeAt(weight));
                 continue;
             }
         }
-        Held taken = held_.take(key);
-        tellHeld(key, taken, at);
+        Deferred taken = deferred_.take(key);
+        sendDeferred(key, taken, at);
     }
-    // What was told longer ago than any pause is as good as never told.
-    for (auto it = told_.begin(); it != told_.end();)
-        it = at - it->at >= kOtherEvery ? told_.erase(it) : std::next(it);
+    // What was sent longer ago than any pause is as good as never sent.
+    for (auto it = lastSent_.begin(); it != lastSent_.end();)
+        it = at - it->at >= kOtherEvery ? lastSent_.erase(it) : std::next(it);
     for (auto it = shownAt_.begin(); it != shownAt_.end();)
         it = at - *it >= kOpeningMoment ? shownAt_.erase(it) : std::next(it);
     for (auto it = budgets_.begin(); it != budgets_.end();) {
@@ -610,25 +610,25 @@ void Pace::release()
     schedule();
 }
 
-void Pace::clockChanged()
+void EventThrottle::clockChanged()
 {
     const qint64 at = now();
     lastInput_ = at - kUserMoment;
-    told_.clear();
+    lastSent_.clear();
     shownAt_.clear();
     budgets_.clear();
-    for (Held &held : held_)
-        held.due = at;
-    release();
+    for (Deferred &deferred : deferred_)
+        deferred.due = at;
+    sendDue();
 }
 
-void Pace::schedule()
+void EventThrottle::schedule()
 {
-    if (held_.isEmpty() || TestClock())
+    if (deferred_.isEmpty() || TestClock())
         return timer_.stop();   // (on a test's clock, the test releases what is due)
     qint64 next = std::numeric_limits<qint64>::max();
-    for (const Held &held : std::as_const(held_))
-        next = std::min(next, held.due);
+    for (const Deferred &deferred : std::as_const(deferred_))
+        next = std::min(next, deferred.due);
     const int wait = int(std::clamp<qint64>(next - now(), 1, kOtherEvery));
     if (!timer_.isActive() || timer_.remainingTime() > wait)
         timer_.start(wait);
@@ -637,7 +637,7 @@ void Pace::schedule()
 } // namespace
 #endif
 
-void TellAccessibleNow(QAccessibleEvent *event)
+void SendPastThrottle(QAccessibleEvent *event)
 {
 #if QT_CONFIG(accessibility)
     if (event && QAccessible::isActive())
@@ -647,34 +647,34 @@ void TellAccessibleNow(QAccessibleEvent *event)
 #endif
 }
 
-void SetAccessiblePaceClock(AccessiblePaceClock clock)
+void SetEventThrottleClock(EventThrottleClock clock)
 {
 #if QT_CONFIG(accessibility)
     TestClock() = std::move(clock);
-    if (Pace *pace = ThePace())
-        pace->clockChanged();
+    if (EventThrottle *throttle = TheThrottle())
+        throttle->clockChanged();
 #else
     Q_UNUSED(clock);
 #endif
 }
 
-void ReleaseAccessiblePaceNow()
+void SendDueThrottledEvents()
 {
 #if QT_CONFIG(accessibility)
-    if (Pace *pace = ThePace())
-        pace->release();
+    if (EventThrottle *throttle = TheThrottle())
+        throttle->sendDue();
 #endif
 }
 
-QAccessible::UpdateHandler InstallAccessiblePace()
+QAccessible::UpdateHandler InstallEventThrottle()
 {
 #if QT_CONFIG(accessibility)
     static std::once_flag installed;
     std::call_once(installed, [] {
-        ThePace() = new Pace(qApp);
-        QAccessible::installUpdateHandler(PaceHandler);
+        TheThrottle() = new EventThrottle(qApp);
+        QAccessible::installUpdateHandler(ThrottleHandler);
     });
-    return PaceHandler;
+    return ThrottleHandler;
 #else
     return nullptr;
 #endif

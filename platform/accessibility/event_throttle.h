@@ -1,6 +1,6 @@
-// The pace at which assistive tools hear the program's changes. Qt hands every accessibility
-// event to the pace before its bridge to the tools (QAccessible's update handler); the pace hands
-// them on so that a screen reader can keep up with a window that polls:
+// The event throttle: it paces what assistive tools hear of the program's changes. Qt hands every
+// accessibility event to the throttle before its bridge to the tools (QAccessible's update handler);
+// the throttle hands them on so that a screen reader can keep up with a window that polls:
 // - what the user did is told at once: the focus, a window's activation, a change within a moment
 //   of the user's key or click to the control it was on (a switch flipped, a selector stepped, a
 //   lamp toggled, a text typed); a control that gets the focus is read whole then, so its own
@@ -26,19 +26,19 @@
 #include <QAccessible>
 #include <functional>
 
-// Installs the pace (once; the application object must exist) and returns its handler, which a
-// listener that hears Qt's events before the pace hands each event on to.
-QAccessible::UpdateHandler InstallAccessiblePace();
+// Installs the throttle (once; the application object must exist) and returns its handler, which a
+// listener that hears Qt's events before the throttle hands each event on to.
+QAccessible::UpdateHandler InstallEventThrottle();
 
-// Hands `event` to the tools at once, past the pace: only for what keeps a tool's copy of a
+// Hands `event` to the tools at once, past the throttle: only for what keeps a tool's copy of a
 // control right (a list cell's new name where tools keep what they read), never for what a reader
 // is to hear at a pace.
-void TellAccessibleNow(QAccessibleEvent *event);
+void SendPastThrottle(QAccessibleEvent *event);
 
-// The pace's clock, in milliseconds from any start: a QElapsedTimer unless a test sets a clock of
+// The throttle's clock, in milliseconds from any start: a QElapsedTimer unless a test sets a clock of
 // its own, which the test then moves on; an empty one puts the real clock back. On a test's clock
-// the pace's timer does not run: what is held goes out when the test calls ReleaseAccessiblePaceNow.
-using AccessiblePaceClock = std::function<qint64()>;
-void SetAccessiblePaceClock(AccessiblePaceClock clock);
-// Hands on now whatever the pace holds that is due by its clock.
-void ReleaseAccessiblePaceNow();
+// the throttle's timer does not run: what is held goes out when the test calls SendDueThrottledEvents.
+using EventThrottleClock = std::function<qint64()>;
+void SetEventThrottleClock(EventThrottleClock clock);
+// Hands on now whatever the throttle holds that is due by its clock.
+void SendDueThrottledEvents();

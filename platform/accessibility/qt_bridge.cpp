@@ -41,7 +41,7 @@ QVariant ReferenceTo(QAccessibleInterface *face)
     return QVariant::fromValue(reference);
 }
 
-bool TellNewName(QAccessibleEvent *event)
+bool SendNameChange(QAccessibleEvent *event)
 {
     QAccessibleInterface *face = event->accessibleInterface();
     return face && face->isValid() &&

@@ -75,6 +75,6 @@ QVariant ReferenceTo(QAccessibleInterface *face);
 // Sends a name change of `event`'s object with its new name as the event's data, on the bridge's
 // connection, in the bridge's place. False when the bridge is not on the bus or the object is
 // gone: the event is then the bridge's to tell.
-bool TellNewName(QAccessibleEvent *event);
+bool SendNameChange(QAccessibleEvent *event);
 
 } // namespace qt_bridge

@@ -48,8 +48,8 @@ void ToggleSwitch::setValue(bool on)
         on_ = on;
         update();
         if (!whenOn_.isEmpty() || !whenOff_.isEmpty())
-            Announce(this, QAccessible::NameChanged);   // read by the side it now stands on
-        AnnounceChecked(this);
+            SendAccessibleEvent(this, QAccessible::NameChanged);   // read by the side it now stands on
+        SendCheckedChange(this);
     }
 }
 
@@ -58,7 +58,7 @@ void ToggleSwitch::setSides(const QString &whenOn, const QString &whenOff, bool 
     whenOn_ = whenOn.trimmed();
     whenOff_ = whenOff.trimmed();
     onTurnsOff_ = onTurnsOff;
-    Announce(this, QAccessible::NameChanged);
+    SendAccessibleEvent(this, QAccessible::NameChanged);
 }
 
 void ToggleSwitch::click()
@@ -133,17 +133,17 @@ void SelectorSwitch::setPosition(int position)
 // the selector has the focus, the focus on the position reached.
 void SelectorSwitch::announceMove(int before)
 {
-    AnnounceValue(this, position_);
+    SendValueChange(this, position_);
     if (before < positionCount())
-        AnnounceChecked(this, before);
-    AnnounceChecked(this, position_);
+        SendCheckedChange(this, before);
+    SendCheckedChange(this, position_);
     announceFocusedPosition();
 }
 
 void SelectorSwitch::announceFocusedPosition()
 {
     if (hasFocus())
-        Announce(this, QAccessible::Focus, position_);
+        SendAccessibleEvent(this, QAccessible::Focus, position_);
 }
 
 // Positions that go are told while they can still be read, positions that come once they can.
@@ -152,7 +152,7 @@ void SelectorSwitch::setPositionCount(int count)
     count = std::max(count, 1);
     const int had = positionCount();
     for (int position = had - 1; position >= count; --position)
-        Announce(this, QAccessible::ObjectDestroyed, position);
+        SendAccessibleEvent(this, QAccessible::ObjectDestroyed, position);
     while (captions_.size() < count)
         captions_ << QString::number(captions_.size());
     while (captions_.size() > count)
@@ -161,7 +161,7 @@ void SelectorSwitch::setPositionCount(int count)
     position_ = std::min(position_, count - 1);
     update();
     for (int position = had; position < count; ++position)
-        Announce(this, QAccessible::ObjectCreated, position);
+        SendAccessibleEvent(this, QAccessible::ObjectCreated, position);
     if (position_ != before)
         announceMove(before);
 }
@@ -175,7 +175,7 @@ void SelectorSwitch::setCaption(int position, const QString &caption)
 {
     if (position >= 0 && position < positionCount() && SetIfChanged(captions_[position], caption)) {
         update();
-        Announce(this, QAccessible::NameChanged, position);   // the position's radio button
+        SendAccessibleEvent(this, QAccessible::NameChanged, position);   // the position's radio button
     }
 }
 
@@ -346,7 +346,7 @@ void Knob::setValue(float value)
         return;
     value_ = v;
     update();
-    AnnounceValue(this, static_cast<double>(value_));
+    SendValueChange(this, static_cast<double>(value_));
 }
 
 void Knob::setRange(float minimum, float maximum)
@@ -364,7 +364,7 @@ void Knob::turnTo(float value)
         return;
     value_ = v;
     update();
-    AnnounceValue(this, static_cast<double>(value_));
+    SendValueChange(this, static_cast<double>(value_));
     emit valueChanged(value_);
 }
 
@@ -463,9 +463,9 @@ void LedRow::setValue(uint32_t value)
     if (writes_) {
         for (int lamp = 0; lamp < count_; ++lamp)
             if ((flipped >> lamp) & 1U)
-                AnnounceChecked(this, lamp);
+                SendCheckedChange(this, lamp);
     } else {
-        Announce(this, QAccessible::DescriptionChanged);
+        SendAccessibleEvent(this, QAccessible::DescriptionChanged);
     }
 }
 
@@ -543,7 +543,7 @@ void LedRow::setCurrentLamp(int lamp)
 void LedRow::announceFocusedLamp()
 {
     if (writes_ && hasFocus())
-        Announce(this, QAccessible::Focus, current_);
+        SendAccessibleEvent(this, QAccessible::Focus, current_);
 }
 
 void LedRow::clickLamp(int lamp)
@@ -628,7 +628,7 @@ void ClickablePicture::setChecked(bool checked)
     if (!checkable_ || checked == checked_)
         return;
     checked_ = checked;
-    AnnounceChecked(this);
+    SendCheckedChange(this);
 }
 
 void ClickablePicture::click() { emit clicked(); }
@@ -708,7 +708,7 @@ void NumericLedDisplay::shown(const QString &before)
     if (text() == before)
         return;
     update();
-    AnnounceValue(this);
+    SendValueChange(this);
 }
 
 double NumericLedDisplay::shownNumber() const
@@ -778,7 +778,7 @@ void Odometer::setWheelCount(int count)
     wheels_ = std::clamp(count, 1, 18);
     update();
     if (text() != before)
-        AnnounceValue(this);
+        SendValueChange(this);
 }
 
 void Odometer::setValue(double value)
@@ -793,7 +793,7 @@ void Odometer::setValue(double value)
         repaintAsked_ = true;
         update();
     }
-    AnnounceValue(this);
+    SendValueChange(this);
 }
 
 QString Odometer::text() const
@@ -866,7 +866,7 @@ void FlatProgressBar::setRange(int minimum, int maximum)
     value_ = std::clamp(value_, minimum_, maximum_);
     update();
     if (value_ != before)
-        AnnounceValue(this, value_);
+        SendValueChange(this, value_);
 }
 
 void FlatProgressBar::setValue(int value)
@@ -880,7 +880,7 @@ void FlatProgressBar::setValue(int value)
         const QRect area = inner();
         update(QRect(area.left() + std::min(before, after), area.top(), std::abs(after - before), area.height()));
     }
-    AnnounceValue(this, value_);
+    SendValueChange(this, value_);
 }
 
 int FlatProgressBar::filledWidth() const

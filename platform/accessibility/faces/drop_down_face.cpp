@@ -204,7 +204,7 @@ QAccessibleInterface *DropDownFace(QComboBox *box)
     return box ? new DropDownAccessible(box) : nullptr;
 }
 
-bool TellNewChoice(QAccessibleEvent *event)
+bool SendChoiceChange(QAccessibleEvent *event)
 {
     if (!event || event->type() != QAccessible::ValueChanged || event->child() >= 0)
         return false;
@@ -229,5 +229,5 @@ bool TellNewChoice(QAccessibleEvent *event)
 
 #else
 QAccessibleInterface *DropDownFace(QComboBox *) { return nullptr; }
-bool TellNewChoice(QAccessibleEvent *) { return false; }
+bool SendChoiceChange(QAccessibleEvent *) { return false; }
 #endif

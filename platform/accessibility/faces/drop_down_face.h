@@ -17,4 +17,4 @@ QAccessibleInterface *DropDownFace(QComboBox *box);
 // Tells the tools of a drop-down's new choice, for the event `event` (Qt's value change of a
 // drop-down), on the accessibility bus as a GTK drop-down tells it. False when `event` is not a
 // drop-down's value change or the bus is not there: the event then goes to Qt's bridge as it is.
-bool TellNewChoice(QAccessibleEvent *event);
+bool SendChoiceChange(QAccessibleEvent *event);

@@ -15,7 +15,10 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QMdiSubWindow>
+#include <QEvent>
 #include <QWidget>
+
+#include <utility>
 
 QAccessibleInterface *KitAccessibleFace(const QString &className, QObject *object)
 {
@@ -61,12 +64,36 @@ QAccessibleInterface *KitAccessibleFace(const QString &className, QObject *objec
 }
 
 namespace {
+
+// Qt asks the newest factory first, and installs its own widget factory as the QApplication object
+// is made, after the application's start-up routines have run: the kit's is installed as the first
+// widget is made (no widget is made before the application object), so that it is asked first.
+class InstallAtFirstWidget : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Create && watched->isWidgetType()) {
+            qApp->removeEventFilter(this);
+#if QT_CONFIG(accessibility)
+            QAccessible::installFactory(KitAccessibleFace);
+#endif
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 void InstallKitFaces()
 {
-#if QT_CONFIG(accessibility)
-    QAccessible::installFactory(KitAccessibleFace);
-#endif
+    static bool installed = false;
+    if (std::exchange(installed, true))
+        return;
+    qApp->installEventFilter(new InstallAtFirstWidget(qApp));
 }
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(InstallKitFaces)

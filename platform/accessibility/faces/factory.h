@@ -3,7 +3,7 @@
 // first, then each class it derives from, so a control of a class of its own (a panel's list
 // derived from QTreeWidget) gets the face of the kit class it is.
 //
-// The factory is installed once, when the application object is made; nothing needs to call for
+// The factory is installed once, as the first widget is made; nothing needs to call for
 // it. Every face is in this folder: the instruments' (instrument_faces.h), the tab controls'
 // (tab_faces.h), the lists' (item_view_faces.h) and the window within the main window's
 // (sub_window_face.h).

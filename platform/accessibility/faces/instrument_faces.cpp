@@ -437,7 +437,7 @@ QAccessibleInterface *ReadingFace(QWidget *control)
 }
 #endif
 
-void AnnounceValue(QWidget *control, const QVariant &value)
+void SendValueChange(QWidget *control, const QVariant &value)
 {
 #if QT_CONFIG(accessibility)
     if (!QAccessible::isActive())
@@ -450,20 +450,20 @@ void AnnounceValue(QWidget *control, const QVariant &value)
 #endif
 }
 
-void AnnounceValue(QWidget *control)
+void SendValueChange(QWidget *control)
 {
 #if QT_CONFIG(accessibility)
     if (!QAccessible::isActive())
         return;
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
     if (face && face->valueInterface())
-        AnnounceValue(control, face->valueInterface()->currentValue());
+        SendValueChange(control, face->valueInterface()->currentValue());
 #else
     Q_UNUSED(control);
 #endif
 }
 
-void AnnounceChecked(QWidget *control, int child)
+void SendCheckedChange(QWidget *control, int child)
 {
 #if QT_CONFIG(accessibility)
     if (!QAccessible::isActive())
@@ -480,7 +480,7 @@ void AnnounceChecked(QWidget *control, int child)
 #endif
 }
 
-void Announce(QWidget *control, QAccessible::Event type, int child)
+void SendAccessibleEvent(QWidget *control, QAccessible::Event type, int child)
 {
 #if QT_CONFIG(accessibility)
     if (!QAccessible::isActive())

@@ -34,13 +34,13 @@ QAccessibleInterface *FlatProgressBarFace(FlatProgressBar *control);
 QAccessibleInterface *ReadingFace(QWidget *control);
 
 // The control's value is now `value`.
-void AnnounceValue(QWidget *control, const QVariant &value);
+void SendValueChange(QWidget *control, const QVariant &value);
 
 // The control's value changed: told with the value its interface reads (a reading's number shown).
-void AnnounceValue(QWidget *control);
+void SendValueChange(QWidget *control);
 
 // The checked state of the control, or of its part `child`, changed.
-void AnnounceChecked(QWidget *control, int child = -1);
+void SendCheckedChange(QWidget *control, int child = -1);
 
 // A plain event of `type` about the control, or about its part `child`.
-void Announce(QWidget *control, QAccessible::Event type, int child = -1);
+void SendAccessibleEvent(QWidget *control, QAccessible::Event type, int child = -1);

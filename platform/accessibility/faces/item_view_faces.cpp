@@ -552,7 +552,7 @@ private:
     }
 
     // Tells the new name of the cell at `index`, if a tool has read it and it reads otherwise now:
-    // `keeping`, past the pace (what the tools keep of it must not be left wrong).
+    // `keeping`, past the throttle (what the tools keep of it must not be left wrong).
     void tellCellChange(const QModelIndex &index, bool keeping)
     {
         if (!index.isValid())
@@ -568,13 +568,13 @@ private:
         if (event.child() < 0)
             return;
         if (keeping)
-            TellAccessibleNow(&event);
+            SendPastThrottle(&event);
         else
             QAccessible::updateAccessibility(&event);
     }
 
     // In a list whose cells tools keep, a selection that moves tells every cell a tool has read
-    // in the rows it touches, each as it reads now (selected or not), past the pace: Qt's views
+    // in the rows it touches, each as it reads now (selected or not), past the throttle: Qt's views
     // tell the first cell of a row only, and a reader keeps what it read of the others.
     void tellSelection(const QItemSelection &selected, const QItemSelection &deselected)
     {
@@ -600,7 +600,7 @@ private:
                 QAccessibleEvent event(view(), chosen ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
                 event.setChild(indexOfChild(cell));
                 if (event.child() >= 0)
-                    TellAccessibleNow(&event);
+                    SendPastThrottle(&event);
             }
         }
     }

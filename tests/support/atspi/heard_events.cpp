@@ -6,7 +6,7 @@
 
 namespace {
 
-// The pace the program hands its events to, which the listener hands them on to in turn.
+// The throttle the program hands its events to, which the listener hands them on to in turn.
 QAccessible::UpdateHandler &paced()
 {
     static QAccessible::UpdateHandler next = nullptr;
@@ -62,7 +62,7 @@ QList<Heard> &heard()
 void ListenToQt(HeardSnapshot take)
 {
     snapshot() = std::move(take);
-    paced() = InstallAccessiblePace();
+    paced() = InstallEventThrottle();
     QAccessible::installUpdateHandler(Listen);
 }
 

@@ -59,7 +59,7 @@ QString WrongClasses();
 // program's pace, as on a desktop (instead of the in-process listener).
 class BridgeHears {
 public:
-    BridgeHears() : previous_(QAccessible::installUpdateHandler(InstallAccessiblePace())) {}
+    BridgeHears() : previous_(QAccessible::installUpdateHandler(InstallEventThrottle())) {}
     ~BridgeHears() { QAccessible::installUpdateHandler(previous_); }
     BridgeHears(const BridgeHears &) = delete;
     BridgeHears &operator=(const BridgeHears &) = delete;

@@ -1,4 +1,4 @@
-// The pace at which a screen reader hears the program, read on the accessibility bus as a reader
+// The throttle at which a screen reader hears the program, read on the accessibility bus as a reader
 // reads it (support/atspi/atspi_reader.h): a window that polls, left alone while its modules'
 // values move at every pass, sends at most five events a second (QL73, QL96, PW96 in a unit's
 // slot, the monitor of several modules) and still tells its changes; a reading whose change is
@@ -6,7 +6,7 @@
 // window's new caption is told, and the search window's (a window within the main window, read as
 // a panel of it) as a notice besides; a panel's opening is heard without a burst of events about
 // its controls. What the user does is told at once (tests/test_accessible_events.cpp). The test runs
-// through scripts/with-accessibility-bus.sh. Where the pace's time matters, the pace runs on a clock
+// through scripts/with-accessibility-bus.sh. Where the throttle's time matters, the throttle runs on a clock
 // of the test's own that only the test moves on (PaceClock): what it holds and tells does not hang
 // on how fast the machine runs the test.
 #include "core/globals.h"
@@ -76,18 +76,18 @@ void MoveModules(PanelHarness &h, uint32_t &levels)
     levels = levels * 1664525u + 1013904223u;
 }
 
-// The pace on a clock of the test's own while it lives: time stands still but for advance(), which
-// moves it on and lets the pace hand on what is due then.
+// The throttle on a clock of the test's own while it lives: time stands still but for advance(), which
+// moves it on and lets the throttle hand on what is due then.
 class PaceClock {
 public:
-    PaceClock() { SetAccessiblePaceClock([this] { return now_; }); }
-    ~PaceClock() { SetAccessiblePaceClock({}); }
+    PaceClock() { SetEventThrottleClock([this] { return now_; }); }
+    ~PaceClock() { SetEventThrottleClock({}); }
     PaceClock(const PaceClock &) = delete;
     PaceClock &operator=(const PaceClock &) = delete;
     void advance(qint64 ms)
     {
         now_ += ms;
-        ReleaseAccessiblePaceNow();
+        SendDueThrottledEvents();
     }
     qint64 now() const { return now_; }
 
@@ -146,8 +146,8 @@ QAccessibleInterface *CountingTableFactory(const QString &, QObject *object)
 void NoHandler(QAccessibleEvent *) {}
 
 constexpr qint64 kOpeningMs = 1000;   // a window's first second, read afresh as it opens
-constexpr qint64 kOtherPaceMs = 3000; // the pace of a control without the focus
-constexpr qint64 kFocusPaceMs = 1000; // the pace of the control with the focus
+constexpr qint64 kOtherPaceMs = 3000; // the throttle of a control without the focus
+constexpr qint64 kFocusPaceMs = 1000; // the throttle of the control with the focus
 
 // The events heard, by kind and detail ("PropertyChange accessible-value: 12").
 QString Kinds(const QList<AtspiReader::Event> &events)
@@ -209,7 +209,7 @@ QString NoticeAsPlace(AtspiReader &reader, const QString &notice, const QString 
 
 } // namespace
 
-class TestAccessiblePace : public QObject {
+class TestAccessibleThrottle : public QObject {
     Q_OBJECT
 
 private slots:
@@ -579,7 +579,7 @@ private slots:
     // caption, holding the search window, where it is drawn, with the action it had as a window.
     // Its new caption on F5 and on Shift+F5 is told as a name change that carries it, and as a
     // notification named with it that shows at once (heard before the answer to a call made right
-    // after, as the pace never holds it), the one before hidden. A notice is nothing to land on:
+    // after, as the throttle never holds it), the one before hidden. A notice is nothing to land on:
     // never the focus nor focusable, drawn nowhere, no child of its window; it hides after a few
     // seconds, and as its window closes. The same words again tell nothing.
     void searchCaptionToldAsNotice()
@@ -650,7 +650,7 @@ private slots:
         QCOMPARE(showingTold(started), (QList<int>{1, 0}));
         QCOMPARE(NoticeAsPlace(reader, started, framePath), QStringLiteral("hidden - - nowhere unlisted"));
         QCOMPARE(NoticeAsPlace(reader, stopped, framePath), QStringLiteral("showing - - nowhere unlisted"));
-        // The name change on the panel carries the new caption (at the pace's time: the main
+        // The name change on the panel carries the new caption (at the throttle's time: the main
         // window has only just opened).
         const auto lastNameTold = [&] {
             const QList<AtspiReader::Event> names = reader.eventsAbout(framePath, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"));
@@ -691,9 +691,9 @@ private slots:
         QCoreApplication::processEvents();
     }
 
-    // The pace hands an event on to the bridge with what Qt does for it done once: a table told of
+    // The throttle hands an event on to the bridge with what Qt does for it done once: a table told of
     // its model's change once, though Qt tells it as it sends the event and again as the event is
-    // handed on; and the handler in place before a hand-on (the pace's) is in place after it.
+    // handed on; and the handler in place before a hand-on (the throttle's) is in place after it.
     void handOnDoesQtsWorkOnce()
     {
         BridgeHears bridge;
@@ -707,13 +707,13 @@ private slots:
         rows.setLastRow(2);
         QAccessible::updateAccessibility(&rows);
         QCOMPARE(face->changesTold, 1);
-        TellAccessibleNow(&rows);   // past the pace: Qt told the table as it sent it
+        SendPastThrottle(&rows);   // past the throttle: Qt told the table as it sent it
         QCOMPARE(face->changesTold, 1);
 
         const QAccessible::UpdateHandler paced = QAccessible::installUpdateHandler(NoHandler);
         QAccessible::installUpdateHandler(paced);
         QAccessibleEvent described(&table, QAccessible::DescriptionChanged);
-        TellAccessibleNow(&described);
+        SendPastThrottle(&described);
         QVERIFY2(QAccessible::installUpdateHandler(paced) == paced, "the handler before the hand-on not put back");
         QAccessible::removeFactory(CountingTableFactory);
     }
@@ -761,5 +761,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccessiblePace)
-#include "test_accessible_pace.moc"
+QTEST_MAIN(TestAccessibleThrottle)
+#include "test_accessible_throttle.moc"
