@@ -75,7 +75,7 @@ public:
 // or a name of its own), whose text and value are the choice it shows; its children Qt's own (its
 // list, then its text box where it is editable) and then its choices. Its actions open and close
 // the list, as Qt's own combo box does.
-class DropDownAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class DropDownAccessible : public QAccessibleWidget, public ReadOnlyText {
 public:
     explicit DropDownAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
@@ -151,13 +151,6 @@ public:
         return shown().mid(startOffset, endOffset - startOffset);
     }
     int characterCount() const override { return int(shown().size()); }
-    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
     // Where each character is drawn, on the screen, from the start of where the choice shows.
     QRect characterRect(int offset) const override
     {
@@ -169,20 +162,6 @@ public:
         const int left = metrics.horizontalAdvance(text.left(offset));
         const QRect drawn(area.left() + left, area.top(), metrics.horizontalAdvance(text.at(offset)), area.height());
         return QRect(box()->mapToGlobal(drawn.topLeft()), drawn.size());
-    }
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        for (int offset = 0; offset < characterCount(); ++offset)
-            if (characterRect(offset).contains(point))
-                return offset;
-        return -1;
-    }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
     }
 
 private:

@@ -307,7 +307,7 @@ private:
 // (the label beside it, or a name of its own), whose text and value are what it shows ("00FF",
 // "0000000841"), the number shown also through a value interface, within what its digits can
 // show. A reader that reads a window line by line reads the text. A tool cannot set it.
-class ReadingAccessible : public ValueWidgetAccessible, public QAccessibleTextInterface {
+class ReadingAccessible : public ValueWidgetAccessible, public ReadOnlyText {
 public:
     ReadingAccessible(QWidget *widget, const ShownReading *reading)
         : ValueWidgetAccessible(widget, QAccessible::StaticText), reading_(reading)
@@ -327,13 +327,6 @@ public:
         return shown().trimmed().mid(startOffset, endOffset - startOffset);
     }
     int characterCount() const override { return int(shown().trimmed().size()); }
-    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
     // Where each character is drawn, on the screen: a reader that reviews the window line by line
     // places the text by them (an empty rectangle reads as nothing shown).
     QRect characterRect(int offset) const override
@@ -342,20 +335,6 @@ public:
             return {};
         const QRect drawn = reading_->shownCharacterRect(leading() + offset);
         return drawn.isEmpty() ? QRect() : QRect(widget()->mapToGlobal(drawn.topLeft()), drawn.size());
-    }
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        for (int offset = 0; offset < characterCount(); ++offset)
-            if (characterRect(offset).contains(point))
-                return offset;
-        return -1;
-    }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
     }
 
     QAccessible::State state() const override
