@@ -11,6 +11,12 @@
 // memory within +5 MB, no call failed. Exit status 0 when met, 2 when not, 1 when the bench could
 // not run (no bus, no bridge, the relay not in place).
 //
+// Then a flood of acts: one client sends 50,000 focus grabs, between two controls of the panel,
+// without reading a reply, while the panel polls for a minute from the first. Printed: the focus
+// events told to the tools in the busiest second, the longest pass, and the resident memory before,
+// at its peak and a minute on. Goal: at most 50 focus events a second, no pass over a second,
+// memory back within +10 MB.
+//
 //   scripts/with-accessibility-bus.sh build-release/bench/bench_assistive_flood [seconds per phase]
 #include "core/globals.h"
 #include "panels/analog_input/analog_input_panel.h"
@@ -23,6 +29,7 @@
 
 #include "bench_stats.h"
 #include "poll_bench_support.h"
+#include "platform/accessibility/event_throttle.h"
 #include "platform/accessibility/qt_bridge.h"
 
 #include <QAccessible>
@@ -30,10 +37,12 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -47,6 +56,11 @@ constexpr int kClients = 16;
 constexpr int kListRows = 46;   // the rows of "Found modules"
 constexpr double kRateGoal = 0.05;
 constexpr double kMemoryGoalMb = 5.0;
+
+constexpr int kGrabs = 50000;
+constexpr int kMostFocusEventsPerSecond = 50;
+constexpr double kActsMemoryGoalMb = 10.0;
+constexpr qint64 kActsPhaseMs = 60000;
 
 std::atomic<long> g_calls{0};
 std::atomic<long> g_failures{0};
@@ -97,6 +111,49 @@ private:
     const QString address_, program_, panelPath_, listPath_;
 };
 
+// One client, a process of its own (its buffers are not the program's), that grabs the focus for
+// two controls in turn and never reads a reply: this program run as
+//   bench_assistive_flood --grab BUS-ADDRESS PROGRAM PATH PATH
+int GrabFocusUnread(const QStringList &args)
+{
+    if (args.size() < 4)
+        return 1;
+    QDBusConnection bus = QDBusConnection::connectToBus(args.at(0), QStringLiteral("grabber"));
+    for (int i = 0; i < kGrabs; ++i)
+        bus.send(QDBusMessage::createMethodCall(args.at(1), args.at(2 + i % 2), QStringLiteral("org.a11y.atspi.Component"),
+                                                QStringLiteral("GrabFocus")));
+    // Sent in order: the bus's answer to one more call comes once all before it have gone.
+    bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")),
+             QDBus::Block, 60000);
+    return 0;
+}
+
+// The focus events handed to the tools (after the throttle), for the acts phase.
+std::vector<qint64> g_focusTimes;
+QElapsedTimer g_focusClock;
+QAccessible::UpdateHandler g_throttle = nullptr;
+void CountFocus(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::Focus && g_focusClock.isValid())
+        g_focusTimes.push_back(g_focusClock.elapsed());
+    g_throttle(event);
+}
+
+// Two controls of `panel` that take the focus, as the bus names them.
+QStringList FocusablePaths(QWidget *panel)
+{
+    QStringList paths;
+    for (QWidget *w : panel->findChildren<QWidget *>()) {
+        if (paths.size() == 2)
+            break;
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w))
+                paths << qt_bridge::PathOf(face);
+    }
+    return paths;
+}
+
 struct Phase {
     double passesPerSecond = 0;
     long exchanges = 0;
@@ -110,6 +167,10 @@ struct Phase {
 int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc > 1 && QByteArray(argv[1]) == "--grab") {
+        QCoreApplication client(argc, argv);
+        return GrabFocusUnread(QCoreApplication::arguments().mid(2));
+    }
     PrepareWindowSystem();
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? std::max(2.0, QByteArray(argv[1]).toDouble()) : 60.0;
@@ -232,6 +293,59 @@ int main(int argc, char **argv)
                 " within %.0f %%, memory within +%.0f MB, no call failed): %s\n",
                 rateChange * 100, memoryGrowth, AssistiveReadsAnsweredInWaits(), kRateGoal * 100, kMemoryGoalMb,
                 met ? "met" : "NOT met");
+    // The acts: focus grabs never read, the panel polling a minute from the first.
+    g_throttle = InstallEventThrottle();
+    QAccessible::installUpdateHandler(CountFocus);
+    double memoryBefore = 0, memoryPeak = 0, memoryAfter = 0;
+    qint64 longestPassMs = 0;
+    bool actsRan = false;
+    {
+        std::unique_ptr<QProcess> grabber;
+        QElapsedTimer sincePass;
+        RunFirstRowPanel(window, &pump, [&](QDialog &shown) {
+            pump.onPass = [&, &dialog = shown, &panel = dynamic_cast<frmAI &>(shown)] {
+                if (!grabber) {
+                    if (panel.driver().passes() < 3)
+                        return;
+                    const QStringList paths = FocusablePaths(&dialog);
+                    if (paths.size() < 2) {
+                        dialog.close();
+                        return;
+                    }
+                    dialog.activateWindow();
+                    memoryBefore = memoryPeak = ResidentMb();
+                    g_focusClock.start();
+                    grabber = std::make_unique<QProcess>();
+                    grabber->start(QCoreApplication::applicationFilePath(),
+                                   {QStringLiteral("--grab"), busAddress, program, paths.at(0), paths.at(1)});
+                    sincePass.start();
+                    actsRan = true;
+                    return;
+                }
+                longestPassMs = std::max(longestPassMs, sincePass.restart());
+                memoryPeak = std::max(memoryPeak, ResidentMb());
+                if (g_focusClock.elapsed() < kActsPhaseMs || !dialog.isVisible())
+                    return;
+                memoryAfter = ResidentMb();
+                dialog.close();
+            };
+        });
+        if (grabber)
+            grabber->waitForFinished(30000);
+    }
+    int busiest = 0;
+    for (size_t i = 0, j = 0; i < g_focusTimes.size(); ++i) {
+        while (g_focusTimes[i] - g_focusTimes[j] >= 1000)
+            ++j;
+        busiest = std::max(busiest, int(i - j + 1));
+    }
+    const bool actsMet = actsRan && busiest <= kMostFocusEventsPerSecond && longestPassMs <= 1000 &&
+                         memoryAfter - memoryBefore < kActsMemoryGoalMb;
+    std::printf("acts: %d focus grabs unread, from a process of their own; %zu focus events told, %d in the busiest second; longest pass %lld ms;"
+                " memory %.1f, peak %.1f, a minute on %.1f MB; goal (at most %d a second, no pass over 1 s, memory"
+                " within +%.0f MB): %s\n",
+                kGrabs, g_focusTimes.size(), busiest, static_cast<long long>(longestPassMs), memoryBefore, memoryPeak,
+                memoryAfter, kMostFocusEventsPerSecond, kActsMemoryGoalMb, actsMet ? "met" : "NOT met");
     window.close();
     setEventPump(nullptr);
     setMessageBoxes(nullptr);
@@ -240,5 +354,5 @@ int main(int argc, char **argv)
     simulator.waitForFinished(2000);
     if (boxes.shown > 0)
         std::printf("%d boxes shown\n", boxes.shown);
-    return met ? 0 : 2;
+    return met && actsMet ? 0 : 2;
 }
