@@ -4,6 +4,7 @@
 // Type"); a drop-down without a label of its own (a row of a table of channels)
 // by a name of its own, never by the choice it shows. The test runs through
 // scripts/with-accessibility-bus.sh.
+#include "support/accessible_tests.h"
 #include "support/atspi/atspi_reader.h"
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
@@ -51,8 +52,7 @@ class TestAccessibleDropDownNames : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000),
-                 "accessibility is not active: run this test through scripts/with-accessibility-bus.sh");
+        QVERIFY2(WaitForAccessibility(), kNeedsAccessibilityBus);
         reader_ = std::make_unique<AtspiReader>();
         QVERIFY2(reader_->listen(), qPrintable(reader_->error()));
     }

@@ -11,6 +11,7 @@
 // arrows read their box's number with the step they move it by, so that a reader says the number
 // as the box shows it ("4.8", not "5"). A check box or a lamp gives no key binding a reader would
 // say after it ("Enter").
+#include "support/accessible_tests.h"
 #include "panels/install.h"
 #include "panels/kit/typed_number.h"
 #include "panels/kit/up_down_arrows.h"
@@ -115,8 +116,7 @@ class TestAccessibleDropDowns : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000),
-                 "accessibility is not active: run this test through scripts/with-accessibility-bus.sh");
+        QVERIFY2(WaitForAccessibility(), kNeedsAccessibilityBus);
         reader_ = std::make_unique<AtspiReader>();
         QVERIFY2(reader_->listen(), qPrintable(reader_->error()));
     }

@@ -774,9 +774,7 @@ class TestAccessibleEvents : public QObject {
 private slots:
     void initTestCase()
     {
-        // The bridge to the accessibility bus comes up once the event loop has run a little.
-        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000),
-                 "accessibility is not active: run this test through scripts/with-accessibility-bus.sh");
+        QVERIFY2(WaitForAccessibility(), kNeedsAccessibilityBus);
         ListenToQt();
     }
     void cleanupTestCase() { StopListeningToQt(); }

@@ -121,9 +121,7 @@ class TestAccessibleLists : public QObject {
 private slots:
     void initTestCase()
     {
-        // The bridge to the accessibility bus comes up once the event loop has run a little.
-        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000),
-                 "accessibility is not active: run this test through scripts/with-accessibility-bus.sh");
+        QVERIFY2(WaitForAccessibility(), kNeedsAccessibilityBus);
     }
 
     // GetChildren on a full "Found modules" answers the same objects each time and keeps no

@@ -178,9 +178,7 @@ class TestAccessibleReaderCopy : public QObject {
 private slots:
     void initTestCase()
     {
-        // The bridge to the accessibility bus comes up once the event loop has run a little.
-        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000),
-                 "accessibility is not active: run this test through scripts/with-accessibility-bus.sh");
+        QVERIFY2(WaitForAccessibility(), kNeedsAccessibilityBus);
     }
 
     // Ctrl+Tab onto page 4 of QL96's panel ("4: Alarm/DO Setting", whose group box is captioned
@@ -235,7 +233,7 @@ private slots:
                 return;
             }
             (void)reader.name(stopPath);   // answered once all told before it has been heard
-            QList<AtspiReader::Event> moves{AtspiReader::Event{QStringLiteral("Focus"), stopPath, {}, 0, {}}};
+            QList<AtspiReader::Event> moves{AtspiReader::Event{QStringLiteral("Focus"), stopPath, {}, 0, {}, {}}};
             moves << reader.events();
             said = SaidOnFocusMoves(reader, moves).mid(1);
         }));

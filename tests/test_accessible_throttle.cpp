@@ -215,9 +215,7 @@ class TestAccessibleThrottle : public QObject {
 private slots:
     void initTestCase()
     {
-        // The bridge to the accessibility bus comes up once the event loop has run a little.
-        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000),
-                 "accessibility is not active: run this test through scripts/with-accessibility-bus.sh");
+        QVERIFY2(WaitForAccessibility(), kNeedsAccessibilityBus);
         QVERIFY2(PolledWindows().size() == 4, "the demo bench or the monitor's layouts lack a window watched");
     }
 

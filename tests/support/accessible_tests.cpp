@@ -8,7 +8,9 @@
 #include "support/panel_harness.h"
 #include "support/program_windows.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QTest>
 #include <QStringList>
 #include <QtTest>
 
@@ -52,4 +54,9 @@ std::vector<sim::Module *> BenchModules(PanelHarness &h)
                 out.push_back(slot.module.get());
     }
     return out;
+}
+
+bool WaitForAccessibility()
+{
+    return QTest::qWaitFor([] { return QAccessible::isActive(); }, 15000);
 }

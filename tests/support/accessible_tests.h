@@ -15,6 +15,13 @@ namespace sim {
 struct Module;
 }
 
+// Waits until Qt's accessibility is on (its bridge to the accessibility bus comes up once the event
+// loop has run a little), 15 s at most; false when it never came, with kNeedsAccessibilityBus to say
+// why.
+bool WaitForAccessibility();
+inline constexpr char kNeedsAccessibilityBus[] =
+    "accessibility is not active: run this test through scripts/with-accessibility-bus.sh";
+
 // Shows `window` and makes it the active window on the display (a failed test when it cannot).
 void ShowActive(QWidget &window);
 
